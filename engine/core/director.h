@@ -1,0 +1,168 @@
+// Scene manager: the design screen, the fixed-tick frame loop, running and replacing scenes,
+// input queues, and the frame pool that frees unowned and removed nodes at a safe point.
+//
+// One tick, in order: queued input is dispatched (dropped during a transition); actions step;
+// timers fire; a requested scene change starts or a transition advances; nodes that no parent
+// owns are freed. Nothing runs while the frame loop is stopped.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/draw_list.h"
+#include "engine/core/event.h"
+#include "engine/core/geometry.h"
+
+namespace tl::engine {
+
+class Node;
+class Scene;
+class RenderBackend;
+
+enum class ResolutionPolicy { ExactFit };
+
+/// The view: the window the design screen is stretched into.
+class View {
+ public:
+  explicit View(std::string name) : name_(std::move(name)) {}
+  const std::string& getName() const { return name_; }
+  /// Physical size in pixels (the window).
+  void setFrameSize(float w, float h) { frame_ = {w, h}; }
+  Size getFrameSize() const { return frame_; }
+  void setDesignResolutionSize(float w, float h, ResolutionPolicy policy) {
+    design_ = {w, h};
+    policy_ = policy;
+  }
+  Size getDesignResolutionSize() const { return design_; }
+  /// Exact fit: independent x and y factors from design to frame.
+  Vec2 getScale() const {
+    return {design_.width > 0 ? frame_.width / design_.width : 1,
+            design_.height > 0 ? frame_.height / design_.height : 1};
+  }
+  /// Window pixel (origin top left, y down) to design point (origin bottom left, y up).
+  Vec2 frameToDesign(Vec2 pixel) const;
+
+ private:
+  std::string name_;
+  Size frame_{1024, 640};
+  Size design_{1024, 640};
+  ResolutionPolicy policy_ = ResolutionPolicy::ExactFit;
+};
+
+struct Transition {
+  enum class Kind { None, SlideInFromRight, SlideInFromLeft };
+  Kind kind = Kind::None;
+  float duration = 0;
+  static Transition none() { return {}; }
+  static Transition slideInFromRight(float seconds) { return {Kind::SlideInFromRight, seconds}; }
+  static Transition slideInFromLeft(float seconds) { return {Kind::SlideInFromLeft, seconds}; }
+};
+
+class Director {
+ public:
+  static Director* getInstance();
+
+  // --- view and design screen ---------------------------------------------------------------
+  View* getOpenGLView() const { return view_.get(); }
+  void setOpenGLView(std::unique_ptr<View> view) { view_ = std::move(view); }
+  /// The design size (1024 x 640 once set), whatever the window.
+  Size getWinSize() const;
+  /// With exact fit the whole design screen is visible.
+  Size getVisibleSize() const { return getWinSize(); }
+  Vec2 getVisibleOrigin() const { return {0, 0}; }
+
+  // --- frame loop ---------------------------------------------------------------------------
+  void setAnimationInterval(double seconds) { interval_ = seconds; }
+  double getAnimationInterval() const { return interval_; }
+  void setDisplayStats(bool on) { displayStats_ = on; }
+  void stopAnimation() { animating_ = false; }
+  void startAnimation() { animating_ = true; }
+  bool isAnimating() const { return animating_; }
+  /// Asks the program to end (the platform loop exits after this tick).
+  void end() { ended_ = true; }
+  bool isEnded() const { return ended_; }
+  /// One frame of exactly the animation interval; does nothing while the loop is stopped.
+  void tick();
+  /// Ticks run so far.
+  uint64_t getTotalFrames() const { return frames_; }
+  /// Engine time in seconds (ticks x interval).
+  double getEngineTime() const { return engineTime_; }
+
+  // --- scenes -------------------------------------------------------------------------------
+  /// Makes the scene the running one at once (enters the stage now).
+  void runWithScene(Scene* scene);
+  /// Replaces the running scene at the end of this tick. With a slide, the new scene enters
+  /// the stage first and the old one leaves (and is destroyed) when the slide is over.
+  void replaceScene(Scene* scene, Transition transition = Transition::none());
+  Scene* getRunningScene() const { return running_; }
+  /// The scene sliding in, during a transition.
+  Scene* getIncomingScene() const { return incoming_; }
+  bool isInTransition() const { return incoming_ != nullptr; }
+
+  // --- input (queued; dispatched at the start of the next tick) -----------------------------
+  void pushTouchBegan(int id, Vec2 designPoint);
+  void pushTouchMoved(int id, Vec2 designPoint);
+  void pushTouchEnded(int id, Vec2 designPoint);
+  void pushTouchCancelled(int id, Vec2 designPoint);
+  void pushKeyPressed(KeyCode code);
+  void pushKeyReleased(KeyCode code);
+
+  // --- drawing ------------------------------------------------------------------------------
+  void setRenderBackend(RenderBackend* backend) { renderer_ = backend; }  ///< not owned
+  RenderBackend* getRenderBackend() const { return renderer_; }
+  /// Flattens the running scene (and a sliding one) into the draw list.
+  const DrawList& buildDrawList();
+  /// buildDrawList, then the backend draws it.
+  void render();
+  const DrawList& lastDrawList() const { return drawList_; }
+
+  // --- memory -------------------------------------------------------------------------------
+  /// A node made but not yet added anywhere; freed at the end of the tick unless adopted.
+  void addOrphan(Node* node);
+  /// A node just detached from its parent; freed at the end of the tick unless re-added.
+  void retire(Node* node);
+  /// Frees orphans and retired nodes now (called at the end of every tick).
+  void freePendingNodes();
+  /// Destroys every scene and node, clears the input queue, restores defaults (tests).
+  void reset();
+
+ private:
+  Director() = default;
+  struct InputEvent {
+    enum class Kind { TouchBegan, TouchMoved, TouchEnded, TouchCancelled, KeyPressed, KeyReleased } kind;
+    int id;
+    Vec2 point;
+    KeyCode key;
+  };
+  void dispatch(const InputEvent& e);
+  void processSceneChange();
+  void finishTransition();
+  std::unique_ptr<View> view_;
+  double interval_ = 1.0 / 60.0;
+  bool displayStats_ = false;
+  bool animating_ = true;
+  bool ended_ = false;
+  uint64_t frames_ = 0;
+  double engineTime_ = 0;
+  Scene* running_ = nullptr;   // owned
+  Scene* incoming_ = nullptr;  // owned, during a transition
+  Scene* pending_ = nullptr;   // owned, until the end of the tick
+  Transition pendingTransition_;
+  Transition transition_;
+  float transitionElapsed_ = 0;
+  std::deque<InputEvent> input_;
+  RenderBackend* renderer_ = nullptr;
+  DrawList drawList_;
+  std::vector<Node*> orphans_;
+  std::vector<Node*> retired_;
+  // the claimed touch: which node's listener got it
+  Node* touchOwner_ = nullptr;
+  size_t touchListenerIndex_ = 0;
+  int touchId_ = -1;
+  friend class Node;
+};
+
+}  // namespace tl::engine

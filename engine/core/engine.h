@@ -1,0 +1,22 @@
+// Everything the game uses from the engine core.
+#pragma once
+
+#include "engine/core/action.h"
+#include "engine/core/application.h"
+#include "engine/core/audio.h"
+#include "engine/core/clock.h"
+#include "engine/core/color.h"
+#include "engine/core/director.h"
+#include "engine/core/event.h"
+#include "engine/core/geometry.h"
+#include "engine/core/key_value_store.h"
+#include "engine/core/label.h"
+#include "engine/core/layer.h"
+#include "engine/core/log.h"
+#include "engine/core/menu.h"
+#include "engine/core/node.h"
+#include "engine/core/parallax_node.h"
+#include "engine/core/particle_system.h"
+#include "engine/core/progress_timer.h"
+#include "engine/core/sprite.h"
+#include "engine/core/texture_cache.h"

@@ -1,0 +1,45 @@
+// All file calls of the engine go through this small interface so tests can fail any of them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tl::engine {
+
+class FileIO {
+ public:
+  virtual ~FileIO() = default;
+  /// Whole file into out; false when it cannot be opened or read.
+  virtual bool readFile(const std::string& path, std::vector<uint8_t>* out) = 0;
+  /// Opens for writing (create or truncate); returns a descriptor >= 0, or -1.
+  virtual int openForWrite(const std::string& path) = 0;
+  /// Writes all bytes; false on any short or failed write.
+  virtual bool write(int fd, const uint8_t* data, size_t size) = 0;
+  virtual bool fsync(int fd) = 0;
+  virtual bool close(int fd) = 0;
+  virtual bool rename(const std::string& from, const std::string& to) = 0;
+  virtual bool remove(const std::string& path) = 0;
+  virtual bool exists(const std::string& path) = 0;
+  /// fsync of a directory, so a rename inside it is durable.
+  virtual bool syncDirectory(const std::string& dir) = 0;
+  /// mkdir -p.
+  virtual bool makeDirectories(const std::string& dir) = 0;
+};
+
+/// The POSIX implementation.
+FileIO& systemFileIO();
+/// The FileIO in use (the system one unless replaced).
+FileIO& fileIO();
+/// Replaces the FileIO in use (nullptr restores the system one); not owned.
+void setFileIO(FileIO* io);
+
+/// Folder that asset paths ("image/fish1.png") are relative to.
+void setAssetRoot(const std::string& dir);
+const std::string& assetRoot();
+/// Full path of an asset.
+std::string assetPath(const std::string& relative);
+
+}  // namespace tl::engine

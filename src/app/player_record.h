@@ -1,0 +1,40 @@
+// The player record: process-wide globals, loaded once at start-up and written at save points.
+#pragma once
+
+#include <cstdint>
+
+namespace tl {
+
+// Persisted (key in the store in the comment).
+extern int g_coinCount;                  // "COIN"
+extern int g_highscore;                  // "HIGHSCORE"
+extern int g_shellCount;                 // "SHELL"
+extern bool g_sfx;                       // "SFX"
+extern bool g_fx;                        // "FX"
+extern bool g_firstGift;                 // "FIRSTGIFT"
+extern int g_totalDistance;              // "TOTALDISTANCE"
+extern int g_level;                      // "LEVEL"
+extern int g_exp;                        // "EXP"
+extern bool g_achievement900Shells;      // "ACHIEVEMENT900SHELLS"
+extern bool g_achievement300Highscore;   // "ACHIEVEMENT300HIGHSCORE"
+extern int g_achievementBuy50Items;      // "ACHIEVEMENTBUY50ITEMS"
+extern bool g_achievement600Highscore;   // "ACHIEVEMENT600HIGHSCORE"
+extern bool g_achievement1000Highscore;  // "ACHIEVEMENT1000HIGHSCORE"
+extern int g_lastUnlockStageNumber;      // "LASTUNLOCKSTAGE"
+extern int g_heartCount;                 // "HEARTCOUNT"
+extern uint32_t g_heartRestoreTime;      // "HEARTRESTORETIME_HI" / "HEARTRESTORETIME_LO"
+
+// Never persisted.
+extern int g_iStageNumber;
+extern int g_currentPage;
+extern int g_SceneIndex;
+extern void* g_CurrentScene;  // a SceneGame (index 2) or a SceneStageSelect (index 1)
+
+/// Reads every key from the store (missing keys take their load defaults).
+void LoadPlayerRecord();
+/// Writes every persisted global to the store; flushes to disk when flush is true.
+void SavePlayerRecord(bool flush);
+/// Static start values of every global (tests, and a fresh process).
+void ResetPlayerRecordToStaticStart();
+
+}  // namespace tl

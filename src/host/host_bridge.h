@@ -1,0 +1,40 @@
+// Calls into the host activity (ads, leaderboard, achievements, purchases) and the routing of
+// the host's purchase callbacks to the current scene.
+#pragma once
+
+namespace tl {
+
+// Up-calls. Each is dropped silently when the host cannot be reached.
+void callJavaShowAds();
+void callJavaHideAds();
+void callJavaLeaderBoardSubmitScore(int score);
+void callJavaLeaderBoardDisplay();
+void callJavaAchievementUpdate1(int value);
+void callJavaAchievementUpdate2(int value);
+void callJavaAchievementUpdate3(int value);
+void callJavaAchievementUpdate4(int value);
+void callJavaAchievementUpdate5(int value);
+void callJavaInAppPurchase1();
+void callJavaInAppPurchase2();
+void callJavaInAppPurchase3();
+
+// Down-calls, as the host makes them (on the game thread). Each logs its line, then reaches
+// the current scene through g_SceneIndex and g_CurrentScene.
+int nativeSetContentType(int value);
+void nativeCompleteInAppPurchaseCoin1();
+void nativeCompleteInAppPurchaseCoin2();
+void nativeCompleteInAppPurchaseCoin3();
+void nativeCancelInAppPurchase();
+
+/// Where up-calls go when no Java VM runs (desktop, tests): set by the platform.
+class HostServices {
+ public:
+  virtual ~HostServices() = default;
+  /// name is the host method's name ("callJavaShowAds"); hasArg says whether arg is meaningful.
+  virtual void upCall(const char* name, bool hasArg, int arg) = 0;
+};
+/// Not owned; nullptr drops every up-call (the default without a JVM).
+void setHostServices(HostServices* services);
+HostServices* hostServices();
+
+}  // namespace tl
