@@ -169,6 +169,15 @@ class Node {
   /// Class name for dumps ("Node", "Sprite", "Label", "Menu"...).
   virtual const char* typeName() const { return "Node"; }
 
+  /// A plain number or flag of the node's own state, for dumps and scripted checks.
+  struct Field {
+    const char* name;
+    double value;
+    bool isFlag;
+  };
+  /// Scenes list their plain fields here (score, isGameOver...); plain nodes list nothing.
+  virtual void describeFields(std::vector<Field>& out) const { (void)out; }
+
  protected:
   Node();
   /// Registers a freshly made node with the director's frame pool (freed if never added).
