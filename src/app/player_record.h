@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace tl {
 
@@ -29,6 +30,17 @@ extern int g_iStageNumber;
 extern int g_currentPage;
 extern int g_SceneIndex;
 extern void* g_CurrentScene;  // a SceneGame (index 2) or a SceneStageSelect (index 1)
+
+/// One persisted global and its key, in the record's load and save order. The heart restore
+/// time is one entry of kind Time (stored under two keys). Used by LoadPlayerRecord,
+/// SavePlayerRecord and by tools that show or set the record by key name.
+struct RecordField {
+  enum class Kind { Integer, Boolean, Time };
+  const char* key;  // "COIN"...; "HEARTRESTORETIME" for the Time entry
+  Kind kind;
+  void* global;     // int*, bool* or uint32_t*
+};
+const std::vector<RecordField>& PlayerRecordFields();
 
 /// Reads every key from the store (missing keys take their load defaults).
 void LoadPlayerRecord();
