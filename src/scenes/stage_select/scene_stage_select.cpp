@@ -1,11 +1,24 @@
 #include "scenes/stage_select/scene_stage_select.h"
 
+#include "app/player_record.h"
+#include "scenes/game/scene_game.h"
+#include "scenes/title/scene_title.h"
+
 namespace tl {
+
+namespace {
+
+constexpr const char* kFont = "Gurmukhi MN";
+constexpr float kUpdateInterval = 0.5f;
+constexpr float kSlideSeconds = 0.3f;
+
+}  // namespace
 
 engine::Scene* SceneStageSelect::createScene() {
   engine::Scene* scene = engine::Scene::create();
   if (scene == nullptr) return nullptr;
   if (SceneStageSelect* layer = SceneStageSelect::create()) scene->addChild(layer);
+  engine::log("SceneStageSelect::createScene()");
   return scene;
 }
 
@@ -13,25 +26,132 @@ SceneStageSelect* SceneStageSelect::create() {
   return engine::makeNode(new SceneStageSelect());
 }
 
-SceneStageSelect::SceneStageSelect() = default;
-SceneStageSelect::~SceneStageSelect() = default;
+SceneStageSelect::SceneStageSelect() {
+  engine::log("SceneStageSelect::SceneStageSelect()");
+}
+
+SceneStageSelect::~SceneStageSelect() {
+  engine::log("SceneStageSelect::~SceneStageSelect()");
+  // Host callbacks must never reach a destroyed scene.
+  if (g_CurrentScene == static_cast<void*>(this)) {
+    g_CurrentScene = nullptr;
+    g_SceneIndex = 0;
+  }
+}
 
 bool SceneStageSelect::init() {
-  return engine::Layer::init();
+  if (!engine::Layer::init()) return false;
+
+  engine::log("SceneStageSelect init.");
+  engine::Director* director = engine::Director::getInstance();
+  winSize = director->getWinSize();
+  visibleSize = director->getVisibleSize();
+  visibleOrigin = director->getVisibleOrigin();
+  engine::log("winsize : (%d, %d)  visiblesize : (%d, %d)", int(winSize.width), int(winSize.height),
+              int(visibleSize.width), int(visibleSize.height));
+
+  loadingLabel = engine::Label::createWithSystemFont("LOADING...", kFont, 30);
+  loadingLabel->setAnchorPoint({0.5f, 0.5f});
+  loadingLabel->setColor(engine::Color3B::white());
+  loadingLabel->setPosition(visibleOrigin.x + visibleSize.width / 2,
+                            visibleOrigin.y + visibleSize.height / 2 - 130);
+  loadingLabel->setVisible(false);
+  addChild(loadingLabel, 2);
+
+  BuildWalletHud(this);
+  UpdateCoinCountLabel();
+
+  MakeHeartIconModule(this);
+  UpdateHeartLabel();
+  CheckHeartCountRestore();
+
+  auto* back = engine::MenuItemImage::create("image/btn_pause.png", "image/btn_pause.png",
+                                             [this](engine::Node* s) { OnMenuPauseCallback(s); });
+  back->setAnchorPoint({1, 1});
+  pauseMenu = engine::Menu::create(back);
+  pauseMenu->setPosition(winSize.width - 10, winSize.height - 10);
+  addChild(pauseMenu, 18, kStageSelectTagBackMenu);
+
+  setKeypadEnabled(true);
+
+  engine::Node* backgroundHolder = engine::Node::create();
+  engine::Sprite* background = engine::Sprite::create("image/back_stageselect.png");
+  background->setAnchorPoint({0, 0});
+  background->setPosition(0, 0);
+  backgroundHolder->addChild(background);
+  addChild(backgroundHolder, 0, kStageSelectTagBackground);
+
+  PreloadResource();
+  AttachButtons();
+
+  schedule([this](float dt) { update(dt); }, kUpdateInterval, kUpdateKey);
+  return true;
 }
+
+void SceneStageSelect::PreloadResource() {
+  engine::TextureCache::getInstance().addImage("image/back_stageselect.png");
+}
+
 void SceneStageSelect::onEnter() {
   engine::Layer::onEnter();
+  g_CurrentScene = static_cast<void*>(this);
+  g_SceneIndex = 1;
+  loadingLabel->setVisible(false);
 }
+
 void SceneStageSelect::onExit() {
+  engine::log("onExit");
+  loadingLabel->setVisible(false);
+  if (g_sfx) engine::AudioEngine::getInstance().stopBackgroundMusic();
+  SaveData(true);
+  // A successor that already entered owns the globals; only an unclaimed pointer is cleared.
+  if (g_CurrentScene == static_cast<void*>(this)) {
+    g_CurrentScene = nullptr;
+    g_SceneIndex = 0;
+  }
   engine::Layer::onExit();
 }
+
+void SceneStageSelect::update(float dt) {
+  (void)dt;
+  CheckHeartCountRestore();
+  if (!isStageLaunchRequested) return;
+  // Another scene change is already under way (back pressed in the same half second); the
+  // launch waits, and dies with this scene if the change takes it away.
+  engine::Director* director = engine::Director::getInstance();
+  if (director->isInTransition()) return;
+  isStageLaunchRequested = false;
+  director->replaceScene(SceneGame::createScene(),
+                         engine::Transition::slideInFromRight(kSlideSeconds));
+}
+
 void SceneStageSelect::onKeyReleased(engine::KeyCode code) {
-  (void)code;
+  if (code == engine::KeyCode::Back) OnMenuBackCallback(nullptr);
 }
+
+void SceneStageSelect::OnMenuPauseCallback(engine::Node* sender) {
+  (void)sender;
+  if (g_sfx) {
+    engine::AudioEngine::getInstance().playEffect("sound/button_click.wav", false, 1, 0, 1);
+  }
+  engine::Director::getInstance()->replaceScene(SceneTitle::createScene(),
+                                                engine::Transition::slideInFromLeft(kSlideSeconds));
+}
+
+void SceneStageSelect::OnMenuBackCallback(engine::Node* sender) {
+  (void)sender;
+  engine::Director::getInstance()->replaceScene(SceneTitle::createScene(),
+                                                engine::Transition::slideInFromLeft(kSlideSeconds));
+}
+
 void SceneStageSelect::SaveData(bool flush) {
-  (void)flush;
+  SavePlayerRecord(flush);
 }
-void SceneStageSelect::CoinShopOpen() {}
-void SceneStageSelect::CoinShopClose() {}
+
+void SceneStageSelect::describeFields(std::vector<Field>& out) const {
+  out.push_back({"isStageLaunchRequested", isStageLaunchRequested ? 1.0 : 0.0, true});
+  out.push_back({"isCoinShopOpen", isCoinShopOpen ? 1.0 : 0.0, true});
+  out.push_back({"isPurchasePending", isPurchasePending ? 1.0 : 0.0, true});
+}
 
 }  // namespace tl
