@@ -33,6 +33,8 @@ class SceneGame : public engine::Layer, public WalletHud, public HeartHud, publi
   /// The one-second timer: hearts and the particle clock.
   virtual void particleUpdate(float dt);
   const char* typeName() const override { return "SceneGame"; }
+  /// The run's plain numbers and flags, by their field names.
+  void describeFields(std::vector<Field>& out) const override;
 
   // --- assembly and run state ---------------------------------------------------------------
   void ResetVariables();

@@ -1,0 +1,7 @@
+#include "scenes/game/scene_game.h"
+
+namespace tl {
+
+void SceneGame::CheckCollision() {}
+
+}  // namespace tl
