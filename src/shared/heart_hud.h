@@ -19,12 +19,16 @@ class HeartHud {
   virtual ~HeartHud() = default;
 
   engine::Sprite* heartIconSprite = nullptr;
+  engine::Sprite* heartRestoreBarBg = nullptr;
   engine::Label* heartLabel = nullptr;
   engine::ProgressTimer* heartRestoreProgressBar = nullptr;
 
-  /// Builds the heart icon with its label and restore bar on the scene layer.
+  /// Builds the heart icon (z 19, hanging from the top edge) with its label and restore bar.
   void MakeHeartIconModule(engine::Node* scene);
+  /// Shows g_heartCount.
   void UpdateHeartLabel();
+  /// Restores one heart per 300 s since g_heartRestoreTime (never above 30) and sets the bar.
+  /// Reads the clock through engine::wallTime(); does not save.
   void CheckHeartCountRestore();
 };
 

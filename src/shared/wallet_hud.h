@@ -26,12 +26,17 @@ class WalletHud {
   /// Adds the four counter nodes to the scene layer (top left) and shows the counts.
   void BuildWalletHud(engine::Node* scene);
 
+  // Both scenes carry all six; the stage select simply never calls SubCoin or AddShell.
   bool AddCoin(int amount);
   bool SubCoin(int amount);
   bool CheckCanAddCoin(int amount);
   bool SubShell(int amount);
   bool AddShell(int amount);
   void UpdateCoinCountLabel();
+
+ protected:
+  /// Saves the player record (the shell achievement keeps its flag on disk at once).
+  virtual void SaveData(bool flush) = 0;
 };
 
 }  // namespace tl

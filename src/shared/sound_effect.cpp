@@ -1,0 +1,13 @@
+#include "shared/sound_effect.h"
+
+#include "app/player_record.h"
+#include "engine/core/audio.h"
+
+namespace tl {
+
+void PlaySoundEffect(const char* path) {
+  if (!g_sfx) return;
+  engine::AudioEngine::getInstance().playEffect(path, false, 1, 0, 1);
+}
+
+}  // namespace tl
