@@ -3,6 +3,7 @@
 #include "app/player_record.h"
 #include "scenes/game/scene_game.h"
 #include "scenes/title/scene_title.h"
+#include "shared/sound_effect.h"
 
 namespace tl {
 
@@ -131,9 +132,7 @@ void SceneStageSelect::onKeyReleased(engine::KeyCode code) {
 
 void SceneStageSelect::OnMenuPauseCallback(engine::Node* sender) {
   (void)sender;
-  if (g_sfx) {
-    engine::AudioEngine::getInstance().playEffect("sound/button_click.wav", false, 1, 0, 1);
-  }
+  PlaySoundEffect("sound/button_click.wav");
   engine::Director::getInstance()->replaceScene(SceneTitle::createScene(),
                                                 engine::Transition::slideInFromLeft(kSlideSeconds));
 }

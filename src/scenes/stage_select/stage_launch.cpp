@@ -3,6 +3,7 @@
 
 #include "app/player_record.h"
 #include "scenes/stage_select/scene_stage_select.h"
+#include "shared/sound_effect.h"
 
 namespace tl {
 
@@ -22,10 +23,6 @@ constexpr HeartPack kHeartPacks[] = {
 };
 constexpr int kHeartPackZ = 16;
 constexpr int kHeartPackLabelZ = 17;
-
-void PlayEffect(const char* path) {
-  if (g_sfx) engine::AudioEngine::getInstance().playEffect(path, false, 1, 0, 1);
-}
 
 }  // namespace
 
@@ -107,12 +104,12 @@ void SceneStageSelect::BuyHeartPack(int index) {
     g_heartCount += pack.hearts;
     UpdateHeartLabel();
     RemoveHeartPackOffer();
-    PlayEffect("sound/getitem.wav");
+    PlaySoundEffect("sound/getitem.wav");
     return;
   }
   engine::log("Not enough coins.");
   RemoveHeartPackOffer();
-  PlayEffect("sound/button_fail.wav");
+  PlaySoundEffect("sound/button_fail.wav");
   CoinShopOpen();
 }
 

@@ -6,6 +6,7 @@
 #include "app/player_record.h"
 #include "host/host_bridge.h"
 #include "scenes/stage_select/scene_stage_select.h"
+#include "shared/sound_effect.h"
 
 namespace tl {
 
@@ -21,10 +22,6 @@ constexpr int kParticleColumn = -2;
 constexpr int kRankingColumn = -1;
 constexpr int kSoundColumn = 0;
 constexpr int kPlayColumn = 1;
-
-void playEffect(const char* path) {
-  if (g_sfx) engine::AudioEngine::getInstance().playEffect(path, false, 1, 0, 1);
-}
 
 }  // namespace
 
@@ -201,7 +198,7 @@ void SceneTitle::menuOptionCallback(engine::Node* sender) {
 
 void SceneTitle::menuCloseCallback(engine::Node* sender) {
   (void)sender;
-  playEffect("sound/button_click.wav");
+  PlaySoundEffect("sound/button_click.wav");
   engine::Director::getInstance()->end();
 }
 
