@@ -1,46 +1,82 @@
 #include "effects/particle_manager.h"
 
+#include "app/player_record.h"
+#include "engine/core/particle_system.h"
+
 namespace tl {
+
+namespace {
+
+constexpr int kParticleZ = 9;
+constexpr float kExpirySeconds = 3.0f;
+// Far enough ahead that a collected id is not considered again until it is reused.
+constexpr float kRetiredOffset = 1000.0f;
+
+}  // namespace
 
 ParticleManager* ParticleManager::instance = nullptr;
 
 ParticleManager* ParticleManager::getInstance() {
-  if (!instance) instance = new ParticleManager();
+  if (instance == nullptr) instance = new ParticleManager();
   return instance;
 }
 
 void ParticleManager::resetForTests() {
-  ParticleManager* pm = getInstance();
-  pm->nextId_ = kFirstId;
-  pm->timeTick_ = 0;
-  pm->times_.clear();
+  ParticleManager* manager = getInstance();
+  manager->nextId_ = kFirstId;
+  manager->timeTick_ = 0;
+  manager->times_.clear();
 }
 
-void ParticleManager::initTimeTick() {}
+void ParticleManager::initTimeTick() {
+  timeTick_ = 0;
+}
+
 void ParticleManager::addTimeTick(float dt) {
-  (void)dt;
+  timeTick_ += dt;
 }
+
 void ParticleManager::addParticle(int id) {
-  (void)id;
+  times_[id] = timeTick_;
 }
+
 void ParticleManager::garbageCollect(engine::Node* layer) {
-  (void)layer;
+  for (auto& [id, shownAt] : times_) {
+    if (timeTick_ - shownAt > kExpirySeconds) {
+      if (layer != nullptr) layer->removeChildByTag(id, true);
+      shownAt = timeTick_ + kRetiredOffset;
+    }
+  }
 }
+
 void ParticleManager::showParticle(engine::Node* layer, engine::Node* sprite, engine::Color4F color,
                                    float duration, float life, float speed, float scale,
                                    const std::string& image, bool onPosition, int offsetX,
                                    int offsetY) {
-  (void)layer;
-  (void)sprite;
-  (void)color;
-  (void)duration;
-  (void)life;
-  (void)speed;
-  (void)scale;
-  (void)image;
-  (void)onPosition;
-  (void)offsetX;
-  (void)offsetY;
+  if (!g_fx) return;
+  if (nextId_ > kLastId) nextId_ = kFirstId;
+  // A recycled id never names two nodes.
+  if (layer != nullptr) layer->removeChildByTag(nextId_, true);
+
+  engine::ParticleSystem* burst = engine::ParticleSystem::createRadialBurst();
+  burst->setStartColor(color);
+  burst->setAngle(0);
+  burst->setGravity({0, 0});
+  burst->setDuration(duration);
+  burst->setLife(life);
+  if (sprite != nullptr) {
+    const engine::Vec2 at = sprite->getPosition();
+    const float shift = onPosition ? 0 : sprite->getBoundingBox().size.width / 2;
+    burst->setPosition(at.x - shift + offsetX, at.y + offsetY);
+  }
+  burst->setSpeed(speed);
+  burst->setScale(scale);
+  burst->setTexture(image);
+  burst->setTag(nextId_);
+  if (layer != nullptr) layer->addChild(burst, kParticleZ, nextId_);
+
+  addParticle(nextId_);
+  ++nextId_;
 }
 
 }  // namespace tl

@@ -1,12 +1,100 @@
+#include "effects/particle_manager.h"
 #include "scenes/game/scene_game.h"
 
 namespace tl {
 
+namespace {
+
+constexpr float kCutsceneSharkStep = 3;
+constexpr float kBackgroundStep = 2;
+constexpr float kBackgroundWrapSpan = 2272;
+constexpr float kBackgroundWrapBack = 1136 - 4;
+constexpr int kEnemyStartMetres = 10;
+constexpr int kCoinStartMetres = 20;
+constexpr int kLastBarrierMetres = 2;
+constexpr int kCoinsPerShell = 2;
+constexpr int kBarriersPerSecondBarrier = 60;
+constexpr int kFramesPerScoreTick = 30;
+
+}  // namespace
+
+// Everything here counts frames: the engine's dt is deliberately unused.
 void SceneGame::update(float dt) {
   (void)dt;
+  if (!isGameStarted || isGameOver || isPaused) return;
+
+  if (isCutsceneRunning && getChildByTag(kTagCutsceneShark) != nullptr) {
+    engine::Node* shark = getChildByTag(kTagCutsceneShark);
+    shark->setPosition(shark->getPositionX() + kCutsceneSharkStep, shark->getPositionY());
+    if (shark->getPositionX() > winSize.width + 2 * shark->getBoundingBox().size.width) {
+      removeChildByTag(kTagCutsceneShark, true);
+    }
+  }
+
+  if (isShopOpen) {
+    if (getChildByTag(kTagItemShopBg) == nullptr) {
+      engine::log("no shop bg!!!!!!!!!!!!!!!!");
+      ShopOpen();
+    }
+    return;
+  }
+
+  if (engine::Node* holder = getChildByTag(kTagBackground)) {
+    holder->setPosition(holder->getPositionX() - kBackgroundStep, holder->getPositionY());
+    if (holder->getPositionX() <= winSize.width - kBackgroundWrapSpan) {
+      holder->setPosition(winSize.width - kBackgroundWrapBack, 0);
+      engine::log("RESET BACKGROUND PARALLAX...");
+    }
+  }
+
+  if (isTouching) {
+    DownUnitOffsetY();
+  } else {
+    UpUnitOffsetY();
+  }
+
+  if (score > stageStartScore + kEnemyStartMetres) GenerateEnemy();
+
+  if (score > stageStartScore + kCoinStartMetres) {
+    GenerateCoin();
+    ++coinsSinceShell;
+    if (coinsSinceShell > kCoinsPerShell) {
+      coinsSinceShell = 0;
+      GenerateShell();
+    }
+  }
+
+  if (score < stageTargetScore - kLastBarrierMetres) {
+    GenerateBarrier();
+    ++barrierCounter;
+    if (barrierCounter > kBarriersPerSecondBarrier) {
+      GenerateBarrier3();
+      barrierCounter = 0;
+    }
+  }
+
+  GenerateBullet();
+  MoveEnemyLeft();
+  MoveBulletRight();
+  CheckCollision();
+  CountDownItems();
+
+  if (blackoutTimer > 1) {
+    --blackoutTimer;
+  } else if (blackoutTimer == 1) {
+    blackoutTimer = 0;
+    EndBlackout();
+  }
+
+  ++scoreTickCounter;
+  if (scoreTickCounter > kFramesPerScoreTick) ScoreTick();
 }
+
 void SceneGame::particleUpdate(float dt) {
-  (void)dt;
+  CheckHeartCountRestore();
+  ParticleManager* particles = ParticleManager::getInstance();
+  particles->addTimeTick(dt);
+  particles->garbageCollect(this);
 }
 
 }  // namespace tl

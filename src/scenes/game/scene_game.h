@@ -190,6 +190,18 @@ class SceneGame : public engine::Layer, public WalletHud, public HeartHud, publi
  protected:
   bool CoinShopButtonsBlocked() const override { return isPaused; }
   WalletHud& CoinShopWallet() override { return *this; }
+
+ private:
+  // --- world helpers ------------------------------------------------------------------------
+  /// Puts the equipped magnet, gun and shield in front of the fish's nose.
+  void MoveFollowers();
+  /// Removes a unit that has passed the left edge.
+  void RetireIfOffScreen(engine::Node* unit);
+  /// The magnet's pull on a coin or shell.
+  void PullTowardFish(engine::Node* unit);
+  /// A three-frame burst where a shrimp or blowfish was eaten; onEnd removes it.
+  void ShowEatenBurst(engine::Node* eaten, const char* first, const char* second,
+                      const char* third, int tag, void (SceneGame::*onEnd)());
 };
 
 /// Shell-row state shared by every run scene of the process (not reset between runs).
