@@ -38,10 +38,12 @@ class FiniteTimeAction : public Action {
   void step(float dt) override;
   bool isDone() const override { return elapsed_ >= duration_ && started_; }
   virtual void update(float t) = 0;
+  /// Time stepped past the end (carried into the next action of a sequence or repeat).
+  float overshoot() const { return elapsed_ > duration_ ? float(elapsed_ - duration_) : 0.0f; }
 
  protected:
   float duration_ = 0;
-  float elapsed_ = 0;
+  double elapsed_ = 0;  // double: thousands of 1/60 s steps must not drift
   bool started_ = false;
   bool firstStep_ = true;
 };
@@ -95,6 +97,7 @@ class DelayTime : public FiniteTimeAction {
 class CallFunc : public FiniteTimeAction {
  public:
   static CallFunc* create(std::function<void()> fn);
+  void startWithTarget(Node* target) override;
   void update(float t) override;
   Action* clone() const override;
 

@@ -132,7 +132,14 @@ class Director {
  private:
   Director() = default;
   struct InputEvent {
-    enum class Kind { TouchBegan, TouchMoved, TouchEnded, TouchCancelled, KeyPressed, KeyReleased } kind;
+    enum class Kind {
+      TouchBegan,
+      TouchMoved,
+      TouchEnded,
+      TouchCancelled,
+      KeyPressed,
+      KeyReleased
+    } kind;
     int id;
     Vec2 point;
     KeyCode key;
@@ -156,12 +163,20 @@ class Director {
   std::deque<InputEvent> input_;
   RenderBackend* renderer_ = nullptr;
   DrawList drawList_;
-  std::vector<Node*> orphans_;
-  std::vector<Node*> retired_;
-  // the claimed touch: which node's listener got it
-  Node* touchOwner_ = nullptr;
-  size_t touchListenerIndex_ = 0;
+  // Orphans and retired nodes; a slot is nulled when its node is freed some other way.
+  std::vector<Node*> pool_;
+  // Listeners that claimed the current touch (a non-swallowing claim lets others claim too).
+  struct TouchClaim {
+    Node* node;
+    size_t listener;
+  };
+  std::vector<TouchClaim> touchClaims_;
   int touchId_ = -1;
+  Vec2 touchStart_;
+  void forgetNode(Node* node);
+  bool holdsScene(const Node* node) const;
+  void collectTouchTargets(Node* node, std::vector<TouchClaim>* out) const;
+  void collectKeyTargets(Node* node, std::vector<TouchClaim>* out) const;
   friend class Node;
 };
 

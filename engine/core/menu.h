@@ -58,11 +58,13 @@ class Menu : public Node {
   void setEnabled(bool e) { enabled_ = e; }
   bool isEnabled() const { return enabled_; }
   const char* typeName() const override { return "Menu"; }
+  bool init() override;
 
  protected:
   Menu() = default;
-  bool init() override;
   MenuItem* itemAt(Vec2 world) const;
+  /// The item is still one of this menu's children (it may have been removed since).
+  bool ownsItem(const MenuItem* item) const;
   MenuItem* selectedItem_ = nullptr;
   bool enabled_ = true;
 };

@@ -68,7 +68,10 @@ class Node {
   virtual void setContentSize(Size s) { contentSize_ = s; }
   Size getContentSize() const { return contentSize_; }
   void setScale(float s) { scaleX_ = scaleY_ = s; }
-  void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+  void setScale(float sx, float sy) {
+    scaleX_ = sx;
+    scaleY_ = sy;
+  }
   void setScaleX(float s) { scaleX_ = s; }
   void setScaleY(float s) { scaleY_ = s; }
   /// The x scale (the uniform scale when both are equal).
@@ -96,7 +99,9 @@ class Node {
   /// Transform from this node's content coordinates to the scene's (world).
   Affine nodeToWorldTransform() const;
   Vec2 convertToWorldSpace(Vec2 local) const { return nodeToWorldTransform().apply(local); }
-  Vec2 convertToNodeSpace(Vec2 world) const { return nodeToWorldTransform().inverse().apply(world); }
+  Vec2 convertToNodeSpace(Vec2 world) const {
+    return nodeToWorldTransform().inverse().apply(world);
+  }
   /// The content rectangle in world (scene) coordinates.
   Rect getBoundingBoxInWorld() const;
 
@@ -194,6 +199,8 @@ class Node {
   friend T* makeNode(T* node);
   static void registerOrphan(Node* node);
   void sortChildrenIfNeeded() const;
+  /// Called just before a child is detached (holders that keep per-child data drop it here).
+  virtual void childWillDetach(Node* child) { (void)child; }
 
   Vec2 position_;
   Vec2 anchor_;
@@ -213,6 +220,7 @@ class Node {
   std::vector<KeyListener> keyListeners_;
   int actionCount_ = 0;  // entries this node has in the action manager
   int timerCount_ = 0;   // entries this node has in the scheduler
+  long poolSlot_ = -1;   // index in the director's frame pool, -1 when not pooled
 
   friend class ActionManager;
   friend class Scheduler;

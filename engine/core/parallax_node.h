@@ -24,6 +24,7 @@ class ParallaxNode : public Node {
   };
   mutable std::vector<Entry> entries_;
   void applyRatios() const;
+  void childWillDetach(Node* child) override;
 };
 
 }  // namespace tl::engine

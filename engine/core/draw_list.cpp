@@ -1,0 +1,57 @@
+// Draw list hashing: FNV-1a over every field that changes what is drawn.
+#include "engine/core/draw_list.h"
+
+#include <cstring>
+
+namespace tl::engine {
+
+namespace {
+struct Fnv {
+  uint64_t h = 1469598103934665603ull;
+  void bytes(const void* p, size_t n) {
+    const auto* b = static_cast<const uint8_t*>(p);
+    for (size_t i = 0; i < n; ++i) {
+      h ^= b[i];
+      h *= 1099511628211ull;
+    }
+  }
+  void f(float v) {
+    if (v == 0) v = 0;  // -0 and 0 draw the same
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bytes(&bits, sizeof bits);
+  }
+  void rect(const Rect& r) {
+    f(r.origin.x);
+    f(r.origin.y);
+    f(r.size.width);
+    f(r.size.height);
+  }
+  void str(const std::string& s) {
+    uint64_t n = s.size();
+    bytes(&n, sizeof n);
+    bytes(s.data(), s.size());
+  }
+};
+}  // namespace
+
+uint64_t DrawList::hash() const {
+  Fnv fnv;
+  fnv.bytes(&clear, sizeof clear);
+  for (const DrawItem& it : items) {
+    uint8_t kind = uint8_t(it.kind);
+    fnv.bytes(&kind, 1);
+    fnv.bytes(&it.textureId, sizeof it.textureId);
+    fnv.rect(it.source);
+    fnv.rect(it.dest);
+    fnv.bytes(&it.color, sizeof it.color);
+    uint8_t additive = it.additive ? 1 : 0;
+    fnv.bytes(&additive, 1);
+    fnv.str(it.text);
+    fnv.str(it.font);
+    fnv.f(it.fontSize);
+  }
+  return fnv.h;
+}
+
+}  // namespace tl::engine

@@ -1,0 +1,102 @@
+// Debug log: stderr above a threshold, and a bounded in-memory capture for tests.
+#include "engine/core/log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <deque>
+
+namespace tl::engine {
+
+namespace {
+constexpr size_t kCaptureLimit = 10000;
+
+LogLevel gLevel = LogLevel::Debug;
+bool gCapture = false;
+bool gToStderr = true;
+std::deque<std::string>& captured() {
+  static auto* lines = new std::deque<std::string>();
+  return *lines;
+}
+
+void writeLine(LogLevel level, const char* fmt, va_list args) {
+  char small[512];
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(small, sizeof small, fmt, copy);
+  va_end(copy);
+  if (n < 0) return;
+  std::string line;
+  if (size_t(n) < sizeof small) {
+    line.assign(small, size_t(n));
+  } else {
+    line.resize(size_t(n) + 1);
+    std::vsnprintf(&line[0], line.size(), fmt, args);
+    line.resize(size_t(n));
+  }
+  if (gToStderr && level >= gLevel && gLevel != LogLevel::Off) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+  if (gCapture) {
+    auto& lines = captured();
+    if (lines.size() >= kCaptureLimit) lines.pop_front();
+    lines.push_back(std::move(line));
+  }
+}
+}  // namespace
+
+void log(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  writeLine(LogLevel::Debug, fmt, args);
+  va_end(args);
+}
+
+void logAt(LogLevel level, const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  writeLine(level, fmt, args);
+  va_end(args);
+}
+
+void setLogLevel(LogLevel level) {
+  gLevel = level;
+}
+LogLevel logLevel() {
+  return gLevel;
+}
+
+bool parseLogLevel(const std::string& text, LogLevel* out) {
+  static const struct {
+    const char* name;
+    LogLevel level;
+  } kNames[] = {{"debug", LogLevel::Debug},
+                {"info", LogLevel::Info},
+                {"warn", LogLevel::Warn},
+                {"error", LogLevel::Error},
+                {"off", LogLevel::Off}};
+  for (const auto& n : kNames) {
+    if (text == n.name) {
+      *out = n.level;
+      return true;
+    }
+  }
+  return false;
+}
+
+void setLogCapture(bool on) {
+  gCapture = on;
+  if (!on) captured().clear();
+}
+
+std::vector<std::string> takeCapturedLog() {
+  auto& lines = captured();
+  std::vector<std::string> out(lines.begin(), lines.end());
+  lines.clear();
+  return out;
+}
+
+void setLogToStderr(bool on) {
+  gToStderr = on;
+}
+
+}  // namespace tl::engine

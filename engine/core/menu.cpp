@@ -1,0 +1,112 @@
+// Menus and image buttons: a touch that begins on an item and ends inside it activates it.
+#include "engine/core/menu.h"
+
+#include <algorithm>
+
+#include "engine/core/director.h"
+#include "engine/core/draw_context.h"
+#include "engine/core/event.h"
+#include "engine/core/texture_cache.h"
+
+namespace tl::engine {
+
+void MenuItem::activate() {
+  if (!enabled_) return;
+  // A copy: the callback may replace itself or remove the whole menu.
+  Callback cb = callback_;
+  if (cb) cb(this);
+}
+
+MenuItemImage* MenuItemImage::create(const std::string& normalImage,
+                                     const std::string& pressedImage, Callback cb) {
+  MenuItemImage* item = makeNode(new MenuItemImage());
+  if (item == nullptr) return nullptr;
+  item->anchor_ = {0.5f, 0.5f};
+  item->normalPath_ = normalImage;
+  item->pressedPath_ = pressedImage.empty() ? normalImage : pressedImage;
+  item->normal_ = TextureCache::getInstance().addImage(item->normalPath_);
+  item->pressed_ = item->pressedPath_ == item->normalPath_
+                       ? item->normal_
+                       : TextureCache::getInstance().addImage(item->pressedPath_);
+  item->callback_ = std::move(cb);
+  if (item->normal_ != nullptr) item->setContentSize(item->normal_->size());
+  return item;
+}
+
+void MenuItemImage::draw(DrawContext& ctx, const Affine& world) const {
+  const Texture* tex = selected_ && pressed_ != nullptr ? pressed_ : normal_;
+  if (tex == nullptr) return;
+  DrawItem item;
+  item.kind = DrawItem::Kind::Quad;
+  item.textureId = tex->id;
+  item.source = Rect(0, 0, float(tex->width), float(tex->height));
+  item.dest = world.apply(Rect(0, 0, contentSize_.width, contentSize_.height));
+  item.color = tintOf(color_, ctx.opacity);
+  ctx.list().items.push_back(std::move(item));
+}
+
+Menu* Menu::create(MenuItem* item) {
+  Menu* menu = makeNode(new Menu());
+  if (menu != nullptr && item != nullptr) {
+    item->setPosition(0, 0);
+    menu->addChild(item);
+  }
+  return menu;
+}
+
+bool Menu::init() {
+  anchor_ = {0, 0};
+  contentSize_ = Director::getInstance()->getWinSize();
+  TouchListener l;
+  l.swallowTouches = true;
+  l.onTouchBegan = [this](Touch* t) {
+    if (!enabled_) return false;
+    MenuItem* item = itemAt(t->getLocation());
+    if (item == nullptr) return false;
+    selectedItem_ = item;
+    item->selected();
+    return true;
+  };
+  l.onTouchMoved = [this](Touch* t) {
+    if (!ownsItem(selectedItem_)) return;
+    // The pressed look follows the finger on and off the item it began on.
+    if (itemAt(t->getLocation()) == selectedItem_) {
+      selectedItem_->selected();
+    } else {
+      selectedItem_->unselected();
+    }
+  };
+  l.onTouchEnded = [this](Touch* t) {
+    MenuItem* item = selectedItem_;
+    selectedItem_ = nullptr;
+    if (!ownsItem(item)) return;
+    item->unselected();
+    if (enabled_ && itemAt(t->getLocation()) == item) item->activate();
+  };
+  l.onTouchCancelled = [this](Touch*) {
+    MenuItem* item = selectedItem_;
+    selectedItem_ = nullptr;
+    if (ownsItem(item)) item->unselected();
+  };
+  addTouchListener(std::move(l));
+  return true;
+}
+
+bool Menu::ownsItem(const MenuItem* item) const {
+  if (item == nullptr) return false;
+  return std::find(children_.begin(), children_.end(), item) != children_.end();
+}
+
+MenuItem* Menu::itemAt(Vec2 world) const {
+  const std::vector<Node*>& kids = getChildren();
+  for (size_t i = kids.size(); i > 0; --i) {
+    auto* item = dynamic_cast<MenuItem*>(kids[i - 1]);
+    if (item == nullptr || !item->isVisible() || !item->isEnabled()) continue;
+    Vec2 local = item->convertToNodeSpace(world);
+    Size s = item->getContentSize();
+    if (Rect(0, 0, s.width, s.height).containsPoint(local)) return item;
+  }
+  return nullptr;
+}
+
+}  // namespace tl::engine
