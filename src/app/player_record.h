@@ -38,7 +38,8 @@ struct RecordField {
   enum class Kind { Integer, Boolean, Time };
   const char* key;  // "COIN"...; "HEARTRESTORETIME" for the Time entry
   Kind kind;
-  void* global;     // int*, bool* or uint32_t*
+  void* global;         // int*, bool* or uint32_t*
+  int loadDefault = 0;  // used when the key is missing (a flag: 0 or 1)
 };
 const std::vector<RecordField>& PlayerRecordFields();
 

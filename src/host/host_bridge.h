@@ -37,4 +37,13 @@ class HostServices {
 void setHostServices(HostServices* services);
 HostServices* hostServices();
 
+/// The host activity reached over JNI, installed by the native library when a Java VM loads it.
+/// While set it takes every up-call in place of hostServices(). Not owned.
+void setJavaHost(HostServices* javaHost);
+HostServices* javaHost();
+
+/// The class path of the host activity: used for every lookup, and spelled out in the JNI
+/// export names of the five native methods.
+constexpr const char* kHostActivityClassPath = "org/tidelark/app/TidelarkActivity";
+
 }  // namespace tl

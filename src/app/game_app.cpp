@@ -1,0 +1,48 @@
+#include "app/game_app.h"
+
+#include <memory>
+
+#include "app/player_record.h"
+#include "engine/core/director.h"
+#include "scenes/title/scene_title.h"
+
+namespace tl {
+
+GameApp::GameApp() {
+  LoadData();
+}
+
+GameApp::~GameApp() = default;
+
+bool GameApp::applicationDidFinishLaunching() {
+  engine::Director* director = engine::Director::getInstance();
+  // A recreated activity keeps the view it already has.
+  if (!director->getOpenGLView()) {
+    director->setOpenGLView(std::make_unique<engine::View>(kViewName));
+  }
+  director->getOpenGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
+                                                     engine::ResolutionPolicy::ExactFit);
+  director->setAnimationInterval(kFrameInterval);
+  director->runWithScene(SceneTitle::createScene());
+  return true;
+}
+
+void GameApp::applicationDidEnterBackground() {
+  engine::Director::getInstance()->stopAnimation();
+  // The process may be killed at any moment from here on.
+  SaveData(true);
+}
+
+void GameApp::applicationWillEnterForeground() {
+  engine::Director::getInstance()->startAnimation();
+}
+
+void GameApp::SaveData(bool flush) {
+  SavePlayerRecord(flush);
+}
+
+void GameApp::LoadData() {
+  LoadPlayerRecord();
+}
+
+}  // namespace tl

@@ -1,0 +1,61 @@
+// The host services of the desktop program, where no Java host runs.
+//
+// Ads and the leaderboard screen are only logged. The best submitted score and the progress of
+// the five achievements are kept in "host.rec" beside the save. There is no store: a purchase
+// request is answered with a cancellation, or with a completion of the same pack in grant mode
+// (demos and tests). Answers are queued and delivered by pump(), which the program calls at the
+// start of each frame, so they reach the game on the game thread through the same down-call
+// routing as a phone's host, never inside the button handler that asked.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <string>
+
+#include "host/host_bridge.h"
+
+namespace tl {
+
+class DesktopHost : public HostServices {
+ public:
+  enum class StoreMode { Cancel, Grant };
+  static constexpr const char* kRecordFileName = "host.rec";
+  static constexpr int kAchievementCount = 5;
+
+  /// directory holds host.rec (the save folder; empty keeps everything in memory only). The
+  /// file is read now; a damaged line is skipped with a log line.
+  explicit DesktopHost(std::string directory, StoreMode mode = StoreMode::Cancel);
+
+  void upCall(const char* name, bool hasArg, int arg) override;
+
+  /// Delivers the purchase answers queued before this call.
+  void pump();
+  size_t pendingAnswers() const { return pending_.size(); }
+
+  int bestScore() const { return bestScore_; }
+  /// Steps reached on achievement 1..5 (0 for any other index).
+  int achievementProgress(int index) const;
+  /// Steps that complete achievement 1..5: one, except items bought (50).
+  static int achievementTarget(int index);
+  bool achievementUnlocked(int index) const;
+  std::string recordPath() const;
+  StoreMode storeMode() const { return mode_; }
+
+  /// "cancel" or "grant" (the desktop program's --store option).
+  static bool parseStoreMode(const std::string& text, StoreMode* out);
+
+ private:
+  void submitScore(int score);
+  void reportAchievement(int index, int value);
+  void requestPurchase(int pack);
+  void load();
+  void save();
+
+  std::string directory_;
+  StoreMode mode_;
+  int bestScore_ = 0;
+  std::array<int, kAchievementCount> progress_{};
+  std::deque<int> pending_;  // 0: cancel, 1..3: pack completed
+};
+
+}  // namespace tl
