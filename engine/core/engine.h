@@ -8,6 +8,7 @@
 #include "engine/core/color.h"
 #include "engine/core/director.h"
 #include "engine/core/event.h"
+#include "engine/core/file_io.h"
 #include "engine/core/geometry.h"
 #include "engine/core/key_value_store.h"
 #include "engine/core/label.h"
