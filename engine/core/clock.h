@@ -1,4 +1,5 @@
-// Wall-clock seam: the game reads seconds since the epoch through here, so tests and scripts can set it.
+// Wall-clock seam: the game reads seconds since the epoch through here, so tests and scripts can
+// set it.
 #pragma once
 
 #include <ctime>
@@ -9,7 +10,8 @@ namespace tl::engine {
 std::time_t wallTime();
 /// Freezes the wall clock at t (it then moves only through advanceWallTime).
 void setWallTime(std::time_t t);
-/// Moves a set clock by s seconds (fractions are kept and add up); sets it from the system time first if unset.
+/// Moves a set clock by s seconds (fractions are kept and add up); sets it from the system time
+/// first if unset.
 void advanceWallTime(double s);
 /// Returns to the system clock.
 void useSystemWallTime();

@@ -14,6 +14,9 @@ class FileIO {
   virtual ~FileIO() = default;
   /// Whole file into out; false when it cannot be opened or read.
   virtual bool readFile(const std::string& path, std::vector<uint8_t>* out) = 0;
+  /// Like readFile, but fails (out empty) when the file is larger than maxBytes; the system
+  /// implementation never reads more than that, so a huge file cannot exhaust memory.
+  virtual bool readFileUpTo(const std::string& path, std::vector<uint8_t>* out, size_t maxBytes);
   /// Opens for writing (create or truncate); returns a descriptor >= 0, or -1.
   virtual int openForWrite(const std::string& path) = 0;
   /// Writes all bytes; false on any short or failed write.
@@ -21,6 +24,7 @@ class FileIO {
   virtual bool fsync(int fd) = 0;
   virtual bool close(int fd) = 0;
   virtual bool rename(const std::string& from, const std::string& to) = 0;
+  /// True when the path is gone afterwards (also when it never existed).
   virtual bool remove(const std::string& path) = 0;
   virtual bool exists(const std::string& path) = 0;
   /// fsync of a directory, so a rename inside it is durable.

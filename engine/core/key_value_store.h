@@ -5,6 +5,7 @@
 // contents; a damaged file falls back to the backup, then to defaults, with one clear log line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -48,6 +49,26 @@ class KeyValueStore {
   /// truncated, wrong header); on true, out holds every well-formed entry and badLines counts
   /// the lines that were skipped.
   static bool parse(const std::string& text, std::map<std::string, Entry>* out, int* badLines);
+
+  struct ParseReport {
+    std::string problem;   // why the file as a whole is unusable: "bad checksum", "truncated"...
+    int badLines = 0;      // well-formed file, lines skipped
+    int firstBadLine = 0;  // 1-based line number of the first skipped line, 0 when none
+  };
+  /// parse() with the reason for a rejection and where the first skipped line is.
+  static bool parseDetailed(const std::string& text, std::map<std::string, Entry>* out,
+                            ParseReport* report);
+  /// Letters, digits and underscore, 1 to kMaxKeyLength characters.
+  static bool isValidKey(const std::string& key);
+
+  static constexpr const char* kSaveFileName = "player.rec";
+  static constexpr const char* kBackupSuffix = ".bak";
+  static constexpr const char* kTempSuffix = ".tmp";
+  static constexpr size_t kMaxKeyLength = 64;
+  /// Larger files are rejected unread, so a hostile file cannot exhaust memory.
+  static constexpr size_t kMaxFileBytes = 1 << 20;
+  /// Distinct keys kept from one file; lines past this are skipped as malformed.
+  static constexpr size_t kMaxEntries = 10000;
 
  private:
   std::string dir_;

@@ -1,0 +1,165 @@
+// POSIX file calls behind the FileIO seam, and the asset root.
+#include "engine/core/file_io.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace tl::engine {
+
+namespace {
+
+int openRetrying(const char* path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::open(path, flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// On Linux the descriptor is released even when close reports EINTR, so it must not be retried.
+bool closeOnce(int fd) {
+  return ::close(fd) == 0 || errno == EINTR;
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+class PosixFileIO final : public FileIO {
+ public:
+  bool readFile(const std::string& path, std::vector<uint8_t>* out) override {
+    return readFileUpTo(path, out, SIZE_MAX);
+  }
+
+  bool readFileUpTo(const std::string& path, std::vector<uint8_t>* out, size_t maxBytes) override {
+    out->clear();
+    int fd = openRetrying(path.c_str(), O_RDONLY);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+              static_cast<uint64_t>(st.st_size) <= maxBytes;
+    if (ok) out->reserve(static_cast<size_t>(st.st_size));
+    uint8_t buf[16384];
+    while (ok) {
+      ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) ok = false;
+      if (n <= 0) break;
+      // The file may grow while we read it; never hold more than asked for.
+      if (out->size() + static_cast<size_t>(n) > maxBytes) ok = false;
+      if (ok) out->insert(out->end(), buf, buf + n);
+    }
+    closeOnce(fd);
+    if (!ok) out->clear();
+    return ok;
+  }
+
+  int openForWrite(const std::string& path) override {
+    return openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
+
+  bool write(int fd, const uint8_t* data, size_t size) override {
+    while (size > 0) {
+      ssize_t n = ::write(fd, data, size);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;  // 0 would loop for ever
+      data += n;
+      size -= static_cast<size_t>(n);
+    }
+    return true;
+  }
+
+  bool fsync(int fd) override {
+    int rc;
+    do {
+      rc = ::fsync(fd);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0;
+  }
+
+  bool close(int fd) override { return closeOnce(fd); }
+
+  bool rename(const std::string& from, const std::string& to) override {
+    return ::rename(from.c_str(), to.c_str()) == 0;
+  }
+
+  bool remove(const std::string& path) override {
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+  }
+
+  bool exists(const std::string& path) override { return ::access(path.c_str(), F_OK) == 0; }
+
+  bool syncDirectory(const std::string& dir) override {
+    int fd = openRetrying(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return false;
+    int rc;
+    do {
+      rc = ::fsync(fd);
+    } while (rc != 0 && errno == EINTR);
+    // Some filesystems cannot sync a directory at all; their renames are as durable as they get.
+    bool ok = rc == 0 || errno == EINVAL || errno == ENOTSUP;
+    closeOnce(fd);
+    return ok;
+  }
+
+  bool makeDirectories(const std::string& dir) override {
+    if (dir.empty()) return false;
+    std::string path;
+    size_t pos = 0;
+    while (pos <= dir.size()) {
+      size_t slash = dir.find('/', pos);
+      if (slash == std::string::npos) slash = dir.size();
+      path = dir.substr(0, slash);
+      pos = slash + 1;
+      if (path.empty()) continue;  // leading '/'
+      if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+    return isDirectory(dir);
+  }
+};
+
+FileIO* gFileIO = nullptr;
+std::string gAssetRoot;
+
+}  // namespace
+
+bool FileIO::readFileUpTo(const std::string& path, std::vector<uint8_t>* out, size_t maxBytes) {
+  if (!readFile(path, out)) return false;
+  if (out->size() <= maxBytes) return true;
+  out->clear();
+  return false;
+}
+
+FileIO& systemFileIO() {
+  static PosixFileIO io;
+  return io;
+}
+
+FileIO& fileIO() {
+  return gFileIO ? *gFileIO : systemFileIO();
+}
+
+void setFileIO(FileIO* io) {
+  gFileIO = io;
+}
+
+void setAssetRoot(const std::string& dir) {
+  gAssetRoot = dir;
+}
+
+const std::string& assetRoot() {
+  return gAssetRoot;
+}
+
+std::string assetPath(const std::string& relative) {
+  if (gAssetRoot.empty() || (!relative.empty() && relative[0] == '/')) return relative;
+  if (gAssetRoot.back() == '/') return gAssetRoot + relative;
+  return gAssetRoot + "/" + relative;
+}
+
+}  // namespace tl::engine

@@ -1,0 +1,208 @@
+#include "tests/store/store_test_support.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "engine/core/log.h"
+
+namespace tl::test {
+
+namespace {
+
+std::string scratchBase() {
+  if (::access("/dev/shm", W_OK) == 0) return "/dev/shm";
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp && *tmp ? tmp : "/tmp";
+}
+
+}  // namespace
+
+ScratchDir::ScratchDir() {
+  std::string tmpl = scratchBase() + "/tidelark-store-XXXXXX";
+  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed under " + tmpl);
+  path_ = tmpl;
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::string readWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeWholeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+const char* const kHeader = "tidelark-record 1\n";
+
+uint32_t referenceCrc32(const std::string& bytes) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (unsigned char b : bytes) {
+    c ^= b;
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+  }
+  return ~c;
+}
+
+std::string withCrc(const std::string& body) {
+  char line[16];
+  std::snprintf(line, sizeof line, "crc %08x\n", static_cast<unsigned>(referenceCrc32(body)));
+  return body + line;
+}
+
+engine::KeyValueStore::Entry intEntry(int v) {
+  return {engine::KeyValueStore::Entry::Kind::Integer, v};
+}
+
+engine::KeyValueStore::Entry boolEntry(bool v) {
+  return {engine::KeyValueStore::Entry::Kind::Boolean, v ? 1 : 0};
+}
+
+LogCapture::LogCapture() {
+  engine::setLogCapture(true);
+  engine::setLogToStderr(false);
+  engine::takeCapturedLog();
+}
+
+LogCapture::~LogCapture() {
+  engine::takeCapturedLog();
+  engine::setLogCapture(false);
+  engine::setLogToStderr(true);
+}
+
+std::vector<std::string> LogCapture::take() {
+  return engine::takeCapturedLog();
+}
+
+bool anyLineHas(const std::vector<std::string>& lines, const std::vector<std::string>& fragments) {
+  for (const std::string& line : lines) {
+    bool all = true;
+    for (const std::string& f : fragments) all = all && line.find(f) != std::string::npos;
+    if (all) return true;
+  }
+  return false;
+}
+
+std::string joinLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += "  " + l + "\n";
+  return out.empty() ? "  (no log lines)\n" : out;
+}
+
+const char* ioOpName(IoOp op) {
+  switch (op) {
+    case IoOp::Open:
+      return "open";
+    case IoOp::Write:
+      return "write";
+    case IoOp::Fsync:
+      return "fsync";
+    case IoOp::Close:
+      return "close";
+    case IoOp::Rename:
+      return "rename";
+    case IoOp::SyncDirectory:
+      return "syncDirectory";
+    case IoOp::Count:
+      break;
+  }
+  return "?";
+}
+
+void FailingFileIO::failNth(IoOp op, int n) {
+  failOp_ = op;
+  failAt_ = n;
+}
+
+std::vector<std::string> FailingFileIO::takeTrace() {
+  std::vector<std::string> out;
+  out.swap(trace_);
+  return out;
+}
+
+void FailingFileIO::note(const std::string& what, const std::string& path, const std::string& to) {
+  auto base = [](const std::string& p) { return std::filesystem::path(p).filename().string(); };
+  trace_.push_back(what + (path.empty() ? "" : " " + base(path)) +
+                   (to.empty() ? "" : " " + base(to)));
+}
+
+bool FailingFileIO::shouldFail(IoOp op) {
+  int n = ++calls_[static_cast<size_t>(op)];
+  return failAt_ > 0 && op == failOp_ && n == failAt_;
+}
+
+bool FailingFileIO::readFile(const std::string& path, std::vector<uint8_t>* out) {
+  return engine::systemFileIO().readFile(path, out);
+}
+
+bool FailingFileIO::readFileUpTo(const std::string& path, std::vector<uint8_t>* out,
+                                 size_t maxBytes) {
+  return engine::systemFileIO().readFileUpTo(path, out, maxBytes);
+}
+
+int FailingFileIO::openForWrite(const std::string& path) {
+  note("open", path);
+  if (shouldFail(IoOp::Open)) return -1;
+  return engine::systemFileIO().openForWrite(path);
+}
+
+bool FailingFileIO::write(int fd, const uint8_t* data, size_t size) {
+  note("write", "");
+  if (shouldFail(IoOp::Write)) {
+    engine::systemFileIO().write(fd, data, size / 2);
+    return false;
+  }
+  return engine::systemFileIO().write(fd, data, size);
+}
+
+bool FailingFileIO::fsync(int fd) {
+  note("fsync", "");
+  if (shouldFail(IoOp::Fsync)) return false;
+  return engine::systemFileIO().fsync(fd);
+}
+
+bool FailingFileIO::close(int fd) {
+  note("close", "");
+  bool ok = engine::systemFileIO().close(fd);
+  return !shouldFail(IoOp::Close) && ok;
+}
+
+bool FailingFileIO::rename(const std::string& from, const std::string& to) {
+  note("rename", from, to);
+  if (shouldFail(IoOp::Rename)) return false;
+  return engine::systemFileIO().rename(from, to);
+}
+
+bool FailingFileIO::remove(const std::string& path) {
+  note("remove", path);
+  return engine::systemFileIO().remove(path);
+}
+
+bool FailingFileIO::exists(const std::string& path) {
+  return engine::systemFileIO().exists(path);
+}
+
+bool FailingFileIO::syncDirectory(const std::string& dir) {
+  note("syncDirectory", "");
+  if (shouldFail(IoOp::SyncDirectory)) return false;
+  return engine::systemFileIO().syncDirectory(dir);
+}
+
+bool FailingFileIO::makeDirectories(const std::string& dir) {
+  return engine::systemFileIO().makeDirectories(dir);
+}
+
+}  // namespace tl::test

@@ -1,0 +1,109 @@
+// Shared pieces of the store tests: a scratch folder, a FileIO that fails on demand, log capture.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/core/file_io.h"
+#include "engine/core/key_value_store.h"
+
+namespace tl::engine {
+inline void PrintTo(const KeyValueStore::Entry& e, std::ostream* os) {
+  *os << (e.kind == KeyValueStore::Entry::Kind::Boolean ? "bool " : "int ") << e.value;
+}
+}  // namespace tl::engine
+
+namespace tl::test {
+
+using Entries = std::map<std::string, engine::KeyValueStore::Entry>;
+
+/// A fresh folder, removed with everything in it on destruction. Lives on tmpfs when there is
+/// one, so the many fsyncs of these tests cost nothing.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string readWholeFile(const std::string& path);
+void writeWholeFile(const std::string& path, const std::string& bytes);
+
+/// CRC-32 (IEEE), written apart from the store's own so a wrong polynomial shows.
+uint32_t referenceCrc32(const std::string& bytes);
+/// A record file around body (header and entry lines) with a correct CRC line.
+std::string withCrc(const std::string& body);
+/// The header line of the current format.
+extern const char* const kHeader;
+
+/// Entry builders for readable tables.
+engine::KeyValueStore::Entry intEntry(int v);
+engine::KeyValueStore::Entry boolEntry(bool v);
+
+/// Captures the engine log for the test's lifetime (and keeps it off stderr).
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  /// Lines captured since the last call.
+  std::vector<std::string> take();
+};
+/// True when some line contains every one of the fragments.
+bool anyLineHas(const std::vector<std::string>& lines, const std::vector<std::string>& fragments);
+std::string joinLines(const std::vector<std::string>& lines);
+
+/// The file calls a flush makes, by kind.
+enum class IoOp { Open, Write, Fsync, Close, Rename, SyncDirectory, Count };
+const char* ioOpName(IoOp op);
+
+/// Forwards to the system FileIO, counting calls by kind, and fails the Nth call of one kind.
+/// A failed write writes half its bytes first, as a full disk would; a failed close still
+/// releases the descriptor.
+class FailingFileIO final : public engine::FileIO {
+ public:
+  /// Fails call number n (1-based) of op from now on; n = 0 fails nothing.
+  void failNth(IoOp op, int n);
+  void resetCounts() { calls_.fill(0); }
+  int calls(IoOp op) const { return calls_[static_cast<size_t>(op)]; }
+  /// Every write-side call in order, file names only ("rename player.rec.tmp player.rec").
+  std::vector<std::string> takeTrace();
+
+  bool readFile(const std::string& path, std::vector<uint8_t>* out) override;
+  bool readFileUpTo(const std::string& path, std::vector<uint8_t>* out, size_t maxBytes) override;
+  int openForWrite(const std::string& path) override;
+  bool write(int fd, const uint8_t* data, size_t size) override;
+  bool fsync(int fd) override;
+  bool close(int fd) override;
+  bool rename(const std::string& from, const std::string& to) override;
+  bool remove(const std::string& path) override;
+  bool exists(const std::string& path) override;
+  bool syncDirectory(const std::string& dir) override;
+  bool makeDirectories(const std::string& dir) override;
+
+ private:
+  bool shouldFail(IoOp op);
+  std::array<int, static_cast<size_t>(IoOp::Count)> calls_{};
+  void note(const std::string& what, const std::string& path, const std::string& to = "");
+  std::vector<std::string> trace_;
+  IoOp failOp_ = IoOp::Open;
+  int failAt_ = 0;
+};
+
+/// Installs a FileIO for a scope.
+class ScopedFileIO {
+ public:
+  explicit ScopedFileIO(engine::FileIO* io) { engine::setFileIO(io); }
+  ~ScopedFileIO() { engine::setFileIO(nullptr); }
+};
+
+}  // namespace tl::test
