@@ -1,0 +1,131 @@
+#include "progression_fixture.h"
+
+#include <algorithm>
+
+#include "app/player_record.h"
+#include "host/host_bridge.h"
+
+namespace tl::test {
+
+void PrintTo(const UpCall& c, std::ostream* os) {
+  *os << c.name;
+  if (c.hasArg) *os << "(" << c.arg << ")";
+}
+
+namespace {
+
+class RecordingHost : public HostServices {
+ public:
+  void upCall(const char* name, bool hasArg, int arg) override {
+    calls.push_back({name, hasArg, hasArg ? arg : 0});
+  }
+  std::vector<UpCall> calls;
+};
+
+// The launch handler runs a scene holding a new run scene, as the stage select would.
+class ProgressionApp : public engine::Application {
+ public:
+  bool applicationDidFinishLaunching() override {
+    engine::Director::getInstance()->runWithScene(SceneGame::createScene());
+    return true;
+  }
+  void applicationDidEnterBackground() override {}
+  void applicationWillEnterForeground() override {}
+};
+
+RecordingHost gHost;
+
+}  // namespace
+
+void ProgressionTest::SetUp() {
+  harness = std::make_unique<tl::testing::Harness>([] { return new ProgressionApp(); });
+  gHost.calls.clear();
+  setHostServices(&gHost);
+
+  ResetPlayerRecordToStaticStart();
+  g_iStageNumber = 1;
+  g_firstGift = true;
+  g_sfx = true;
+  g_heartCount = 30;
+  g_heartRestoreTime = static_cast<uint32_t>(engine::wallTime());
+}
+
+void ProgressionTest::TearDown() {
+  game = nullptr;
+  harness.reset();
+  setHostServices(nullptr);
+}
+
+SceneGame* ProgressionTest::Launch() {
+  EXPECT_TRUE(harness->launch());
+  game = nullptr;
+  if (engine::Scene* scene = harness->scene()) {
+    for (engine::Node* child : scene->getChildren()) {
+      if (auto* layer = dynamic_cast<SceneGame*>(child)) game = layer;
+    }
+  }
+  EXPECT_NE(game, nullptr) << "no run scene is running";
+  TakeLog();
+  TakeEffects();
+  TakeUpCalls();
+  return game;
+}
+
+void ProgressionTest::Tick(int frames) {
+  harness->step(frames);
+}
+
+void ProgressionTest::Tap(engine::Node* menuOrItem) {
+  ASSERT_NE(menuOrItem, nullptr) << "no button to tap";
+  engine::Node* item = menuOrItem;
+  if (dynamic_cast<engine::Menu*>(item) && !item->getChildren().empty()) {
+    item = item->getChildren().front();
+  }
+  EXPECT_TRUE(harness->tapNode(item)) << "button not tappable";
+}
+
+engine::MenuItemImage* ProgressionTest::ButtonOf(engine::Node* parent, int menuTag) {
+  engine::Node* menu = parent ? parent->getChildByTag(menuTag) : nullptr;
+  if (!menu || menu->getChildren().empty()) return nullptr;
+  return dynamic_cast<engine::MenuItemImage*>(menu->getChildren().front());
+}
+
+std::vector<std::string> ProgressionTest::TakeLog() {
+  std::vector<std::string> lines = std::move(pendingLog_);
+  pendingLog_.clear();
+  for (std::string& line : harness->takeLog()) lines.push_back(std::move(line));
+  return lines;
+}
+
+int ProgressionTest::LogCount(const std::string& line) {
+  for (std::string& l : harness->takeLog()) pendingLog_.push_back(std::move(l));
+  return static_cast<int>(std::count(pendingLog_.begin(), pendingLog_.end(), line));
+}
+
+std::vector<std::string> ProgressionTest::TakeEffects() {
+  std::vector<std::string> effects;
+  for (const engine::AudioCall& call : harness->takeAudio()) {
+    if (call.op == "playEffect") effects.push_back(call.path);
+  }
+  return effects;
+}
+
+std::vector<UpCall> ProgressionTest::TakeUpCalls() {
+  std::vector<UpCall> calls = std::move(gHost.calls);
+  gHost.calls.clear();
+  return calls;
+}
+
+int ProgressionTest::StoredInt(const char* key, int missing) {
+  engine::KeyValueStore& store = harness->store();
+  store.reload();
+  return store.getIntegerForKey(key, missing);
+}
+
+bool ProgressionTest::StoredBool(const char* key, bool missing) {
+  engine::KeyValueStore& store = harness->store();
+  store.reload();
+  return store.getBoolForKey(key, missing);
+}
+
+}  // namespace tl::test
