@@ -1,0 +1,36 @@
+// Shared set-up of the benchmarks: a headless game on the null backend with real assets.
+#pragma once
+
+#include <memory>
+
+#include "engine/backends/null/null_backend.h"
+
+namespace tl {
+class SceneGame;
+}
+
+namespace tl::bench {
+
+class Session {
+ public:
+  /// Null backends, the generated assets, a fresh temporary save folder, a fixed clock.
+  Session();
+  ~Session();
+  /// Runs a new run scene of the stage and returns its layer (the run not started yet).
+  SceneGame* runScene(int stage);
+  /// Starts the run and fills every slot: gun and magnet on, a shield that never ends (so
+  /// contacts destroy units instead of ending the run), units of every kind on the course.
+  void makeBusy(SceneGame& game);
+  /// One frame the way the platform runs it.
+  void tick();
+
+ private:
+  engine::NullRenderBackend renderer_;
+  engine::NullAudioBackend audio_;
+  std::string saveDir_;
+};
+
+/// Heap allocations made so far by this process (counted by the benchmark's operator new).
+long allocationCount();
+
+}  // namespace tl::bench
