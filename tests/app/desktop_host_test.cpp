@@ -1,0 +1,133 @@
+// The desktop host: purchases answered on a later frame through the down-call routing,
+// leaderboard and achievements kept in host.rec beside the save.
+#include "host/desktop_host.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "scene_fixture.h"
+
+namespace tl::test {
+namespace {
+
+class DesktopHostTest : public SceneBridgeTest {
+ protected:
+  std::string ReadRecord(const DesktopHost& h) {
+    std::ifstream in(h.recordPath());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+};
+
+TEST_F(DesktopHostTest, PurchaseIsCancelledByDefaultOnALaterFrame) {
+  DesktopHost desktop(harness.saveDir());
+  setHostServices(&desktop);
+  SceneStageSelect* select = RunStageSelect();
+  ASSERT_NE(select, nullptr);
+  select->CoinShopOpen();
+  select->OnMenuCoinShopButtonCallback2(nullptr);
+  EXPECT_TRUE(select->isPurchasePending) << "the answer is not given inside the button handler";
+  EXPECT_EQ(desktop.pendingAnswers(), 1u);
+
+  harness.takeLog();
+  desktop.pump();
+  EXPECT_EQ(desktop.pendingAnswers(), 0u);
+  EXPECT_FALSE(select->isPurchasePending);
+  EXPECT_EQ(g_coinCount, 0);
+  EXPECT_TRUE(harness.logContains("Test : Java에서 호출(취소) g_SceneIndex : 1"));
+}
+
+TEST_F(DesktopHostTest, GrantModeCompletesTheRequestedPack) {
+  DesktopHost desktop(harness.saveDir(), DesktopHost::StoreMode::Grant);
+  setHostServices(&desktop);
+  SceneGame* game = RunGame();
+  ASSERT_NE(game, nullptr);
+  const struct {
+    void (CoinShop::*press)(engine::Node*);
+    int coins;
+    const char* line;
+  } packs[] = {{&CoinShop::OnMenuCoinShopButtonCallback1, 1000, "Test : Java에서 호출1"},
+               {&CoinShop::OnMenuCoinShopButtonCallback2, 2500, "Test : Java에서 호출2"},
+               {&CoinShop::OnMenuCoinShopButtonCallback3, 5000, "Test : Java에서 호출3"}};
+  int expected = 0;
+  for (const auto& p : packs) {
+    (game->*p.press)(nullptr);
+    EXPECT_EQ(g_coinCount, expected) << "nothing is credited before the next frame";
+    harness.takeLog();
+    desktop.pump();
+    expected += p.coins;
+    EXPECT_EQ(g_coinCount, expected);
+    EXPECT_TRUE(harness.logContains(p.line));
+    EXPECT_FALSE(game->isPurchasePending);
+  }
+}
+
+TEST_F(DesktopHostTest, LeaderboardAndAchievementsPersistBesideTheSave) {
+  {
+    DesktopHost desktop(harness.saveDir());
+    setHostServices(&desktop);
+    callJavaLeaderBoardSubmitScore(120);
+    callJavaLeaderBoardSubmitScore(80);
+    callJavaAchievementUpdate1(0);
+    for (int i = 0; i < 3; ++i) callJavaAchievementUpdate3(1);
+    EXPECT_EQ(desktop.bestScore(), 120);
+    EXPECT_TRUE(desktop.achievementUnlocked(1));
+    EXPECT_EQ(desktop.achievementProgress(3), 3);
+    EXPECT_FALSE(desktop.achievementUnlocked(3));
+    EXPECT_EQ(desktop.recordPath(), harness.saveDir() + "/host.rec");
+    setHostServices(nullptr);
+  }
+  DesktopHost again(harness.saveDir());
+  EXPECT_EQ(again.bestScore(), 120);
+  EXPECT_TRUE(again.achievementUnlocked(1));
+  EXPECT_FALSE(again.achievementUnlocked(2));
+  EXPECT_EQ(again.achievementProgress(3), 3);
+
+  for (int i = 0; i < 60; ++i) again.upCall("callJavaAchievementUpdate3", true, 1);
+  EXPECT_EQ(again.achievementProgress(3), 50) << "items bought count up to 50 only";
+  EXPECT_TRUE(again.achievementUnlocked(3));
+}
+
+TEST_F(DesktopHostTest, DamagedRecordLinesAreSkippedWithALogLine) {
+  {
+    std::ofstream out(harness.saveDir() + "/host.rec");
+    out << "LEADERBOARD 300\nACHIEVEMENT2 banana\nACHIEVEMENT9 1\nACHIEVEMENT4 1\nrubbish\n"
+        << "ACHIEVEMENT3 999999\n";
+  }
+  harness.takeLog();
+  DesktopHost desktop(harness.saveDir());
+  EXPECT_EQ(desktop.bestScore(), 300);
+  EXPECT_FALSE(desktop.achievementUnlocked(2));
+  EXPECT_TRUE(desktop.achievementUnlocked(4));
+  EXPECT_EQ(desktop.achievementProgress(3), 50);
+  EXPECT_EQ(harness.logCount("host.rec line"), 3);
+}
+
+TEST_F(DesktopHostTest, AdsAndTheLeaderboardScreenAreLogged) {
+  DesktopHost desktop(harness.saveDir());
+  setHostServices(&desktop);
+  harness.takeLog();
+  callJavaShowAds();
+  callJavaHideAds();
+  callJavaLeaderBoardDisplay();
+  desktop.upCall("callJavaSomethingElse", false, 0);
+  EXPECT_TRUE(harness.logContains("desktop host: show ads"));
+  EXPECT_TRUE(harness.logContains("desktop host: hide ads"));
+  EXPECT_TRUE(harness.logContains("desktop host: leaderboard"));
+  EXPECT_TRUE(harness.logContains("callJavaSomethingElse dropped"));
+}
+
+TEST(DesktopHostStoreModeTest, ParsesCancelAndGrantOnly) {
+  DesktopHost::StoreMode mode = DesktopHost::StoreMode::Grant;
+  EXPECT_TRUE(DesktopHost::parseStoreMode("cancel", &mode));
+  EXPECT_EQ(mode, DesktopHost::StoreMode::Cancel);
+  EXPECT_TRUE(DesktopHost::parseStoreMode("grant", &mode));
+  EXPECT_EQ(mode, DesktopHost::StoreMode::Grant);
+  EXPECT_FALSE(DesktopHost::parseStoreMode("Grant", &mode));
+  EXPECT_FALSE(DesktopHost::parseStoreMode("", &mode));
+  EXPECT_EQ(mode, DesktopHost::StoreMode::Grant);
+}
+
+}  // namespace
+}  // namespace tl::test

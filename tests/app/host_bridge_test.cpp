@@ -1,0 +1,177 @@
+// Up-calls reach the platform's host services; the host's purchase answers reach the scene
+// that is current by g_SceneIndex and g_CurrentScene, and never a scene that is gone.
+#include <functional>
+
+#include "scene_fixture.h"
+
+namespace tl::test {
+namespace {
+
+TEST_F(SceneBridgeTest, EveryUpCallReachesTheHostWithItsNameAndArgument) {
+  const struct {
+    std::function<void()> call;
+    const char* expected;
+  } cases[] = {
+      {callJavaShowAds, "callJavaShowAds"},
+      {callJavaHideAds, "callJavaHideAds"},
+      {[] { callJavaLeaderBoardSubmitScore(1234); }, "callJavaLeaderBoardSubmitScore 1234"},
+      {callJavaLeaderBoardDisplay, "callJavaLeaderBoardDisplay"},
+      {[] { callJavaAchievementUpdate1(0); }, "callJavaAchievementUpdate1 0"},
+      {[] { callJavaAchievementUpdate2(-7); }, "callJavaAchievementUpdate2 -7"},
+      {[] { callJavaAchievementUpdate3(1); }, "callJavaAchievementUpdate3 1"},
+      {[] { callJavaAchievementUpdate4(2147483647); }, "callJavaAchievementUpdate4 2147483647"},
+      {[] { callJavaAchievementUpdate5(0); }, "callJavaAchievementUpdate5 0"},
+      {callJavaInAppPurchase1, "callJavaInAppPurchase1"},
+      {callJavaInAppPurchase2, "callJavaInAppPurchase2"},
+      {callJavaInAppPurchase3, "callJavaInAppPurchase3"},
+  };
+  for (const auto& c : cases) {
+    host.calls.clear();
+    c.call();
+    EXPECT_EQ(host.calls, std::vector<std::string>{c.expected});
+  }
+}
+
+TEST_F(SceneBridgeTest, UpCallsWithoutAHostAreDroppedAndAJavaHostComesFirst) {
+  setHostServices(nullptr);
+  callJavaShowAds();
+  callJavaInAppPurchase1();
+  EXPECT_TRUE(host.calls.empty());
+
+  RecordingHost java;
+  setHostServices(&host);
+  setJavaHost(&java);
+  callJavaHideAds();
+  setJavaHost(nullptr);
+  EXPECT_EQ(java.calls, std::vector<std::string>{"callJavaHideAds"});
+  EXPECT_TRUE(host.calls.empty()) << "the Java host took the call";
+}
+
+TEST_F(SceneBridgeTest, SetContentTypeLogsItsArgumentAndReturnsOne) {
+  harness.takeLog();
+  EXPECT_EQ(nativeSetContentType(7), 1);
+  EXPECT_EQ(harness.logCount("Test : Java에서 호출한 .so 라이브러리 안에 있는 함수 : 7"), 1);
+  EXPECT_EQ(g_SceneIndex, 0);
+}
+
+TEST_F(SceneBridgeTest, DownCallsWithoutACurrentSceneAreOnlyLogged) {
+  int notAScene = 0;
+  const struct {
+    int index;
+    void* scene;
+  } states[] = {{0, nullptr}, {1, nullptr}, {2, nullptr}, {3, &notAScene}, {-1, &notAScene}};
+  for (const auto& s : states) {
+    g_SceneIndex = s.index;
+    g_CurrentScene = s.scene;
+    harness.takeLog();
+    nativeCompleteInAppPurchaseCoin1();
+    nativeCompleteInAppPurchaseCoin2();
+    nativeCompleteInAppPurchaseCoin3();
+    nativeCancelInAppPurchase();
+    EXPECT_EQ(g_coinCount, 0) << "index " << s.index;
+    EXPECT_EQ(notAScene, 0);
+    const auto log = harness.takeLog();
+    const std::vector<std::string> expected = {
+        "Test : Java에서 호출1", "Test : Java에서 호출2", "Test : Java에서 호출3",
+        "Test : Java에서 호출(취소) g_SceneIndex : " + std::to_string(s.index)};
+    EXPECT_EQ(log, expected) << "index " << s.index;
+  }
+  g_CurrentScene = nullptr;
+  g_SceneIndex = 0;
+}
+
+TEST_F(SceneBridgeTest, CompletionsCreditTheStageSelectSceneAndSave) {
+  SceneStageSelect* select = RunStageSelect();
+  ASSERT_NE(select, nullptr);
+  EXPECT_EQ(g_SceneIndex, 1);
+  EXPECT_EQ(g_CurrentScene, static_cast<void*>(select));
+  const struct {
+    void (*downCall)();
+    int coins;
+  } packs[] = {{nativeCompleteInAppPurchaseCoin1, 1000},
+               {nativeCompleteInAppPurchaseCoin2, 2500},
+               {nativeCompleteInAppPurchaseCoin3, 5000}};
+  int expected = g_coinCount;
+  for (const auto& p : packs) {
+    harness.takeLog();
+    p.downCall();
+    expected += p.coins;
+    EXPECT_EQ(g_coinCount, expected);
+    EXPECT_EQ(StoredCoins(), expected) << "a completed purchase is saved at once";
+  }
+  select->isPurchasePending = true;
+  harness.takeLog();
+  nativeCancelInAppPurchase();
+  EXPECT_TRUE(harness.logContains("Test : Java에서 호출(취소) g_SceneIndex : 1"));
+  EXPECT_FALSE(select->isPurchasePending);
+  EXPECT_EQ(g_coinCount, expected);
+}
+
+TEST_F(SceneBridgeTest, CompletionsCreditTheRunScene) {
+  SceneGame* game = RunGame();
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(g_SceneIndex, 2);
+  EXPECT_EQ(g_CurrentScene, static_cast<void*>(game));
+  nativeCompleteInAppPurchaseCoin2();
+  EXPECT_EQ(g_coinCount, 2500);
+  game->isPurchasePending = true;
+  harness.takeLog();
+  nativeCancelInAppPurchase();
+  EXPECT_TRUE(harness.logContains("Test : Java에서 호출(취소) g_SceneIndex : 2"));
+  EXPECT_FALSE(game->isPurchasePending);
+}
+
+TEST_F(SceneBridgeTest, DuringTheSlideTheIncomingRunSceneGetsTheAnswer) {
+  SceneStageSelect* select = RunStageSelect();
+  ASSERT_NE(select, nullptr);
+  engine::Director* d = engine::Director::getInstance();
+  d->replaceScene(SceneGame::createScene(), engine::Transition::slideInFromRight(0.3f));
+  harness.step(2);
+  ASSERT_TRUE(d->isInTransition());
+  auto* game = LayerOf<SceneGame>(d->getIncomingScene());
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(g_SceneIndex, 2);
+  EXPECT_EQ(g_CurrentScene, static_cast<void*>(game));
+
+  select->isPurchasePending = true;
+  game->isPurchasePending = true;
+  nativeCancelInAppPurchase();
+  EXPECT_FALSE(game->isPurchasePending);
+  EXPECT_TRUE(select->isPurchasePending) << "the leaving scene no longer gets answers";
+
+  harness.step(30);
+  ASSERT_FALSE(d->isInTransition());
+  EXPECT_EQ(g_CurrentScene, static_cast<void*>(game)) << "the old scene left without clearing";
+  EXPECT_EQ(g_SceneIndex, 2);
+  nativeCompleteInAppPurchaseCoin1();
+  EXPECT_EQ(g_coinCount, 1000);
+}
+
+// Run under ASan: a dangling g_CurrentScene would be a use after free here.
+TEST_F(SceneBridgeTest, AnswerAfterTheSceneIsDestroyedIsOnlyLogged) {
+  const struct {
+    const char* name;
+    std::function<void()> enter;
+  } scenes[] = {{"stage select", [this] { ASSERT_NE(RunStageSelect(), nullptr); }},
+                {"run", [this] { ASSERT_NE(RunGame(), nullptr); }}};
+  for (const auto& s : scenes) {
+    s.enter();
+    engine::Director* d = engine::Director::getInstance();
+    d->replaceScene(SceneTitle::createScene(), engine::Transition::slideInFromLeft(0.3f));
+    harness.step(40);
+    ASSERT_FALSE(d->isInTransition());
+    ASSERT_NE(LayerOf<SceneTitle>(d->getRunningScene()), nullptr);
+    EXPECT_EQ(g_CurrentScene, nullptr) << s.name;
+    EXPECT_EQ(g_SceneIndex, 0) << s.name;
+    const int coins = g_coinCount;
+    harness.takeLog();
+    nativeCompleteInAppPurchaseCoin3();
+    nativeCancelInAppPurchase();
+    EXPECT_EQ(g_coinCount, coins) << s.name;
+    EXPECT_TRUE(harness.logContains("Test : Java에서 호출3"));
+    EXPECT_TRUE(harness.logContains("Test : Java에서 호출(취소) g_SceneIndex : 0"));
+  }
+}
+
+}  // namespace
+}  // namespace tl::test
