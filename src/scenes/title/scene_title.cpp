@@ -58,9 +58,9 @@ bool SceneTitle::init() {
                                               [this](engine::Node* s) { menuCloseCallback(s); });
   close->setScale(0.5f);
   close->setAnchorPoint({1, 1});
-  close->setPosition(right, top);
   engine::Menu* closeMenu = engine::Menu::create(close);
   closeMenu->setPosition(0, 0);
+  close->setPosition(right, top);
   addChild(closeMenu, 1);
 
   totalLabel = engine::Label::createWithSystemFont("Total", kFont, kLabelSize);
