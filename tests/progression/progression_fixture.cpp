@@ -22,23 +22,28 @@ class RecordingHost : public HostServices {
   std::vector<UpCall> calls;
 };
 
-// The launch handler runs a scene holding a new run scene, as the stage select would.
+// The launch handler runs the scene under test (normally a new run scene, as the stage select
+// would start it).
 class ProgressionApp : public engine::Application {
  public:
   bool applicationDidFinishLaunching() override {
-    engine::Director::getInstance()->runWithScene(SceneGame::createScene());
+    engine::Director::getInstance()->runWithScene(makeScene ? makeScene()
+                                                            : SceneGame::createScene());
     return true;
   }
+  std::function<engine::Scene*()> makeScene;
   void applicationDidEnterBackground() override {}
   void applicationWillEnterForeground() override {}
 };
 
 RecordingHost gHost;
 
+ProgressionApp* gApp = nullptr;  // owned by the harness
+
 }  // namespace
 
 void ProgressionTest::SetUp() {
-  harness = std::make_unique<tl::testing::Harness>([] { return new ProgressionApp(); });
+  harness = std::make_unique<tl::testing::Harness>([] { return gApp = new ProgressionApp(); });
   gHost.calls.clear();
   setHostServices(&gHost);
 
@@ -53,21 +58,22 @@ void ProgressionTest::SetUp() {
 void ProgressionTest::TearDown() {
   game = nullptr;
   harness.reset();
+  gApp = nullptr;
   setHostServices(nullptr);
 }
 
-SceneGame* ProgressionTest::Launch() {
+void ProgressionTest::StartApp(std::function<engine::Scene*()> make) {
+  gApp->makeScene = std::move(make);
   EXPECT_TRUE(harness->launch());
-  game = nullptr;
-  if (engine::Scene* scene = harness->scene()) {
-    for (engine::Node* child : scene->getChildren()) {
-      if (auto* layer = dynamic_cast<SceneGame*>(child)) game = layer;
-    }
-  }
-  EXPECT_NE(game, nullptr) << "no run scene is running";
   TakeLog();
   TakeEffects();
   TakeUpCalls();
+}
+
+SceneGame* ProgressionTest::Launch() {
+  StartApp(nullptr);
+  game = FindLayer<SceneGame>();
+  EXPECT_NE(game, nullptr) << "no run scene is running";
   return game;
 }
 

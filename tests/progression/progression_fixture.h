@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,12 @@ class ProgressionTest : public ::testing::Test {
 
   /// Runs a scene holding a new SceneGame for g_iStageNumber and returns the layer.
   SceneGame* Launch();
+  /// Runs the scene that make builds and returns its first layer of type T (nullptr if none).
+  template <class T>
+  T* LaunchScene(std::function<engine::Scene*()> make) {
+    StartApp(std::move(make));
+    return FindLayer<T>();
+  }
   /// Engine ticks (input dispatch, actions, timers, the scene's update).
   void Tick(int frames = 1);
   /// Presses the menu's button (or the button itself) with a touch on its centre.
@@ -56,6 +63,16 @@ class ProgressionTest : public ::testing::Test {
   std::unique_ptr<tl::testing::Harness> harness;
 
  private:
+  void StartApp(std::function<engine::Scene*()> make);
+  template <class T>
+  T* FindLayer() const {
+    engine::Scene* scene = harness->scene();
+    if (!scene) return nullptr;
+    for (engine::Node* child : scene->getChildren()) {
+      if (auto* layer = dynamic_cast<T*>(child)) return layer;
+    }
+    return nullptr;
+  }
   std::vector<std::string> pendingLog_;
 };
 
