@@ -1,0 +1,140 @@
+#include "engine/backends/sdl2/sdl_audio_backend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+
+#include "engine/core/file_io.h"
+#include "engine/core/log.h"
+
+namespace tl::engine {
+
+namespace {
+constexpr int kChannels = 32;
+}
+
+SdlAudioBackend::SdlAudioBackend() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    logAt(LogLevel::Info, "audio: no sound device (%s); the game runs silent", SDL_GetError());
+    return;
+  }
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    logAt(LogLevel::Info, "audio: no sound device (%s); the game runs silent", Mix_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  Mix_AllocateChannels(kChannels);
+  open_ = true;
+  logAt(LogLevel::Info, "audio: playing through the \"%s\" driver",
+        SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?");
+}
+
+SdlAudioBackend::~SdlAudioBackend() {
+  if (!open_) return;
+  Mix_HaltChannel(-1);
+  Mix_HaltMusic();
+  for (auto& entry : music_)
+    if (entry.second) Mix_FreeMusic(entry.second);
+  for (auto& entry : chunks_)
+    if (entry.second) Mix_FreeChunk(entry.second);
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Music* SdlAudioBackend::music(const std::string& path) {
+  auto it = music_.find(path);
+  if (it != music_.end()) return it->second;
+  Mix_Music* m = Mix_LoadMUS(assetPath(path).c_str());
+  if (!m) logAt(LogLevel::Warn, "audio: cannot load music %s: %s", path.c_str(), Mix_GetError());
+  music_.emplace(path, m);
+  return m;
+}
+
+Mix_Chunk* SdlAudioBackend::chunk(const std::string& path) {
+  auto it = chunks_.find(path);
+  if (it != chunks_.end()) return it->second;
+  Mix_Chunk* c = Mix_LoadWAV(assetPath(path).c_str());
+  if (!c) logAt(LogLevel::Warn, "audio: cannot load effect %s: %s", path.c_str(), Mix_GetError());
+  chunks_.emplace(path, c);
+  return c;
+}
+
+void SdlAudioBackend::preloadMusic(const std::string& path) {
+  if (open_) music(path);
+}
+
+void SdlAudioBackend::playMusic(const std::string& path, bool loop) {
+  if (!open_) return;
+  Mix_Music* m = music(path);
+  if (!m) return;
+  Mix_PlayMusic(m, loop ? -1 : 1);
+  if (hidden_) {
+    Mix_PauseMusic();
+    musicHeldByUs_ = true;
+  }
+}
+
+void SdlAudioBackend::pauseMusic() {
+  if (!open_) return;
+  Mix_PauseMusic();
+  musicHeldByUs_ = false;  // the game wants it paused; resumeAll must not undo that
+}
+
+void SdlAudioBackend::resumeMusic() {
+  if (!open_) return;
+  if (hidden_) {
+    musicHeldByUs_ = Mix_PlayingMusic() != 0;
+    return;
+  }
+  Mix_ResumeMusic();
+}
+
+void SdlAudioBackend::stopMusic() {
+  if (!open_) return;
+  Mix_HaltMusic();
+  musicHeldByUs_ = false;
+}
+
+void SdlAudioBackend::preloadEffect(const std::string& path) {
+  if (open_) chunk(path);
+}
+
+unsigned SdlAudioBackend::playEffect(const std::string& path, bool loop, float pitch, float pan,
+                                     float gain) {
+  (void)pitch;  // SDL_mixer plays at the file's own rate
+  if (!open_) return 0;
+  Mix_Chunk* c = chunk(path);
+  if (!c) return 0;
+  int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+  if (channel < 0) return 0;
+  pan = std::clamp(pan, -1.0f, 1.0f);
+  auto left = Uint8(255 * std::min(1.0f, 1.0f - pan));
+  auto right = Uint8(255 * std::min(1.0f, 1.0f + pan));
+  Mix_SetPanning(channel, left, right);
+  Mix_Volume(channel, int(MIX_MAX_VOLUME * std::clamp(gain, 0.0f, 1.0f)));
+  if (hidden_) Mix_Pause(channel);
+  return unsigned(channel) + 1;
+}
+
+void SdlAudioBackend::pauseAll() {
+  if (hidden_) return;
+  hidden_ = true;
+  if (!open_) return;
+  Mix_Pause(-1);
+  if (Mix_PlayingMusic() && !Mix_PausedMusic()) {
+    Mix_PauseMusic();
+    musicHeldByUs_ = true;
+  }
+}
+
+void SdlAudioBackend::resumeAll() {
+  if (!hidden_) return;
+  hidden_ = false;
+  if (!open_) return;
+  Mix_Resume(-1);
+  if (musicHeldByUs_) Mix_ResumeMusic();
+  musicHeldByUs_ = false;
+}
+
+}  // namespace tl::engine

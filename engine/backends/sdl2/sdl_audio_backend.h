@@ -1,0 +1,51 @@
+// SDL2 audio backend through SDL_mixer.
+//
+// Implemented: background music (loop, pause, resume, stop), effects with loop, pan
+// (Mix_SetPanning) and gain (channel volume); the platform's pauseAll / resumeAll while the
+// window is hidden. With no audio device every call is a no-op and that is logged once.
+// Missing: pitch (SDL_mixer cannot change it; ignored), effect ids beyond the channel number.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "engine/core/backend.h"
+
+typedef struct _Mix_Music Mix_Music;
+struct Mix_Chunk;
+
+namespace tl::engine {
+
+class SdlAudioBackend : public AudioBackend {
+ public:
+  /// Opens the default audio device (SDL_AUDIODRIVER picks the driver).
+  SdlAudioBackend();
+  ~SdlAudioBackend() override;
+  SdlAudioBackend(const SdlAudioBackend&) = delete;
+  SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;
+
+  /// A device is open; false: the game runs silent.
+  bool hasDevice() const { return open_; }
+  void preloadMusic(const std::string& path) override;
+  void playMusic(const std::string& path, bool loop) override;
+  void pauseMusic() override;
+  void resumeMusic() override;
+  void stopMusic() override;
+  void preloadEffect(const std::string& path) override;
+  unsigned playEffect(const std::string& path, bool loop, float pitch, float pan,
+                      float gain) override;
+  void pauseAll() override;
+  void resumeAll() override;
+
+ private:
+  Mix_Music* music(const std::string& path);
+  Mix_Chunk* chunk(const std::string& path);
+
+  bool open_ = false;
+  bool hidden_ = false;                      // pauseAll is in force
+  bool musicHeldByUs_ = false;               // music that pauseAll paused, to resume on resumeAll
+  std::map<std::string, Mix_Music*> music_;  // nullptr: failed to load (logged once)
+  std::map<std::string, Mix_Chunk*> chunks_;
+};
+
+}  // namespace tl::engine

@@ -1,0 +1,223 @@
+#include "engine/backends/sdl2/sdl_render_backend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+
+#include "engine/core/draw_list.h"
+#include "engine/core/log.h"
+#include "engine/core/texture_cache.h"
+
+namespace tl::engine {
+
+namespace {
+
+bool imageReady() {
+  static const bool ready = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+  return ready;
+}
+
+std::string textKey(const DrawItem& item) {
+  std::string key = item.font;
+  key += '\x1f';
+  key += std::to_string(std::lround(item.fontSize));
+  key += '\x1f';
+  key += std::to_string((item.color.r << 16) | (item.color.g << 8) | item.color.b);
+  key += '\x1f';
+  key += item.text;
+  return key;
+}
+
+}  // namespace
+
+SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, bool presentToWindow, Size design)
+    : renderer_(renderer), present_(presentToWindow), design_(design) {
+  imageReady();
+  if (!renderer_) return;
+  // Smooth stretching of sprites and of the canvas over a window of another size.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                              int(design_.width), int(design_.height));
+  if (!canvas_) logAt(LogLevel::Error, "render: cannot create the canvas: %s", SDL_GetError());
+}
+
+std::unique_ptr<SdlRenderBackend> SdlRenderBackend::createOffscreen(Size design) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, int(design.width), int(design.height),
+                                                        32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) {
+    logAt(LogLevel::Error, "render: cannot create the off-screen surface: %s", SDL_GetError());
+    return std::make_unique<SdlRenderBackend>(nullptr, false, design);
+  }
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  if (!renderer) {
+    logAt(LogLevel::Error, "render: cannot create the software renderer: %s", SDL_GetError());
+    SDL_FreeSurface(surface);
+    return std::make_unique<SdlRenderBackend>(nullptr, false, design);
+  }
+  auto backend = std::make_unique<SdlRenderBackend>(renderer, false, design);
+  backend->ownedSurface_ = surface;
+  backend->ownsRenderer_ = true;
+  return backend;
+}
+
+SdlRenderBackend::~SdlRenderBackend() {
+  for (auto& entry : textCache_) SDL_DestroyTexture(entry.second.texture);
+  for (auto& entry : textures_)
+    if (entry.second) SDL_DestroyTexture(entry.second);
+  if (canvas_) SDL_DestroyTexture(canvas_);
+  if (ownsRenderer_) SDL_DestroyRenderer(renderer_);
+  if (ownedSurface_) SDL_FreeSurface(ownedSurface_);
+}
+
+SDL_Texture* SdlRenderBackend::textureFor(uint32_t id) {
+  auto it = textures_.find(id);
+  if (it != textures_.end()) return it->second;
+  SDL_Texture* texture = nullptr;
+  const Texture* source = TextureCache::getInstance().byId(id);
+  if (source && !source->bytes.empty()) {
+    SDL_RWops* rw = SDL_RWFromConstMem(source->bytes.data(), int(source->bytes.size()));
+    texture = rw ? IMG_LoadTexture_RW(renderer_, rw, 1) : nullptr;
+    if (!texture)
+      logAt(LogLevel::Warn, "render: cannot decode %s: %s", source->path.c_str(), IMG_GetError());
+  } else {
+    logAt(LogLevel::Warn, "render: no image data for texture %u", id);
+  }
+  if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  textures_.emplace(id, texture);  // a failure is remembered, so it is logged once
+  return texture;
+}
+
+// Design rectangles have their origin at the bottom left with y up; SDL's is top left, y down.
+// A negative size (a mirrored node) becomes a flip.
+static SDL_FRect toScreen(const Rect& r, float designHeight, int* flip) {
+  float x = r.origin.x, y = r.origin.y, w = r.size.width, h = r.size.height;
+  *flip = SDL_FLIP_NONE;
+  if (w < 0) {
+    x += w;
+    w = -w;
+    *flip |= SDL_FLIP_HORIZONTAL;
+  }
+  if (h < 0) {
+    y += h;
+    h = -h;
+    *flip |= SDL_FLIP_VERTICAL;
+  }
+  return {x, designHeight - (y + h), w, h};
+}
+
+void SdlRenderBackend::drawQuad(const DrawItem& item) {
+  int flip = 0;
+  SDL_FRect dest = toScreen(item.dest, design_.height, &flip);
+  if (dest.w <= 0 || dest.h <= 0 || item.color.a == 0) return;
+  SDL_BlendMode blend = item.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+  if (item.textureId == 0) {
+    SDL_SetRenderDrawBlendMode(renderer_, blend);
+    SDL_SetRenderDrawColor(renderer_, item.color.r, item.color.g, item.color.b, item.color.a);
+    SDL_RenderFillRectF(renderer_, &dest);
+    return;
+  }
+  SDL_Texture* texture = textureFor(item.textureId);
+  if (!texture) return;
+  SDL_SetTextureBlendMode(texture, blend);
+  SDL_SetTextureColorMod(texture, item.color.r, item.color.g, item.color.b);
+  SDL_SetTextureAlphaMod(texture, item.color.a);
+  SDL_Rect src{int(std::lround(item.source.origin.x)), int(std::lround(item.source.origin.y)),
+               int(std::lround(item.source.size.width)), int(std::lround(item.source.size.height))};
+  bool whole = src.w <= 0 || src.h <= 0;  // no source rectangle: the whole image
+  SDL_RenderCopyExF(renderer_, texture, whole ? nullptr : &src, &dest, 0, nullptr,
+                    SDL_RendererFlip(flip));
+}
+
+void SdlRenderBackend::drawText(const DrawItem& item) {
+  if (item.text.empty() || item.color.a == 0) return;
+  std::string key = textKey(item);
+  auto it = textCache_.find(key);
+  if (it == textCache_.end()) {
+    CachedText entry;
+    if (TTF_Font* font = fonts_.font(item.font, item.fontSize)) {
+      SDL_Color color{item.color.r, item.color.g, item.color.b, 255};
+      if (SDL_Surface* surface = TTF_RenderUTF8_Blended(font, item.text.c_str(), color)) {
+        entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        SDL_FreeSurface(surface);
+      }
+    }
+    it = textCache_.emplace(key, entry).first;
+  }
+  it->second.lastFrame = frame_;
+  SDL_Texture* texture = it->second.texture;
+  if (!texture) return;
+  int flip = 0;
+  SDL_FRect dest = toScreen(item.dest, design_.height, &flip);
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureAlphaMod(texture, item.color.a);
+  SDL_RenderCopyExF(renderer_, texture, nullptr, &dest, 0, nullptr, SDL_RendererFlip(flip));
+}
+
+// A text that was not drawn in the last frame has changed or gone; its texture goes too.
+void SdlRenderBackend::dropUnusedText() {
+  for (auto it = textCache_.begin(); it != textCache_.end();) {
+    if (it->second.lastFrame != frame_) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = textCache_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void SdlRenderBackend::render(const DrawList& list) {
+  if (!canvas_) return;
+  ++frame_;
+  SDL_SetRenderTarget(renderer_, canvas_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, list.clear.r, list.clear.g, list.clear.b, list.clear.a);
+  SDL_RenderClear(renderer_);
+  for (const DrawItem& item : list.items) {
+    if (item.kind == DrawItem::Kind::Text)
+      drawText(item);
+    else
+      drawQuad(item);
+  }
+  dropUnusedText();
+  SDL_SetRenderTarget(renderer_, nullptr);
+  if (present_) present();
+}
+
+void SdlRenderBackend::present() {
+  if (!canvas_ || !present_) return;
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);  // exact fit: both axes stretched
+  SDL_RenderPresent(renderer_);
+}
+
+Size SdlRenderBackend::measureText(const std::string& text, const std::string& font, float size) {
+  return fonts_.measure(text, font, size);
+}
+
+bool SdlRenderBackend::saveScreenshot(const std::string& path) {
+  if (!canvas_) return false;
+  int w = int(design_.width), h = int(design_.height);
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!shot) return false;
+  SDL_SetRenderTarget(renderer_, canvas_);
+  bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
+                                 shot->pitch) == 0;
+  SDL_SetRenderTarget(renderer_, nullptr);
+  if (ok) {
+    // The canvas is opaque by design; keep the PNG opaque even where a sprite left alpha.
+    SDL_SetSurfaceBlendMode(shot, SDL_BLENDMODE_NONE);
+    auto* px = static_cast<uint32_t*>(shot->pixels);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) px[y * (shot->pitch / 4) + x] |= 0xFF000000u;
+    ok = IMG_SavePNG(shot, path.c_str()) == 0;
+  }
+  if (!ok) logAt(LogLevel::Warn, "screenshot: cannot write %s: %s", path.c_str(), SDL_GetError());
+  SDL_FreeSurface(shot);
+  return ok;
+}
+
+}  // namespace tl::engine

@@ -1,0 +1,378 @@
+#include "desktop/desktop_platform.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "desktop/scene_query.h"
+#include "engine/backends/null/null_backend.h"
+#include "engine/backends/sdl2/sdl_audio_backend.h"
+#include "engine/backends/sdl2/sdl_render_backend.h"
+#include "engine/core/application.h"
+#include "engine/core/audio.h"
+#include "engine/core/clock.h"
+#include "engine/core/director.h"
+#include "engine/core/event.h"
+#include "engine/core/log.h"
+#include "host/desktop_host.h"
+
+namespace tl::desktop {
+
+namespace {
+
+constexpr float kDesignWidth = 1024;
+constexpr float kDesignHeight = 640;
+constexpr const char* kWindowTitle = "Tidelark";
+constexpr int kFinger = 0;
+
+}  // namespace
+
+DesktopPlatform::DesktopPlatform(const Options& options, DesktopHost* host, EventLog* events)
+    : options_(options), host_(host), events_(events) {}
+
+DesktopPlatform::~DesktopPlatform() {
+  close();
+}
+
+bool DesktopPlatform::open(std::string* error) {
+  auto* director = engine::Director::getInstance();
+  if (options_.headless) {
+    // Nothing here may reach for a display or a sound card.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+  }
+  if (SDL_Init(0) != 0) {
+    *error = std::string("cannot start SDL: ") + SDL_GetError();
+    return false;
+  }
+  sdlStarted_ = true;
+
+  int width = int(kDesignWidth * options_.scale + 0.5f);
+  int height = int(kDesignHeight * options_.scale + 0.5f);
+  if (options_.noRender) {
+    render_ = std::make_unique<engine::NullRenderBackend>();
+  } else if (options_.headless) {
+    auto offscreen = engine::SdlRenderBackend::createOffscreen({kDesignWidth, kDesignHeight});
+    if (!offscreen->isReady()) {
+      *error = "cannot create the off-screen renderer";
+      return false;
+    }
+    sdlRender_ = offscreen.get();
+    render_ = std::move(offscreen);
+    width = int(kDesignWidth);
+    height = int(kDesignHeight);
+  } else {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      *error = std::string("cannot open a window (") + SDL_GetError() +
+               "); use --headless where there is no display";
+      return false;
+    }
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, flags);
+    if (!window_) {
+      *error = std::string("cannot open a window: ") + SDL_GetError();
+      return false;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+      *error = std::string("cannot create a renderer: ") + SDL_GetError();
+      return false;
+    }
+    auto backend = std::make_unique<engine::SdlRenderBackend>(
+        renderer_, true, engine::Size{kDesignWidth, kDesignHeight});
+    if (!backend->isReady()) {
+      *error = "cannot create the drawing canvas";
+      return false;
+    }
+    sdlRender_ = backend.get();
+    render_ = std::move(backend);
+    SDL_GetWindowSize(window_, &width, &height);
+  }
+
+  if (!director->getOpenGLView())
+    director->setOpenGLView(std::make_unique<engine::View>(kWindowTitle));
+  director->getOpenGLView()->setFrameSize(float(width), float(height));
+  director->setRenderBackend(render_.get());
+
+  if (!options_.headless && !options_.mute) {
+    auto audio = std::make_unique<engine::SdlAudioBackend>();
+    if (audio->hasDevice()) audio_ = std::move(audio);
+  }
+  engine::AudioEngine::getInstance().setBackend(audio_.get());
+  pacer_.reset();
+  return true;
+}
+
+void DesktopPlatform::close() {
+  auto* director = engine::Director::getInstance();
+  if (director->getRenderBackend() == render_.get()) director->setRenderBackend(nullptr);
+  if (engine::AudioEngine::getInstance().backend() == audio_.get())
+    engine::AudioEngine::getInstance().setBackend(nullptr);
+  audio_.reset();
+  render_.reset();
+  sdlRender_ = nullptr;
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (sdlStarted_) SDL_Quit();
+  sdlStarted_ = false;
+}
+
+// --- lifecycle ------------------------------------------------------------------------------
+
+void DesktopPlatform::appToBackground() {
+  if (appInBackground_) return;
+  appInBackground_ = true;
+  // A finger that was down when the window went away would otherwise stay down for ever.
+  if (finger_ != Finger::None) fingerUp(lastPoint_);
+  if (auto* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
+}
+
+void DesktopPlatform::appToForeground() {
+  if (!appInBackground_) return;
+  appInBackground_ = false;
+  if (auto* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
+  pacer_.reset();  // the time away is not played back
+}
+
+void DesktopPlatform::hide() {
+  appToBackground();
+  if (hidden_) return;
+  hidden_ = true;
+  if (audio_) audio_->pauseAll();
+}
+
+void DesktopPlatform::show() {
+  if (hidden_) {
+    hidden_ = false;
+    if (audio_) audio_->resumeAll();
+  }
+  appToForeground();
+}
+
+void DesktopPlatform::background() {
+  hide();
+}
+
+void DesktopPlatform::foreground() {
+  show();
+}
+
+void DesktopPlatform::toggleFullscreen() {
+  if (!window_) return;
+  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// --- events ---------------------------------------------------------------------------------
+
+engine::Vec2 DesktopPlatform::windowToDesign(int x, int y) const {
+  return engine::Director::getInstance()->getOpenGLView()->frameToDesign({float(x), float(y)});
+}
+
+void DesktopPlatform::fingerDown(engine::Vec2 p) {
+  lastPoint_ = p;
+  engine::Director::getInstance()->pushTouchBegan(kFinger, p);
+}
+
+void DesktopPlatform::fingerMove(engine::Vec2 p) {
+  lastPoint_ = p;
+  engine::Director::getInstance()->pushTouchMoved(kFinger, p);
+}
+
+void DesktopPlatform::fingerUp(engine::Vec2 p) {
+  lastPoint_ = p;
+  finger_ = Finger::None;
+  keysHolding_ = 0;
+  engine::Director::getInstance()->pushTouchEnded(kFinger, p);
+}
+
+void DesktopPlatform::handleWindowEvent(const SDL_Event& e, bool scripted) {
+  auto* view = engine::Director::getInstance()->getOpenGLView();
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      if (view) view->setFrameSize(float(e.window.data1), float(e.window.data2));
+      if (auto* app = engine::Application::getInstance())
+        app->applicationScreenSizeChanged(e.window.data1, e.window.data2);
+      if (sdlRender_) sdlRender_->present();
+      return;
+    case SDL_WINDOWEVENT_EXPOSED:
+      if (sdlRender_) sdlRender_->present();
+      return;
+    default:
+      break;
+  }
+  if (scripted) return;  // a script owns the lifecycle; the window manager does not
+  switch (e.window.event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      hide();
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      show();
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      appToBackground();
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      if (!hidden_) appToForeground();
+      break;
+    default:
+      break;
+  }
+}
+
+void DesktopPlatform::handleInput(const SDL_Event& e) {
+  const engine::Size design = engine::Director::getInstance()->getWinSize();
+  switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID &&
+          finger_ == Finger::None) {
+        finger_ = Finger::Mouse;
+        fingerDown(windowToDesign(e.button.x, e.button.y));
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (finger_ == Finger::Mouse) fingerMove(windowToDesign(e.motion.x, e.motion.y));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_LEFT && finger_ == Finger::Mouse)
+        fingerUp(windowToDesign(e.button.x, e.button.y));
+      break;
+    case SDL_FINGERDOWN:
+      if (finger_ == Finger::None) {
+        finger_ = Finger::Touch;
+        touchFinger_ = e.tfinger.fingerId;
+        fingerDown({e.tfinger.x * design.width, (1 - e.tfinger.y) * design.height});
+      }
+      break;
+    case SDL_FINGERMOTION:
+      if (finger_ == Finger::Touch && e.tfinger.fingerId == touchFinger_)
+        fingerMove({e.tfinger.x * design.width, (1 - e.tfinger.y) * design.height});
+      break;
+    case SDL_FINGERUP:
+      if (finger_ == Finger::Touch && e.tfinger.fingerId == touchFinger_)
+        fingerUp({e.tfinger.x * design.width, (1 - e.tfinger.y) * design.height});
+      break;
+    case SDL_KEYDOWN:
+      if (e.key.repeat) break;
+      switch (e.key.keysym.sym) {
+        case SDLK_SPACE:
+        case SDLK_UP:
+          if (finger_ == Finger::None) {
+            finger_ = Finger::Keys;
+            fingerDown(emptyCourseSpot());
+          }
+          if (finger_ == Finger::Keys) ++keysHolding_;
+          break;
+        case SDLK_ESCAPE:
+        case SDLK_BACKSPACE:
+        case SDLK_AC_BACK:
+          engine::Director::getInstance()->pushKeyPressed(engine::KeyCode::Back);
+          break;
+        case SDLK_F11:
+          toggleFullscreen();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_KEYUP:
+      switch (e.key.keysym.sym) {
+        case SDLK_SPACE:
+        case SDLK_UP:
+          if (finger_ == Finger::Keys && --keysHolding_ <= 0) fingerUp(lastPoint_);
+          break;
+        case SDLK_ESCAPE:
+        case SDLK_BACKSPACE:
+        case SDLK_AC_BACK:
+          engine::Director::getInstance()->pushKeyReleased(engine::KeyCode::Back);
+          break;
+        default:
+          break;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void DesktopPlatform::pumpEvents(bool scripted) {
+  if (!window_) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) {
+      closed_ = true;
+    } else if (e.type == SDL_WINDOWEVENT) {
+      handleWindowEvent(e, scripted);
+    } else if (!scripted) {
+      handleInput(e);
+    }
+  }
+}
+
+// --- frames ---------------------------------------------------------------------------------
+
+void DesktopPlatform::runTick() {
+  if (host_) host_->pump();
+  engine::Director::getInstance()->tick();
+}
+
+bool DesktopPlatform::step() {
+  pumpEvents(true);
+  if (closed_) return false;
+  runTick();
+  engine::advanceWallTime(1.0 / FramePacer::kTicksPerSecond);
+  if (events_) events_->collect();
+  if (window_) engine::Director::getInstance()->render();
+  return true;
+}
+
+bool DesktopPlatform::screenshot(const std::string& path, std::string* why) {
+  if (!sdlRender_) {
+    *why = "no pixels to save with --no-render";
+    return false;
+  }
+  engine::Director::getInstance()->render();
+  if (!sdlRender_->saveScreenshot(path)) {
+    *why = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+bool DesktopPlatform::play(long maxFrames) {
+  auto* director = engine::Director::getInstance();
+  long ticks = 0;
+  pacer_.reset();
+  while (!closed_ && !director->isEnded() && (maxFrames < 0 || ticks < maxFrames)) {
+    pumpEvents(false);
+    if (closed_) break;
+    if (!window_) {  // off screen: as fast as the game runs
+      runTick();
+      ++ticks;
+      continue;
+    }
+    if (hidden_) {
+      SDL_WaitEventTimeout(nullptr, 100);
+      continue;
+    }
+    int due = pacer_.ticksDue();
+    for (int i = 0; i < due && (maxFrames < 0 || ticks < maxFrames); ++i, ++ticks) runTick();
+    if (due > 0) {
+      director->render();
+    } else {
+      SDL_Delay(Uint32(pacer_.nanosUntilNextTick() / 1000000));
+    }
+  }
+  return closed_;
+}
+
+}  // namespace tl::desktop

@@ -1,0 +1,95 @@
+// The desktop platform: SDL window (or an off-screen canvas), input, lifecycle, frame pacing.
+//
+// Input: the left mouse button and the touch screen are the one finger; Space and Up hold a
+// finger on an empty spot of the course; Escape, Backspace and AC_BACK are the back key; F11
+// toggles fullscreen; closing the window saves and quits. Minimising or losing focus sends the
+// app to the background; while the window is hidden all sound is paused as well.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "desktop/frame_pacer.h"
+#include "desktop/options.h"
+#include "desktop/script_runner.h"
+#include "desktop/state_dump.h"
+#include "engine/core/geometry.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+union SDL_Event;
+
+namespace tl {
+class DesktopHost;
+}
+
+namespace tl::engine {
+class RenderBackend;
+class AudioBackend;
+class SdlRenderBackend;
+}  // namespace tl::engine
+
+namespace tl::desktop {
+
+class DesktopPlatform : public ScriptTarget {
+ public:
+  DesktopPlatform(const Options& options, DesktopHost* host, EventLog* events);
+  ~DesktopPlatform() override;
+  DesktopPlatform(const DesktopPlatform&) = delete;
+  DesktopPlatform& operator=(const DesktopPlatform&) = delete;
+
+  /// Starts SDL, opens the window (or the off-screen canvas) and the sound device, and hands
+  /// the view and the backends to the engine. False with *error when nothing can be shown.
+  bool open(std::string* error);
+  /// Takes the backends away from the engine and closes SDL.
+  void close();
+
+  /// Plays in real time until the window closes, the game ends or maxFrames ticks have run
+  /// (-1: no limit). Returns true when the player closed the window.
+  bool play(long maxFrames);
+  bool windowed() const { return window_ != nullptr; }
+
+  // Scripted frames run as fast as they can; the window only shows them.
+  bool step() override;
+  bool screenshot(const std::string& path, std::string* why) override;
+  void background() override;
+  void foreground() override;
+
+ private:
+  void pumpEvents(bool scripted);
+  void handleWindowEvent(const SDL_Event& e, bool scripted);
+  void handleInput(const SDL_Event& e);
+  void fingerDown(engine::Vec2 p);
+  void fingerMove(engine::Vec2 p);
+  void fingerUp(engine::Vec2 p);
+  engine::Vec2 windowToDesign(int x, int y) const;
+  void appToBackground();
+  void appToForeground();
+  void hide();
+  void show();
+  void toggleFullscreen();
+  void runTick();
+
+  enum class Finger { None, Mouse, Touch, Keys };
+
+  Options options_;
+  DesktopHost* host_;
+  EventLog* events_;
+  FramePacer pacer_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<engine::RenderBackend> render_;
+  engine::SdlRenderBackend* sdlRender_ = nullptr;  // render_ when it draws pixels
+  std::unique_ptr<engine::AudioBackend> audio_;
+  bool sdlStarted_ = false;
+  bool closed_ = false;
+  bool appInBackground_ = false;
+  bool hidden_ = false;
+  Finger finger_ = Finger::None;
+  int64_t touchFinger_ = 0;  // SDL_FingerID of the finger that is down
+  int keysHolding_ = 0;      // Space and Up keys now down
+  engine::Vec2 lastPoint_;
+};
+
+}  // namespace tl::desktop

@@ -1,0 +1,105 @@
+#include "desktop/options.h"
+
+#include <CLI/CLI.hpp>
+
+#include "engine/core/key_value_store.h"
+#include "host/desktop_host.h"
+
+namespace tl::desktop {
+
+namespace {
+
+const char* kLogLevels = "debug, info, warn, error or off";
+
+std::string errorText(const std::string& what) {
+  return "tidelark: " + what + "\nRun with --help for more information.";
+}
+
+}  // namespace
+
+ParseResult parseOptions(int argc, const char* const* argv, Options* out) {
+  Options opt;
+  opt.saveDir = engine::defaultSaveDirectory();
+  std::string logLevel = "info";
+  std::optional<long> seed;
+
+  CLI::App app{"Tidelark: a one-finger undersea runner.", "tidelark"};
+  app.add_option("--save-dir", opt.saveDir, "Folder of the save file")
+      ->type_name("DIR")
+      ->capture_default_str();
+  app.add_option("--assets", opt.assetDir, "Folder holding image/ and sound/")->type_name("DIR");
+  app.add_flag("--mute", opt.mute, "No sound");
+  app.add_flag("--fullscreen", opt.fullscreen, "Start in fullscreen (F11 toggles)");
+  app.add_option("--scale", opt.scale, "Window size factor over 1024 x 640")
+      ->type_name("F")
+      ->check(CLI::Range(0.25f, 8.0f))
+      ->capture_default_str();
+  app.add_option("--seed", seed, "Seed every run's random generator with N (replays)")
+      ->type_name("N");
+  app.add_option("--log-level", logLevel, std::string("Console log level: ") + kLogLevels)
+      ->type_name("LEVEL")
+      ->check(
+          [](const std::string& text) {
+            engine::LogLevel level;
+            return engine::parseLogLevel(text, &level)
+                       ? std::string()
+                       : "must be one of " + std::string(kLogLevels) + ", not \"" + text + "\"";
+          },
+          "")
+      ->capture_default_str();
+  app.add_flag("--headless", opt.headless, "No window and no sound device (off-screen renderer)");
+  app.add_flag("--no-render", opt.noRender, "With --headless: draw nothing at all (null backend)");
+  app.add_option("--script", opt.script, "Drive the game from a script file ('-': standard input)")
+      ->type_name("FILE");
+  app.add_option("--screenshot", opt.screenshot, "Save the last frame as a PNG (with --frames)")
+      ->type_name("FILE");
+  app.add_option("--frames", opt.frames, "Run N frames, then exit")
+      ->type_name("N")
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--store", opt.store,
+                 "What a coin purchase does without a real store: cancel (default) or grant")
+      ->type_name("MODE")
+      ->check(
+          [](const std::string& text) {
+            DesktopHost::StoreMode mode;
+            return DesktopHost::parseStoreMode(text, &mode)
+                       ? std::string()
+                       : "must be cancel or grant, not \"" + text + "\"";
+          },
+          "");
+
+  ParseResult result;
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    result.message = app.help();
+    return result;
+  } catch (const CLI::ParseError& e) {
+    result.exitCode = 2;
+    result.message = errorText(e.what());
+    return result;
+  }
+
+  engine::parseLogLevel(logLevel, &opt.logLevel);
+  opt.seed = seed;
+  if (opt.noRender) opt.headless = true;
+  std::string problem;
+  if (opt.saveDir.empty())
+    problem = "--save-dir must not be empty";
+  else if (!opt.screenshot.empty() && opt.noRender)
+    problem = "--screenshot needs a renderer; drop --no-render";
+  else if (!opt.screenshot.empty() && opt.frames < 0 && opt.script.empty())
+    problem = "--screenshot needs --frames N (or a --script)";
+  else if (opt.headless && opt.frames < 0 && opt.script.empty())
+    problem = "--headless needs --script FILE or --frames N (nothing would end the run)";
+  if (!problem.empty()) {
+    result.exitCode = 2;
+    result.message = errorText(problem);
+    return result;
+  }
+  result.run = true;
+  *out = opt;
+  return result;
+}
+
+}  // namespace tl::desktop

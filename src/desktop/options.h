@@ -1,0 +1,37 @@
+// Command-line options of the desktop program.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/core/log.h"
+
+namespace tl::desktop {
+
+struct Options {
+  std::string saveDir;   ///< folder of the save file
+  std::string assetDir;  ///< folder holding image/ and sound/
+  bool mute = false;
+  bool fullscreen = false;
+  float scale = 1.0f;  ///< window size factor over 1024 x 640
+  std::optional<long> seed;
+  engine::LogLevel logLevel = engine::LogLevel::Info;
+  bool headless = false;  ///< no window, no sound device (also set by noRender)
+  bool noRender = false;  ///< the null backend instead of the SDL software renderer
+  std::string script;     ///< script file, "-" for standard input, empty for none
+  std::string screenshot;
+  int frames = -1;    ///< frames to run before exiting (-1: until the window closes)
+  std::string store;  ///< behaviour of the desktop purchase store
+};
+
+struct ParseResult {
+  bool run = false;     ///< go on and start the game
+  int exitCode = 0;     ///< when not running: 0 after --help, 2 after an error
+  std::string message;  ///< help text or the error, for the console
+};
+
+/// Parses the command line into options. Defaults: the per-user save folder, assets next to
+/// the program (or the build's asset folder), info logging.
+ParseResult parseOptions(int argc, const char* const* argv, Options* out);
+
+}  // namespace tl::desktop

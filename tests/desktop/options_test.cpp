@@ -1,0 +1,86 @@
+#include "desktop/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tl::desktop {
+namespace {
+
+ParseResult parse(std::vector<std::string> args, Options* out) {
+  args.insert(args.begin(), "tidelark");
+  std::vector<const char*> argv;
+  for (const auto& a : args) argv.push_back(a.c_str());
+  return parseOptions(int(argv.size()), argv.data(), out);
+}
+
+TEST(Options, HelpListsEveryOptionAndExitsCleanly) {
+  Options opt;
+  ParseResult r = parse({"--help"}, &opt);
+  EXPECT_FALSE(r.run);
+  EXPECT_EQ(r.exitCode, 0);
+  for (const char* name :
+       {"--save-dir", "--mute", "--fullscreen", "--scale", "--seed", "--log-level", "--headless",
+        "--no-render", "--script", "--screenshot", "--frames", "--store"})
+    EXPECT_NE(r.message.find(name), std::string::npos) << name << " missing from:\n" << r.message;
+}
+
+TEST(Options, ReadsEveryOption) {
+  Options opt;
+  ParseResult r = parse(
+      {"--save-dir", "/tmp/x", "--mute", "--scale", "1.5", "--seed", "42", "--log-level", "warn",
+       "--headless", "--script", "-", "--screenshot", "a.png", "--frames", "10", "--store=grant"},
+      &opt);
+  ASSERT_TRUE(r.run) << r.message;
+  EXPECT_EQ(opt.saveDir, "/tmp/x");
+  EXPECT_TRUE(opt.mute);
+  EXPECT_FLOAT_EQ(opt.scale, 1.5f);
+  ASSERT_TRUE(opt.seed.has_value());
+  EXPECT_EQ(*opt.seed, 42);
+  EXPECT_EQ(opt.logLevel, engine::LogLevel::Warn);
+  EXPECT_TRUE(opt.headless);
+  EXPECT_EQ(opt.script, "-");
+  EXPECT_EQ(opt.screenshot, "a.png");
+  EXPECT_EQ(opt.frames, 10);
+  EXPECT_EQ(opt.store, "grant");
+}
+
+TEST(Options, NoRenderIsHeadless) {
+  Options opt;
+  ASSERT_TRUE(parse({"--no-render", "--frames", "3"}, &opt).run);
+  EXPECT_TRUE(opt.headless);
+}
+
+TEST(Options, MistakesGiveAClearMessageAndExitCodeTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string mentions;
+  } cases[] = {
+      {{"--scale", "0"}, "--scale"},
+      {{"--scale", "abc"}, "--scale"},
+      {{"--seed", "x"}, "--seed"},
+      {{"--log-level", "loud"}, "loud"},
+      {{"--frames", "-3"}, "--frames"},
+      {{"--store", "free"}, "free"},
+      {{"--bogus"}, "--bogus"},
+      {{"--save-dir"}, "--save-dir"},
+      {{"--screenshot", "a.png"}, "--frames"},
+      {{"--no-render", "--frames", "2", "--screenshot", "a.png"}, "--no-render"},
+      {{"--headless"}, "--script"},
+  };
+  for (const Case& c : cases) {
+    Options opt;
+    ParseResult r = parse(c.args, &opt);
+    std::string joined;
+    for (const auto& a : c.args) joined += a + " ";
+    EXPECT_FALSE(r.run) << joined;
+    EXPECT_EQ(r.exitCode, 2) << joined;
+    EXPECT_NE(r.message.find(c.mentions), std::string::npos)
+        << "for `" << joined << "` the message should mention " << c.mentions << ", got:\n"
+        << r.message;
+  }
+}
+
+}  // namespace
+}  // namespace tl::desktop

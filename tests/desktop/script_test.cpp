@@ -1,0 +1,193 @@
+#include "desktop/script.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "desktop/expect.h"
+
+namespace tl::desktop {
+namespace {
+
+using Op = ScriptCommand::Op;
+
+ScriptCommand parsed(const std::string& line) {
+  ScriptCommand c;
+  bool empty = true;
+  std::string error;
+  EXPECT_TRUE(parseScriptLine(line, &c, &empty, &error)) << line << ": " << error;
+  EXPECT_FALSE(empty) << line;
+  return c;
+}
+
+TEST(ScriptParse, ReadsEveryCommand) {
+  EXPECT_EQ(parsed("frames 30").n, 30);
+  ScriptCommand seconds = parsed("seconds 1.5");
+  EXPECT_EQ(seconds.op, Op::Frames);
+  EXPECT_EQ(seconds.n, 90);
+  EXPECT_EQ(parsed("seconds 0.1").n, 6) << "0.1 s is six whole frames despite rounding";
+  ScriptCommand down = parsed("touch down 10 20.5");
+  EXPECT_EQ(down.op, Op::TouchDown);
+  EXPECT_FLOAT_EQ(down.point.y, 20.5f);
+  EXPECT_EQ(parsed("touch up 1 2").op, Op::TouchUp);
+  EXPECT_EQ(parsed("tap 512 320").op, Op::TapPoint);
+  ScriptCommand label = parsed("tap label=STAGE CLEAR!");
+  EXPECT_EQ(label.op, Op::TapFind);
+  EXPECT_EQ(label.key, "label");
+  EXPECT_EQ(label.arg, "STAGE CLEAR!");
+  EXPECT_EQ(parsed("tap image=image/menu_play.png").arg, "image/menu_play.png");
+  EXPECT_EQ(parsed("tap tag=58").key, "tag");
+  EXPECT_EQ(parsed("hold 20").op, Op::Hold);
+  EXPECT_EQ(parsed("key back").op, Op::KeyBack);
+  EXPECT_EQ(parsed("background").op, Op::Background);
+  EXPECT_EQ(parsed("foreground").op, Op::Foreground);
+  EXPECT_EQ(parsed("clock 1700000000").op, Op::ClockSet);
+  ScriptCommand advance = parsed("clock +300");
+  EXPECT_EQ(advance.op, Op::ClockAdvance);
+  EXPECT_DOUBLE_EQ(advance.value, 300);
+  ScriptCommand set = parsed("set COIN 150");
+  EXPECT_EQ(set.key, "COIN");
+  EXPECT_EQ(set.arg, "150");
+  EXPECT_EQ(parsed("set FIRSTGIFT true").op, Op::Set);
+  EXPECT_EQ(parsed("host complete 2").n, 2);
+  EXPECT_EQ(parsed("host cancel").op, Op::HostCancel);
+  EXPECT_EQ(parsed("host content-type 1").op, Op::HostContentType);
+  EXPECT_EQ(parsed("dump").op, Op::Dump);
+  EXPECT_EQ(parsed("screenshot out/title.png").arg, "out/title.png");
+  ScriptCommand expect = parsed("expect node[text=STAGE CLEAR!].visible == true");
+  EXPECT_EQ(expect.key, "node[text=STAGE CLEAR!].visible");
+  EXPECT_EQ(expect.compare, "==");
+  EXPECT_EQ(expect.arg, "true");
+  EXPECT_EQ(parsed("expect node[tag=58] exists").compare, "exists");
+  EXPECT_EQ(parsed("seed 7").n, 7);
+  EXPECT_EQ(parsed("frames 5   # a comment").n, 5);
+  EXPECT_EQ(parsed("tap label=#1").arg, "#1") << "a # inside a word is text";
+}
+
+TEST(ScriptParse, BlankAndCommentLinesAreSkipped) {
+  for (const char* line : {"", "   ", "# only a comment", "\t# indented comment"}) {
+    ScriptCommand c;
+    bool empty = false;
+    std::string error;
+    EXPECT_TRUE(parseScriptLine(line, &c, &empty, &error)) << line;
+    EXPECT_TRUE(empty) << "'" << line << "'";
+  }
+}
+
+TEST(ScriptParse, BadLinesAreRejectedWithAReason) {
+  struct Case {
+    const char* line;
+    const char* reason;
+  } cases[] = {
+      {"jump 3", "unknown command"},
+      {"frames", "frames"},
+      {"frames -2", "-2"},
+      {"frames 3x", "3x"},
+      {"seconds many", "seconds"},
+      {"touch sideways 1 2", "touch"},
+      {"touch down 1", "touch"},
+      {"tap", "tap"},
+      {"tap colour=red", "tap"},
+      {"tap tag=abc", "tag"},
+      {"key home", "back"},
+      {"clock +x", "clock"},
+      {"set NOSUCHKEY 1", "NOSUCHKEY"},
+      {"set COIN lots", "lots"},
+      {"set FIRSTGIFT maybe", "maybe"},
+      {"host complete 4", "1, 2 or 3"},
+      {"host refund", "host"},
+      {"screenshot", "file"},
+      {"expect record.COIN", "expect"},
+      {"expect record.COIN ~= 3", "~="},
+      {"expect record.COIN ==", "needs a value"},
+      {"expect node[tag=3 exists", "[ ]"},
+      {"expect scene exists now", "no value"},
+      {"dump now", "no arguments"},
+  };
+  for (const Case& c : cases) {
+    ScriptCommand out;
+    bool empty = false;
+    std::string error;
+    EXPECT_FALSE(parseScriptLine(c.line, &out, &empty, &error)) << c.line;
+    EXPECT_NE(error.find(c.reason), std::string::npos)
+        << "`" << c.line << "` should say " << c.reason << ", said: " << error;
+  }
+}
+
+TEST(ScriptParse, AWholeScriptReportsTheFailingLineNumber) {
+  std::istringstream in("frames 1\n# comment\n\ndump\nfly away\nframes 2\n");
+  std::vector<ScriptCommand> commands;
+  std::string error;
+  EXPECT_FALSE(parseScript(in, &commands, &error));
+  EXPECT_EQ(error.rfind("line 5: ", 0), 0u) << error;
+  EXPECT_NE(error.find("fly away"), std::string::npos) << error;
+
+  std::istringstream good("frames 1\n# comment\n\ndump\n");
+  ASSERT_TRUE(parseScript(good, &commands, &error)) << error;
+  ASSERT_EQ(commands.size(), 2u);
+  EXPECT_EQ(commands[1].line, 4);
+}
+
+Json fixture() {
+  return Json::parse(R"({
+    "frame": 12, "scene": "SceneGame",
+    "record": {"COIN": 300, "FIRSTGIFT": true},
+    "scene_fields": {"score": 406, "scrollSpeed": 5.5, "isGameOver": false},
+    "nodes": [
+      {"tag": null, "z": 0, "x": 0, "y": 0, "visible": true, "children": [
+        {"tag": 58, "z": 18, "image": "image/gift.png", "x": 512, "y": 320,
+         "box": [480, 300, 64, 40], "visible": true, "children": []}]},
+      {"tag": 61, "z": 15, "text": "STAGE CLEAR!", "x": 974, "y": 426.667, "visible": false,
+       "children": []}
+    ]})");
+}
+
+TEST(ScriptExpect, ComparesNumbersFlagsAndTexts) {
+  struct Case {
+    const char* path;
+    const char* op;
+    const char* value;
+    bool holds;
+  } cases[] = {
+      {"record.COIN", "==", "300", true},
+      {"record.COIN", "!=", "300", false},
+      {"record.COIN", ">=", "300", true},
+      {"record.COIN", ">", "300", false},
+      {"record.COIN", "<", "301", true},
+      {"record.COIN", "<=", "299", false},
+      {"record.FIRSTGIFT", "==", "true", true},
+      {"scene_fields.isGameOver", "==", "false", true},
+      {"scene_fields.scrollSpeed", "==", "5.5", true},
+      {"scene", "==", "SceneGame", true},
+      {"scene", "==", "\"SceneGame\"", true},
+      {"scene", "!=", "SceneTitle", true},
+      {"node[tag=58]", "exists", "", true},
+      {"node[tag=57]", "absent", "", true},
+      {"node[tag=58].x", "==", "512", true},
+      {"node[tag=58].box.2", "==", "64", true},
+      {"node[image=image/gift.png].tag", "==", "58", true},
+      {"node[text=STAGE CLEAR!].visible", "==", "false", true},
+      {"node[text=STAGE CLEAR!].y", ">", "426", true},
+      {"record.NOPE", "absent", "", true},
+      {"record.NOPE", "==", "1", false},
+  };
+  Json state = fixture();
+  for (const Case& c : cases) {
+    std::string why;
+    EXPECT_EQ(checkExpect(state, c.path, c.op, c.value, &why), c.holds)
+        << c.path << " " << c.op << " " << c.value << " (" << why << ")";
+  }
+}
+
+TEST(ScriptExpect, AFailureSaysWhatWasFound) {
+  std::string why;
+  EXPECT_FALSE(checkExpect(fixture(), "record.COIN", "==", "150", &why));
+  EXPECT_EQ(why, "record.COIN is 300");
+  EXPECT_FALSE(checkExpect(fixture(), "scene", ">", "3", &why));
+  EXPECT_NE(why.find("cannot compare"), std::string::npos) << why;
+  EXPECT_FALSE(checkExpect(fixture(), "record.FIRSTGIFT", "==", "yes", &why));
+  EXPECT_NE(why.find("true or false"), std::string::npos) << why;
+}
+
+}  // namespace
+}  // namespace tl::desktop
