@@ -38,7 +38,9 @@ class PosixFileIO final : public FileIO {
 
   bool readFileUpTo(const std::string& path, std::vector<uint8_t>* out, size_t maxBytes) override {
     out->clear();
-    int fd = openRetrying(path.c_str(), O_RDONLY);
+    // Non-blocking, so a FIFO planted under a save name cannot hang start-up; it is refused
+    // below as not a regular file (for which the flag changes nothing).
+    int fd = openRetrying(path.c_str(), O_RDONLY | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat st;
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -65,6 +66,8 @@ TEST(PosixFileIO, ReadsWholeFilesWithinALimit) {
   EXPECT_TRUE(out.empty());
   EXPECT_FALSE(io.readFile(dir.file("missing"), &out));
   EXPECT_FALSE(io.readFile(dir.path(), &out)) << "a folder is not a readable file";
+  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0644), 0);
+  EXPECT_FALSE(io.readFile(dir.file("fifo"), &out)) << "a FIFO must be refused, not waited on";
 }
 
 TEST(PosixFileIO, MakeDirectoriesCreatesEveryLevelAndIsRepeatable) {
