@@ -72,6 +72,8 @@ TEST_F(ItemShopTest, With40CoinsTheMagnetIsBoughtAndTheGunSendsToTheCoinShop) {
   game->GenerateShopNpc(false);
   game->ShopOpen();
   ASSERT_TRUE(game->isShopOpen);
+  ASSERT_NE(game->getChildByTag(kTagItemShopBg), nullptr);
+  EXPECT_EQ(game->getChildByTag(kTagItemShopBg)->getLocalZOrder(), kZItemShop);
   TakeUpCalls();
 
   Tap(PanelButtonOf(game, kMagnetButton));
