@@ -111,7 +111,7 @@ def _btn_pause(w, h):
 
 def _coinshop_button(w, h, pressed):
     defs, art, dy = _plate(w, h, "#f2a516", pressed, rx=18)
-    art += f'<g transform="translate(0,{dy})">{coin_icon(28, h / 2 - 2, 17, "cb")}{text(88, h / 2 - 2, "COIN SHOP", 19)}</g>'
+    art += f'<g transform="translate(0,{dy})">{coin_icon(25, h / 2 - 2, 14, "cb")}{text(91, h / 2 - 2, "COIN SHOP", 16)}</g>'
     return document(w, h, art, defs + coin_defs("cb"))
 
 
@@ -138,10 +138,11 @@ def _itembuy(w, h, which, pressed):
 
 
 def _coin_pile(cx, cy, n, gid):
+    # A bigger pack is a taller pile; back coins first so the front ones overlap them.
     art = ""
-    spots = [(0, 0), (-22, 8), (22, 8), (-11, -14), (11, -14), (0, -28), (-33, 22), (33, 22), (0, 18)]
+    spots = [(0, 12), (-20, 12), (20, 12), (-10, -2), (10, -2), (0, -16), (-30, 12), (30, 12), (-20, -16)]
     for dx, dy in sorted(spots[:n], key=lambda p: p[1]):
-        art += coin_icon(cx + dx, cy + dy, 18, gid)
+        art += coin_icon(cx + dx, cy + dy, 15, gid)
     return art
 
 
@@ -155,10 +156,10 @@ def _coinbuy(w, h, offer, pressed):
         content += coin_icon(42, 146, 14, "cc") + text(w / 2 + 14, 146, "100", 26, fill="#1b2233", stroke=None)
     else:
         amount = ("1000", "2500", "5000")[offer - 1]
-        content = _coin_pile(w / 2, 70, (3, 6, 9)[offer - 1], "cc")
+        content = _coin_pile(w / 2, 78, (3, 6, 9)[offer - 1], "cc")
         content += f'<rect x="14" y="116" width="{w - 28}" height="44" rx="22" fill="#fff3d6" stroke="{OUTLINE}" stroke-width="3"/>'
         content += text(w / 2, 138, amount, 32, fill="#1b2233", stroke=None)
-        content += text(w / 2, 28, "COINS", 20)
+        content += text(w / 2, 26, "COINS", 20)
     art += f'<g transform="translate(0,{dy})">{content}</g>'
     return document(w, h, art, defs + coin_defs("cc"))
 

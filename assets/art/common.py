@@ -74,9 +74,11 @@ def text(x, y, s, size, fill=WHITE, stroke=OUTLINE, stroke_width=None, anchor="m
     sw = stroke_width if stroke_width is not None else max(1.5, size / 8)
     stroke_attr = f'stroke="{stroke}" stroke-width="{sw}" paint-order="stroke" stroke-linejoin="round"' if stroke else ""
     s = s.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+    # librsvg ignores dominant-baseline, so (x, y) is turned into a baseline by hand: capitals
+    # and digits of the bold face are about 0.72 em tall.
     return (
-        f'<text x="{x}" y="{y}" {FONT} font-size="{size}" text-anchor="{anchor}" '
-        f'dominant-baseline="central" fill="{fill}" {stroke_attr} {extra}>{s}</text>'
+        f'<text x="{x}" y="{y + size * 0.36:.1f}" {FONT} font-size="{size}" text-anchor="{anchor}" '
+        f'fill="{fill}" {stroke_attr} {extra}>{s}</text>'
     )
 
 

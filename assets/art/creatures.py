@@ -33,7 +33,7 @@ def _fish(w, h, frame, dead=False):
         f'<path d="M62,70 L14,30 Q4,70 14,110 Z" fill="{dark}" stroke="{OUTLINE}" stroke-width="5" stroke-linejoin="round"/>'
         f'<path d="M54,70 L22,44 M54,70 L22,96" stroke="{shade(dark, 0.75)}" stroke-width="3"/></g>'
     )
-    dorsal = f'<path d="M82,30 Q112,-2 150,26 Z" fill="{dark}" stroke="{OUTLINE}" stroke-width="5" stroke-linejoin="round"/>'
+    dorsal = f'<path d="M82,30 Q112,4 150,26 Z" fill="{dark}" stroke="{OUTLINE}" stroke-width="5" stroke-linejoin="round"/>'
     belly_fin = f'<path d="M100,112 Q112,136 134,114 Z" fill="{dark}" stroke="{OUTLINE}" stroke-width="4" stroke-linejoin="round"/>'
     torso = f'<ellipse cx="118" cy="70" rx="72" ry="46" fill="url(#body)" stroke="{OUTLINE}" stroke-width="5"/>'
     stripes = (
@@ -146,7 +146,7 @@ def _shark_body(frame, facing_left=True, grin=1.0):
         f'<path d="M176,56 L216,{14 + tail_dy} Q206,56 216,{98 + tail_dy} Z" fill="#4a627a" stroke="{OUTLINE}" '
         f'stroke-width="4" stroke-linejoin="round"/>'
     )
-    dorsal = f'<path d="M92,26 L128,-2 L132,30 Z" fill="#3e566e" stroke="{OUTLINE}" stroke-width="4" stroke-linejoin="round"/>'
+    dorsal = f'<path d="M92,26 L126,3 L132,30 Z" fill="#3e566e" stroke="{OUTLINE}" stroke-width="4" stroke-linejoin="round"/>'
     fin = f'<path d="M104,78 L124,{104 + tail_dy // 3} L132,76 Z" fill="#3e566e" stroke="{OUTLINE}" stroke-width="3.5" stroke-linejoin="round"/>'
     body = (
         f'<path d="M8,58 Q20,24 90,22 Q160,22 184,52 Q160,90 90,92 Q24,92 8,58 Z" fill="url(#sk)" '
@@ -267,11 +267,11 @@ def _jellyfish(w, h):
     for i, x in enumerate((18, 34, 50, 66, 82)):
         pts = []
         for k in range(9):
-            pts.append(f"{x + (7 if k % 2 else -7) * (1 if i % 2 else -1)},{56 + k * 11}")
+            pts.append(f"{x + (5 if k % 2 else -5)},{56 + k * 11 + (i % 2) * 4}")
         stingers += (
             f'<polyline points="{" ".join(pts)}" fill="none" stroke="#ffe94a" stroke-width="5" stroke-linejoin="miter"/>'
             f'<polyline points="{" ".join(pts)}" fill="none" stroke="#c2185b" stroke-width="2"/>'
-            f'<circle cx="{x}" cy="{56 + 8 * 11}" r="4" fill="{DANGER}" stroke="#5a0a22" stroke-width="1.5"/>'
+            f'<circle cx="{x - 5}" cy="{56 + 8 * 11 + (i % 2) * 4}" r="4" fill="{DANGER}" stroke="#5a0a22" stroke-width="1.5"/>'
         )
     bell = '<path d="M6,58 Q4,4 50,4 Q96,4 94,58 Q84,52 72,60 Q60,52 50,60 Q40,52 28,60 Q16,52 6,58 Z" fill="url(#jf)" stroke="#7a1560" stroke-width="3.5"/>'
     shine = '<path d="M22,24 Q30,12 46,12" fill="none" stroke="#ffffff" stroke-width="5" stroke-linecap="round" opacity="0.7"/>'
@@ -307,10 +307,11 @@ def _shop_npc(w, h, frame):
     bag = (
         f'<path d="M10,{arm_y} Q0,{arm_y + 6} 2,{arm_y + 18}" fill="none" stroke="#9ed67a" stroke-width="8" stroke-linecap="round"/>'
         f'<circle cx="4" cy="{arm_y + 22}" r="11" fill="#c98a3a" stroke="#6a4418" stroke-width="2.5"/>'
-        f'<text x="4" y="{arm_y + 23}" font-family="sans-serif" font-weight="bold" font-size="13" text-anchor="middle" '
-        f'dominant-baseline="central" fill="#ffd23f">$</text>'
+        f'<text x="4" y="{arm_y + 27}" font-family="sans-serif" font-weight="bold" font-size="13" text-anchor="middle" '
+        f'fill="#ffd23f">$</text>'
     )
-    return document(w, h, legs + shell + pattern + rim + head + eye + smile + cap + bag, defs)
+    art = legs + shell + pattern + rim + head + eye + smile + cap + bag
+    return document(w, h, f'<g transform="translate(12,6) scale(0.88)">{art}</g>', defs)
 
 
 DRAW = {

@@ -12,11 +12,16 @@ from common import INK, SEA_FOAM, WHITE, bubble, document, radial, star_points
 def _fishbubble(w, h, frame):
     # Three bubbles rise from the bottom right (the fish's tail) and wrap around in four steps.
     art = ""
-    for k, (x, size) in enumerate(((92, 16), (60, 22), (84, 12))):
+    # The trail is shown at about a sixth of its size, so the bubbles are drawn big and bold.
+    for k, (x, size) in enumerate(((84, 26), (54, 34), (80, 20))):
         phase = ((frame + k * 1.35) % 4) / 4
-        y = h - 20 - phase * (h - 40)
-        r = size * (0.7 + 0.5 * phase)
-        art += bubble(x - phase * 30 + math.sin(phase * 6 + k) * 8, y, r, 0.95 - phase * 0.35)
+        y = h - 30 - phase * (h - 70)
+        r = size * (0.75 + 0.4 * phase)
+        art += (
+            f'<circle cx="{x - phase * 24 + math.sin(phase * 6 + k) * 8:.1f}" cy="{y:.1f}" r="{r:.1f}" fill="{SEA_FOAM}" '
+            f'fill-opacity="0.35" stroke="{WHITE}" stroke-width="7" opacity="{1 - phase * 0.3:.2f}"/>'
+            f'<circle cx="{x - phase * 24 + math.sin(phase * 6 + k) * 8 - r * 0.35:.1f}" cy="{y - r * 0.35:.1f}" r="{r * 0.25:.1f}" fill="{WHITE}"/>'
+        )
     return document(w, h, art)
 
 

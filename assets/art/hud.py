@@ -100,13 +100,12 @@ def _touchguide(w, h, frame):
     return document(w, h, body + hand)
 
 
-def _banner(w, h, words, fill, stars=True):
+def _banner(w, h, words, fill, size):
     defs = linear("bn", [(0, fill), (1, fill)])
     body = f'<rect x="4" y="10" width="{w - 8}" height="{h - 20}" rx="{(h - 20) / 2}" fill="#0b2a4a" fill-opacity="0.6" stroke="#ffffff" stroke-width="4"/>'
-    if stars:
-        body += f'<polygon points="{star_points(28, h / 2, 16, 7)}" fill="#ffd23f" stroke="{OUTLINE}" stroke-width="2"/>'
-        body += f'<polygon points="{star_points(w - 28, h / 2, 16, 7)}" fill="#ffd23f" stroke="{OUTLINE}" stroke-width="2"/>'
-    body += text(w / 2, h / 2 + 2, words, 44, fill=fill)
+    body += f'<polygon points="{star_points(30, h / 2, 16, 7)}" fill="#ffd23f" stroke="{OUTLINE}" stroke-width="2"/>'
+    body += f'<polygon points="{star_points(w - 30, h / 2, 16, 7)}" fill="#ffd23f" stroke="{OUTLINE}" stroke-width="2"/>'
+    body += text(w / 2, h / 2, words, size, fill=fill)
     return document(w, h, body, defs)
 
 
@@ -130,6 +129,6 @@ DRAW = {
     "touchguide1": lambda w, h: _touchguide(w, h, 0),
     "touchguide2": lambda w, h: _touchguide(w, h, 1),
     "pauseMark": _pausemark,
-    "levelup": lambda w, h: _banner(w, h, "LEVEL UP!", "#8ff7c0"),
-    "newrecord": lambda w, h: _banner(w, h, "NEW RECORD!", "#ffd23f"),
+    "levelup": lambda w, h: _banner(w, h, "LEVEL UP!", "#8ff7c0", 40),
+    "newrecord": lambda w, h: _banner(w, h, "NEW RECORD!", "#ffd23f", 32),
 }

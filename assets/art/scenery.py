@@ -15,15 +15,20 @@ def _reef_tile(rng, width, height, floor):
     """One tile of distant rocks, weeds and bubbles, in tile coordinates (y down)."""
     art = ""
     # Far rocks.
-    x = -40
-    pts = [f"-40,{height}"]
-    while x < width + 40:
-        pts.append(f"{x:.0f},{height - floor - rng.uniform(40, 150):.0f}")
-        x += rng.uniform(60, 140)
-    pts.append(f"{width + 40},{height}")
+    # Both the rock line and the sand wave span exactly one tile and end where they start, so
+    # neighbouring copies meet without overlap (an overlap would double the translucent rocks).
+    steps = 12
+    edge = height - floor - 90
+    pts = [f"0,{height}", f"0,{edge}"]
+    for i in range(1, steps):
+        pts.append(f"{i * width / steps + rng.uniform(-25, 25):.0f},{height - floor - rng.uniform(40, 150):.0f}")
+    pts += [f"{width},{edge}", f"{width},{height}"]
     art += f'<polygon points="{" ".join(pts)}" fill="#1d5b86" opacity="0.55"/>'
     # Sand floor with a soft wave.
-    wave = " ".join(f"Q{i * 142 + 71},{height - floor - 10 + rng.uniform(-8, 8):.0f} {i * 142 + 142},{height - floor}" for i in range(width // 142 + 1))
+    seg = width / 8
+    wave = " ".join(
+        f"Q{i * seg + seg / 2:.1f},{height - floor - 10 + rng.uniform(-8, 8):.0f} {(i + 1) * seg:.1f},{height - floor}" for i in range(8)
+    )
     art += f'<path d="M0,{height - floor} {wave} L{width},{height} L0,{height} Z" fill="url(#sand)"/>'
     # Soft weeds and coral, kept pale so they read as scenery, not as obstacles.
     for _ in range(9):
@@ -116,8 +121,8 @@ def _logo(w, h):
         body += bubble(x, y, r, 0.9)
     body += f'<path d="M60,196 Q160,170 260,196 T460,196 T600,190" fill="none" stroke="url(#wave)" stroke-width="12" stroke-linecap="round"/>'
     body += (
-        f'<text x="{w / 2}" y="118" font-family="sans-serif" font-weight="bold" font-size="132" text-anchor="middle" '
-        f'dominant-baseline="central" fill="url(#lt)" stroke="#0b2a4a" stroke-width="14" paint-order="stroke" '
+        f'<text x="{w / 2}" y="{118 + 132 * 0.36:.0f}" font-family="sans-serif" font-weight="bold" font-size="132" text-anchor="middle" '
+        f'fill="url(#lt)" stroke="#0b2a4a" stroke-width="14" paint-order="stroke" '
         f'stroke-linejoin="round" letter-spacing="2">Tidelark</text>'
     )
     # A tiny fish swims under the title.
@@ -139,9 +144,11 @@ def _ending(w, h):
             f'{w / 2 + 290 * math.cos(a - 0.07):.0f},{h / 2 + 150 * math.sin(a - 0.07):.0f} '
             f'{w / 2 + 290 * math.cos(a + 0.07):.0f},{h / 2 + 150 * math.sin(a + 0.07):.0f}" fill="#fff3a0" opacity="0.45"/>'
         )
-    for x, y, r in ((70, 120, 26), (530, 120, 26), (110, 220, 18), (490, 220, 18), (300, 30, 20)):
+    # Stars and coins keep to the corners: the result label crosses the middle and the buttons
+    # hang below it.
+    for x, y, r in ((34, 70, 24), (566, 70, 24), (26, 170, 16), (574, 170, 16)):
         body += f'<polygon points="{star_points(x, y, r, r * 0.45)}" fill="#ffd23f" stroke="{OUTLINE}" stroke-width="3"/>'
-    for x, y in ((40, 250), (70, 268), (540, 258), (566, 240)):
+    for x, y in ((24, 250), (46, 274), (554, 274), (576, 250)):
         body += coin_icon(x, y, 14, "ec")
     return document(w, h, body, defs)
 
