@@ -8,18 +8,46 @@ namespace {
 
 constexpr double kTau = 6.283185307179586;
 
-double waveAt(Wave w, double phase, double duty, uint32_t& noiseState, double& held,
+constexpr double kPi = 3.141592653589793;
+
+// Square, saw and triangle are summed from their harmonics below Nyquist: the naive shapes fold
+// their upper partials back down into a harsh, out-of-tune fizz.
+double bandLimitedPulse(double p, double duty, int harmonics) {
+  double s = 0.0;
+  for (int n = 1; n <= harmonics; ++n) {
+    s += 4.0 / (n * kPi) * std::sin(n * kPi * duty) * std::cos(kTau * n * (p - duty / 2));
+  }
+  return s * 0.5;
+}
+
+double bandLimitedSaw(double p, int harmonics) {
+  double s = 0.0;
+  for (int n = 1; n <= harmonics; ++n) s -= std::sin(kTau * n * p) / n;
+  return s * 2.0 / kPi;
+}
+
+double bandLimitedTriangle(double p, int harmonics) {
+  double s = 0.0;
+  double sign = 1.0;
+  for (int n = 1; n <= harmonics; n += 2) {
+    s += sign * std::cos(kTau * n * p) / (n * n);
+    sign = -sign;
+  }
+  return s * 8.0 / (kPi * kPi);
+}
+
+double waveAt(Wave w, double phase, double duty, int harmonics, uint32_t& noiseState, double& held,
               double& lastPhase) {
   const double p = phase - std::floor(phase);
   switch (w) {
     case Wave::Sine:
       return std::sin(kTau * p);
     case Wave::Triangle:
-      return 1.0 - 4.0 * std::fabs(p - 0.5);
+      return bandLimitedTriangle(p, std::min(harmonics, 15));
     case Wave::Square:
-      return p < duty ? 1.0 : -1.0;
+      return bandLimitedPulse(p, duty, harmonics);
     case Wave::Saw:
-      return 2.0 * p - 1.0;
+      return bandLimitedSaw(p, harmonics);
     case Wave::Noise:
       if (std::floor(phase) != std::floor(lastPhase)) {
         noiseState = noiseState * 1664525u + 1013904223u;
@@ -62,7 +90,9 @@ void Mixer::add(const Voice& v) {
     if (t < v.attack) env = t / v.attack;
     if (v.decay > 0.0) env *= std::exp(-v.decay * std::min(t, v.length));
     if (t > v.length) env *= std::max(0.0, 1.0 - (t - v.length) / v.release);
-    const double s = waveAt(v.wave, phase, v.duty, noise, held, lastPhase) * env * v.gain;
+    const int harmonics = std::max(1, std::min(48, static_cast<int>(0.45 * rate_ / f)));
+    const double s =
+        waveAt(v.wave, phase, v.duty, harmonics, noise, held, lastPhase) * env * v.gain;
     long at = first + i;
     if (wrap_) {
       at %= n;
