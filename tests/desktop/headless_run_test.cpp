@@ -1,0 +1,213 @@
+// Whole runs of the tidelark program, headless: no display and no sound device needed.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Json = nlohmann::json;
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out, err;
+  std::vector<Json> dumps;
+};
+
+class HeadlessRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tl_headless_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::string cmd = "rm -rf '" + dir_ + "'";
+    (void)std::system(cmd.c_str());
+  }
+  std::string slurp(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  RunResult run(const std::string& script, const std::string& extra = "") {
+    std::ofstream(dir_ + "/script.txt") << script;
+    std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + TIDELARK_PROGRAM +
+                      "' --headless --save-dir '" + dir_ + "/save' --script '" + dir_ +
+                      "/script.txt' " + extra + " >'" + dir_ + "/out' 2>'" + dir_ + "/err'";
+    int status = std::system(cmd.c_str());
+    RunResult r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = slurp(dir_ + "/out");
+    r.err = slurp(dir_ + "/err");
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+      Json j = Json::parse(line, nullptr, false);
+      EXPECT_FALSE(j.is_discarded()) << "not one JSON object per line: " << line;
+      r.dumps.push_back(j);
+    }
+    return r;
+  }
+  std::string dir_;
+};
+
+struct Image {
+  SDL_Surface* s = nullptr;
+  explicit Image(const std::string& path) {
+    if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
+      s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(loaded);
+    }
+  }
+  ~Image() {
+    if (s) SDL_FreeSurface(s);
+  }
+  uint32_t at(int x, int y) const {
+    return static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFF;
+  }
+};
+
+::testing::AssertionResult sameColour(uint32_t got, uint32_t want) {
+  for (int shift : {0, 8, 16}) {
+    int a = int((got >> shift) & 255), b = int((want >> shift) & 255);
+    if (std::abs(a - b) > 6)
+      return ::testing::AssertionFailure() << std::hex << "saw 0x" << got << ", expected 0x" << want
+                                           << " (the image's own pixel)";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(HeadlessRun, TitleScreenshotAndDumpShowTheTitleScene) {
+  RunResult r = run("frames 30\ndump\nscreenshot " + dir_ +
+                    "/title.png\nexpect scene == SceneTitle\n"
+                    "expect node[image=image/menu_play.png] exists\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(r.dumps.size(), 1u) << r.out;
+  const Json& d = r.dumps[0];
+  EXPECT_EQ(d["frame"], 30);
+  EXPECT_EQ(d["scene"], "SceneTitle");
+  EXPECT_TRUE(d["record"]["COIN"].is_number_integer()) << d["record"];
+  EXPECT_TRUE(d["record"]["SFX"].is_boolean()) << d["record"];
+  EXPECT_TRUE(d["record"]["HEARTRESTORETIME"].is_number()) << d["record"];
+  EXPECT_EQ(d["globals"]["g_SceneIndex"], 0);
+  EXPECT_EQ(d["globals"]["g_CurrentScene"], false);
+  EXPECT_TRUE(d["stored"].is_object());
+  EXPECT_TRUE(d["audio"].is_array());
+  EXPECT_TRUE(d["host"].is_array());
+  EXPECT_FALSE(d["log"].empty()) << "the start-up lines since launch";
+  ASSERT_FALSE(d["nodes"].empty());
+
+  // The play button: where the dump says it is, the screenshot shows the button's own image.
+  const Json* play = nullptr;
+  std::function<void(const Json&)> find = [&](const Json& nodes) {
+    for (const Json& n : nodes) {
+      if (!play && n.value("image", "") == "image/menu_play.png") play = &n;
+      find(n["children"]);
+    }
+  };
+  find(d["nodes"]);
+  ASSERT_NE(play, nullptr);
+  const Json& box = (*play)["box"];
+  double left = box[0], bottom = box[1], width = box[2], height = box[3];
+
+  Image shot(dir_ + "/title.png");
+  ASSERT_NE(shot.s, nullptr) << IMG_GetError();
+  EXPECT_EQ(shot.s->w, 1024);
+  EXPECT_EQ(shot.s->h, 640);
+  std::set<uint32_t> colours;
+  for (int y = 0; y < 640; y += 4)
+    for (int x = 0; x < 1024; x += 4) colours.insert(shot.at(x, y));
+  EXPECT_GT(colours.size(), 50u) << "the screenshot is blank or nearly so";
+
+  Image button(std::string(TIDELARK_ASSET_DIR) + "/image/menu_play.png");
+  ASSERT_NE(button.s, nullptr);
+  ASSERT_NEAR(width, button.s->w, 1) << "drawn at scale 1";
+  for (double fy : {0.25, 0.5, 0.75}) {
+    int ix = button.s->w / 2, iy = int(button.s->h * fy);  // image rows run downwards
+    int sx = int(left + ix), sy = int(640 - (bottom + height) + iy);
+    EXPECT_TRUE(sameColour(shot.at(sx, sy), button.at(ix, iy))) << "at " << fy << " of the button";
+  }
+}
+
+TEST_F(HeadlessRun, TapsFindButtonsAndTheRecordReachesTheDisk) {
+  RunResult r =
+      run("set COIN 150\n"
+          "expect record.COIN == 150\n"
+          "expect stored.COIN absent\n"
+          "background\n"
+          "expect stored.COIN == 150\n"
+          "foreground\n"
+          "frames 10\n"
+          "tap image=image/menu_play.png\n"
+          "frames 60\n"
+          "expect scene == SceneStageSelect\n"
+          "expect globals.g_SceneIndex == 1\n"
+          "dump\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  ASSERT_EQ(r.dumps.size(), 1u);
+  EXPECT_EQ(r.dumps[0]["frame"], 72) << "10 frames, a tap of two, 60 frames";
+  EXPECT_EQ(r.dumps[0]["stored"]["COIN"], 150);
+}
+
+TEST_F(HeadlessRun, AFailedExpectExitsOneWithTheLine) {
+  RunResult r = run("frames 2\n# comment\nexpect record.COIN == 12345\nframes 1\ndump\n");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("script line 3: expect record.COIN == 12345: record.COIN is"),
+            std::string::npos)
+      << r.err;
+  EXPECT_TRUE(r.dumps.empty()) << "the script stops at the failing line";
+}
+
+TEST_F(HeadlessRun, ABadCommandStopsTheScriptBeforeItStarts) {
+  RunResult r = run("dump\nframes 1\nwiggle 3\n");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("wiggle"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.dumps.empty()) << "nothing ran: " << r.out;
+}
+
+TEST_F(HeadlessRun, ATapOnNothingFailsClearly) {
+  RunResult r = run("frames 2\ntap label=NO SUCH BUTTON\n");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("no visible node with label=NO SUCH BUTTON"), std::string::npos) << r.err;
+}
+
+TEST_F(HeadlessRun, NoRenderRunsTheGameButTakesNoScreenshot) {
+  RunResult r = run("frames 5\ndump\nscreenshot " + dir_ + "/x.png\n", "--no-render");
+  EXPECT_EQ(r.exitCode, 1);
+  ASSERT_EQ(r.dumps.size(), 1u);
+  EXPECT_EQ(r.dumps[0]["scene"], "SceneTitle");
+  EXPECT_NE(r.err.find("--no-render"), std::string::npos) << r.err;
+}
+
+TEST_F(HeadlessRun, ASeededRunReplaysExactly) {
+  const std::string script =
+      "set FIRSTGIFT true\nframes 10\ntap image=image/menu_play.png\nframes 60\ntap label=1\n"
+      "frames 90\nexpect scene == SceneGame\nhold 40\nframes 150\nhold 30\nframes 100\ndump\n";
+  RunResult a = run(script, "--seed 7");
+  ASSERT_EQ(a.exitCode, 0) << a.err;
+  std::string cmd = "rm -rf '" + dir_ + "/save'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  RunResult b = run(script, "--seed 7");
+  ASSERT_EQ(b.exitCode, 0) << b.err;
+  ASSERT_EQ(a.dumps.size(), 1u);
+  ASSERT_EQ(b.dumps.size(), 1u);
+  EXPECT_EQ(a.dumps[0]["scene_fields"]["isGameStarted"], true);
+  EXPECT_EQ(a.dumps[0]["scene_fields"], b.dumps[0]["scene_fields"]);
+  EXPECT_EQ(a.dumps[0]["nodes"], b.dumps[0]["nodes"]);
+  EXPECT_EQ(a.dumps[0]["audio"], b.dumps[0]["audio"]);
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+#include "engine/backends/sdl2/sdl_render_backend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/draw_list.h"
+#include "engine/core/file_io.h"
+#include "engine/core/log.h"
+#include "engine/core/texture_cache.h"
+
+namespace tl::engine {
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+::testing::AssertionResult near(Rgb got, Rgb want, int tolerance = 3) {
+  if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+      std::abs(got.b - want.b) <= tolerance)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "saw (" << got.r << "," << got.g << "," << got.b << "), expected (" << want.r << ","
+         << want.g << "," << want.b << ")";
+}
+
+class SdlRenderBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tl_sdl_backend_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    setLogToStderr(false);
+    TextureCache::getInstance().clear();
+    setAssetRoot(dir_);
+    backend_ = SdlRenderBackend::createOffscreen();
+    ASSERT_TRUE(backend_->isReady());
+  }
+  void TearDown() override {
+    backend_.reset();
+    if (shot_) SDL_FreeSurface(shot_);
+    TextureCache::getInstance().clear();
+    setLogToStderr(true);
+    std::string cmd = "rm -rf '" + dir_ + "'";
+    (void)std::system(cmd.c_str());
+  }
+  // Renders and reads the frame back through a PNG screenshot.
+  void renderAndCapture(const DrawList& list) {
+    backend_->render(list);
+    std::string path = dir_ + "/shot.png";
+    ASSERT_TRUE(backend_->saveScreenshot(path));
+    if (shot_) SDL_FreeSurface(shot_);
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    shot_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_EQ(shot_->w, 1024);
+    ASSERT_EQ(shot_->h, 640);
+  }
+  // A pixel of the frame at a design point (origin bottom left).
+  Rgb at(float x, float y) const {
+    int px = int(x), py = 639 - int(y);
+    uint32_t v = static_cast<uint32_t*>(shot_->pixels)[py * (shot_->pitch / 4) + px];
+    return {int((v >> 16) & 255), int((v >> 8) & 255), int(v & 255)};
+  }
+  // A 4 x 2 image: the left half white, the right half black.
+  const Texture* halfWhiteImage() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_ARGB8888);
+    auto* px = static_cast<uint32_t*>(s->pixels);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 4; ++x) px[y * (s->pitch / 4) + x] = x < 2 ? 0xFFFFFFFF : 0xFF000000;
+    EXPECT_EQ(IMG_SavePNG(s, (dir_ + "/half.png").c_str()), 0);
+    SDL_FreeSurface(s);
+    return TextureCache::getInstance().addImage("half.png");
+  }
+  static DrawItem quad(Rect dest, Color4B color, uint32_t texture = 0) {
+    DrawItem item;
+    item.dest = dest;
+    item.color = color;
+    item.textureId = texture;
+    return item;
+  }
+  static DrawItem text(const std::string& s, Rect dest) {
+    DrawItem item;
+    item.kind = DrawItem::Kind::Text;
+    item.text = s;
+    item.font = "Gurmukhi MN";
+    item.fontSize = 35;
+    item.dest = dest;
+    return item;
+  }
+
+  std::string dir_;
+  std::unique_ptr<SdlRenderBackend> backend_;
+  SDL_Surface* shot_ = nullptr;
+};
+
+TEST_F(SdlRenderBackendTest, DesignOriginIsTheBottomLeftOfTheScreenshot) {
+  DrawList list;
+  list.clear = {0, 0, 255, 255};
+  list.items.push_back(quad({0, 0, 100, 50}, {255, 0, 0, 255}));
+  renderAndCapture(list);
+  EXPECT_TRUE(near(at(10, 10), {255, 0, 0}));
+  EXPECT_TRUE(near(at(10, 600), {0, 0, 255})) << "the top left stays clear";
+  EXPECT_TRUE(near(at(150, 10), {0, 0, 255}));
+}
+
+TEST_F(SdlRenderBackendTest, BlendsByOpacityAndAddsParticles) {
+  DrawList list;
+  list.clear = {0, 0, 0, 255};
+  list.items.push_back(quad({0, 0, 200, 200}, {255, 0, 0, 255}));
+  list.items.push_back(quad({0, 0, 100, 100}, {0, 0, 255, 128}));  // half-transparent blue
+  DrawItem glow = quad({100, 100, 100, 100}, {0, 255, 0, 255});
+  glow.additive = true;
+  list.items.push_back(glow);
+  renderAndCapture(list);
+  EXPECT_TRUE(near(at(50, 50), {127, 0, 128}, 4));
+  EXPECT_TRUE(near(at(150, 150), {255, 255, 0})) << "additive green over red is yellow";
+}
+
+TEST_F(SdlRenderBackendTest, TexturesAreCroppedTintedAndMirrored) {
+  const Texture* image = halfWhiteImage();
+  ASSERT_NE(image, nullptr);
+  DrawList list;
+  list.clear = {0, 0, 255, 255};
+  DrawItem whole = quad({0, 0, 400, 200}, {255, 255, 255, 255}, image->id);
+  whole.source = {0, 0, 4, 2};
+  DrawItem cropped = quad({0, 300, 200, 100}, {255, 255, 255, 255}, image->id);
+  cropped.source = {0, 0, 2, 2};  // a progress bar at 50 %: the left half only
+  DrawItem tinted = quad({500, 0, 400, 200}, {0, 255, 0, 255}, image->id);
+  tinted.source = {0, 0, 4, 2};
+  DrawItem mirrored = quad({900, 300, -400, 200}, {255, 255, 255, 255}, image->id);
+  mirrored.source = {0, 0, 4, 2};
+  list.items = {whole, cropped, tinted, mirrored};
+  renderAndCapture(list);
+  EXPECT_TRUE(near(at(50, 100), {255, 255, 255}));
+  EXPECT_TRUE(near(at(350, 100), {0, 0, 0}));
+  EXPECT_TRUE(near(at(20, 350), {255, 255, 255}));
+  EXPECT_TRUE(near(at(180, 350), {255, 255, 255})) << "the crop is stretched over the bar";
+  EXPECT_TRUE(near(at(250, 350), {0, 0, 255})) << "nothing drawn past the bar";
+  EXPECT_TRUE(near(at(550, 100), {0, 255, 0}));
+  EXPECT_TRUE(near(at(550, 400), {0, 0, 0})) << "a negative width mirrors the image";
+  EXPECT_TRUE(near(at(850, 400), {255, 255, 255}));
+}
+
+TEST_F(SdlRenderBackendTest, TextIsDrawnAndCachedUntilItChanges) {
+  Size size = backend_->measureText("SCORE 123", "Gurmukhi MN", 35);
+  EXPECT_GT(size.width, 100);
+  EXPECT_GE(size.height, 30);
+  EXPECT_LE(size.height, 60);
+  EXPECT_GT(backend_->measureText("SCORE 1234", "Gurmukhi MN", 35).width, size.width);
+
+  DrawList list;
+  list.clear = {0, 0, 0, 255};
+  list.items.push_back(text("SCORE 123", {100, 100, size.width, size.height}));
+  renderAndCapture(list);
+  EXPECT_EQ(backend_->cachedTextCount(), 1u);
+  int lit = 0;
+  for (float x = 100; x < 100 + size.width; x += 1)
+    for (float y = 100; y < 100 + size.height; y += 1) lit += at(x, y).r > 128;
+  EXPECT_GT(lit, 50) << "white text shows on black";
+  EXPECT_TRUE(near(at(50, 50), {0, 0, 0}));
+
+  backend_->render(list);
+  EXPECT_EQ(backend_->cachedTextCount(), 1u) << "the same text reuses its texture";
+  list.items[0].text = "SCORE 124";
+  backend_->render(list);
+  EXPECT_EQ(backend_->cachedTextCount(), 1u) << "a changed text drops the old texture";
+  list.items[0].color = {255, 0, 0, 255};
+  list.items.push_back(text("HIGHSCORE", {100, 300, 200, 40}));
+  backend_->render(list);
+  EXPECT_EQ(backend_->cachedTextCount(), 2u);
+  list.items.clear();
+  backend_->render(list);
+  EXPECT_EQ(backend_->cachedTextCount(), 0u);
+}
+
+TEST_F(SdlRenderBackendTest, AnUndecodableTextureDrawsNothing) {
+  // A PNG header with a valid size and no image data behind it.
+  const unsigned char bytes[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0,
+                                 13,   'I', 'H', 'D', 'R',  0,    0,    0,    4, 0, 0,
+                                 0,    2,   8,   6,   0,    0,    0,    0,    0, 0, 0};
+  FILE* f = std::fopen((dir_ + "/broken.png").c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(bytes, 1, sizeof bytes, f);
+  std::fclose(f);
+  const Texture* broken = TextureCache::getInstance().addImage("broken.png");
+  if (!broken) GTEST_SKIP() << "the texture cache already refuses this file";
+  DrawList list;
+  list.clear = {0, 0, 255, 255};
+  list.items.push_back(quad({0, 0, 100, 100}, {255, 255, 255, 255}, broken->id));
+  renderAndCapture(list);
+  renderAndCapture(list);  // the failure is remembered, not retried every frame
+  EXPECT_TRUE(near(at(50, 50), {0, 0, 255}));
+}
+
+}  // namespace
+}  // namespace tl::engine
