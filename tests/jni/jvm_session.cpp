@@ -170,6 +170,15 @@ std::string CaptureStdout(void (*fn)(void*), void* data) {
 
 }  // namespace tl::test
 
+// Read by the sanitizer runtime at start-up; unused in other builds. The VM takes SIGSEGV for
+// its own null checks and safepoints, and keeps its allocations until the process ends.
+extern "C" const char* __asan_default_options() {
+  return "handle_segv=0:allow_user_segv_handler=1";
+}
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libjvm.so\nleak:libjli.so\nleak:libjava.so\nleak:libzip.so\nleak:libz.so\n";
+}
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   (void)tl::test::kEnvironment;
