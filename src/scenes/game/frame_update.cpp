@@ -1,4 +1,5 @@
 #include "effects/particle_manager.h"
+#include "scenes/game/kept_pointers.h"
 #include "scenes/game/scene_game.h"
 
 namespace tl {
@@ -21,6 +22,11 @@ constexpr int kFramesPerScoreTick = 30;
 // Everything here counts frames: the engine's dt is deliberately unused.
 void SceneGame::update(float dt) {
   (void)dt;
+  // Whatever this frame removes, no kept pointer outlives its node past the frame.
+  struct ForgetOnExit {
+    SceneGame& game;
+    ~ForgetOnExit() { ForgetRemovedNodes(game); }
+  } forgetOnExit{*this};
   if (!isGameStarted || isGameOver || isPaused) return;
 
   if (isCutsceneRunning && getChildByTag(kTagCutsceneShark) != nullptr) {
