@@ -27,7 +27,8 @@ def _coin(w, h, frame):
     squash = (1.0, 0.55, 0.14, 0.55)[frame]
     cx, cy, r = w / 2, h / 2, w / 2 - 3
     defs = coin_defs("c") + radial("c2", [(0, "#fff6b0"), (0.5, GOLD), (1, "#d08a00")], cx=0.65, cy=0.35, r=0.7)
-    glow = f'<circle cx="{cx}" cy="{cy}" r="{r + 2}" fill="#fff3a0" opacity="0.35"/>'
+    defs += radial("glow", [(0, "#fff3a0", 0.6), (0.7, "#fff3a0", 0.25), (1, "#fff3a0", 0)])
+    glow = f'<circle cx="{cx}" cy="{cy}" r="{w / 2}" fill="url(#glow)"/>'
     if frame == 0:
         art = coin_icon(cx, cy, r, "c")
     elif frame == 2:

@@ -172,7 +172,31 @@ def ink_and_pause(s):
         s.sprite(name, W / 2 + dx, H / 2, ay=1)
 
 
+def run_items(s):
+    s.sprite("background_sea2", -800, 0, ax=0, ay=0, sy=1.2)
+    hud(s)
+    # Shielded fish grows to 1.2 and carries the shield and the gun at its nose.
+    fx, fy, fw, fh = s.sprite("fish2", 180, 420, sx=1.2)
+    s.sprite("equip_shield", 180 + fw / 2, 420, ax=0)
+    gx, gy, gw, gh = s.sprite("equip_gun", 180 + fw / 2, 420, ax=0)
+    s.sprite("bullet", 560, 420)
+    # A normal fish with the magnet and its glow.
+    mx, my, mw, mh = s.sprite("fish1", 180, 160, sx=0.4)
+    ex, ey, ew, eh = s.sprite("equip_magnet", 180 + mw / 2, 160, ax=0)
+    s.sprite("magnet_effect1", ex + ew, ey + eh / 2, ax=0)
+    for i, name in enumerate(("coin_1", "coin_2", "coin_3", "coin_4")):
+        s.sprite(name, 420 + i * 60, 160)
+    for i, name in enumerate(("magnet", "gun", "shield")):
+        s.sprite(name, 720 + i * 90, H / 2, ay=0)
+    s.sprite("shrimp_fx1", 700, 200)
+    s.sprite("blowfish_fx2", 820, 200)
+    s.sprite("deepfish1", 880, 480, sx=1.2)
+    s.sprite("firstgift2", W / 2, H / 2 + 40, opacity=0.0)
+    s.sprite("end_line1", 980, 0, ax=0, ay=0)
+
+
 SCENES = {
+    "run_items": run_items,
     "run": run_scene,
     "title": title_scene,
     "stage_select": stage_select,
