@@ -15,15 +15,14 @@ namespace {
 
 // The matched font's file when its family really is the one asked for (fontconfig always
 // answers with something, so the family has to be checked).
-std::string exactFamilyFile(const std::string& family) {
-  if (!FcInit()) return {};
+std::string exactFamilyFile(FcConfig* config, const std::string& family) {
   std::string file;
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
   if (!pattern) return {};
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* match = FcFontMatch(config, pattern, &result);
   if (match) {
     FcChar8* found = nullptr;
     FcChar8* path = nullptr;
@@ -43,12 +42,19 @@ std::string exactFamilyFile(const std::string& family) {
 }  // namespace
 
 std::string findFontFile(const std::string& family) {
-  std::string file = exactFamilyFile(family);
+  // A configuration of our own, released after the lookup, so nothing stays allocated.
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) {
+    logAt(LogLevel::Warn, "font: fontconfig cannot start; text is not drawn");
+    return {};
+  }
+  std::string file = exactFamilyFile(config, family);
+  std::string fallback = file.empty() ? exactFamilyFile(config, kFallbackFontFamily) : "";
+  FcConfigDestroy(config);
   if (!file.empty()) {
     logAt(LogLevel::Info, "font: \"%s\" is %s", family.c_str(), file.c_str());
     return file;
   }
-  std::string fallback = exactFamilyFile(kFallbackFontFamily);
   if (!fallback.empty()) {
     logAt(LogLevel::Info, "font: \"%s\" is not installed, using \"%s\" (%s)", family.c_str(),
           kFallbackFontFamily, fallback.c_str());
