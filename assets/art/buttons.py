@@ -150,7 +150,8 @@ def _coinbuy(w, h, offer, pressed):
     color = ("#c77be0", "#f2a516", "#f28b30", "#e8504a")[offer]
     defs, art, dy = _plate(w, h, color, pressed, rx=22)
     if offer == 0:
-        content = text(w / 2, 28, "900 shells", 22) + shell_icon(w / 2 - 30, 68, 22) + shell_icon(w / 2, 62, 22) + shell_icon(w / 2 + 30, 68, 22)
+        content = text(w / 2, 26, "900 shells", 20)
+        content += shell_icon(w / 2 - 30, 70, 19) + shell_icon(w / 2 + 30, 70, 19) + shell_icon(w / 2, 64, 19)
         content += text(w / 2, 108, "->", 26)
         content += f'<rect x="14" y="126" width="{w - 28}" height="40" rx="20" fill="#fff3d6" stroke="{OUTLINE}" stroke-width="3"/>'
         content += coin_icon(42, 146, 14, "cc") + text(w / 2 + 14, 146, "100", 26, fill="#1b2233", stroke=None)
