@@ -121,13 +121,13 @@ def _logo(w, h):
         body += bubble(x, y, r, 0.9)
     body += f'<path d="M60,196 Q160,170 260,196 T460,196 T600,190" fill="none" stroke="url(#wave)" stroke-width="12" stroke-linecap="round"/>'
     body += (
-        f'<text x="{w / 2}" y="{118 + 132 * 0.36:.0f}" font-family="sans-serif" font-weight="bold" font-size="132" text-anchor="middle" '
+        f'<text x="{w / 2}" y="{100 + 122 * 0.36:.0f}" font-family="sans-serif" font-weight="bold" font-size="122" text-anchor="middle" '
         f'fill="url(#lt)" stroke="#0b2a4a" stroke-width="14" paint-order="stroke" '
         f'stroke-linejoin="round" letter-spacing="2">Tidelark</text>'
     )
     # A tiny fish swims under the title.
     body += (
-        '<g transform="translate(470,210) scale(0.22)"><ellipse cx="118" cy="70" rx="72" ry="46" fill="#ff9a1f" stroke="#1b2233" stroke-width="10"/>'
+        '<g transform="translate(476,196) scale(0.22)"><ellipse cx="118" cy="70" rx="72" ry="46" fill="#ff9a1f" stroke="#1b2233" stroke-width="10"/>'
         '<path d="M62,70 L14,30 Q4,70 14,110 Z" fill="#d4600a" stroke="#1b2233" stroke-width="10"/>'
         '<circle cx="156" cy="56" r="14" fill="#fff"/><circle cx="160" cy="57" r="8" fill="#1b2233"/></g>'
     )
