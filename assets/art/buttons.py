@@ -174,7 +174,7 @@ def _heartbuy(w, h, pressed):
         f'<ellipse cx="{w / 2}" cy="60" rx="40" ry="26" fill="#ffffff" opacity="0.92"/>'
         + text(w / 2, 114, "HEARTS", 20)
         + f'<rect x="28" y="142" width="{w - 56}" height="42" rx="21" fill="#fff3d6" stroke="{OUTLINE}" stroke-width="3"/>'
-        + coin_icon(76, 163, 15, "hb")
+        + coin_icon(58, 163, 14, "hb")
     )
     art += f'<g transform="translate(0,{dy})">{content}</g>'
     return document(w, h, art, defs + hg + coin_defs("hb"))
