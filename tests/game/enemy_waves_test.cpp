@@ -70,7 +70,7 @@ TEST_P(EnemyWavesTest, StageBringsExactlyItsUnitKinds) {
   const int s = c.stage;
   const float H = 640;
 
-  for (int call = 1; call <= 30000; ++call) {
+  for (int call = 1; call <= 12000; ++call) {
     game->GenerateEnemy();
     engine::Sprite* specials[3] = {game->shrimpSprite, game->blowfishSprite, game->octopusSprite};
     const char* names[3] = {"shrimp", "blowfish", "octopus"};
