@@ -67,8 +67,12 @@ TEST(StoreCrashSafety, KilledMidSaveKeepsEveryAcknowledgedRecord) {
                              << test::joinLines(logs.take());
     // Past the floor only the one flush in flight at the kill can have landed.
     ASSERT_LE(record, floor + 1) << "round " << round;
-    ASSERT_EQ(store.getIntegerForKey("COIN", -1), record * 3) << "round " << round;
-    ASSERT_EQ(store.getBoolForKey("SFX", record % 2 == 0), record % 2 == 1) << "round " << round;
+    if (record == 0) {
+      ASSERT_TRUE(store.entries().empty()) << "round " << round << ": a record without RECORD";
+    } else {
+      ASSERT_EQ(store.getIntegerForKey("COIN", -1), record * 3) << "round " << round;
+      ASSERT_EQ(store.getBoolForKey("SFX", record % 2 == 0), record % 2 == 1) << "round " << round;
+    }
     if (floor > 0) {
       ASSERT_FALSE(test::anyLineHas(logs.take(), {"starting empty"})) << "round " << round;
     }
