@@ -13,6 +13,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/director.h"
 #include "engine/core/event.h"
+#include "engine/core/file_io.h"
 #include "engine/core/log.h"
 #include "host/desktop_host.h"
 
@@ -340,6 +341,9 @@ bool DesktopPlatform::screenshot(const std::string& path, std::string* why) {
     *why = "no pixels to save with --no-render";
     return false;
   }
+  size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0)
+    engine::fileIO().makeDirectories(path.substr(0, slash));
   engine::Director::getInstance()->render();
   if (!sdlRender_->saveScreenshot(path)) {
     *why = "cannot write " + path;

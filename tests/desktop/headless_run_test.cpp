@@ -210,4 +210,17 @@ TEST_F(HeadlessRun, ASeededRunReplaysExactly) {
   EXPECT_EQ(a.dumps[0]["audio"], b.dumps[0]["audio"]);
 }
 
+TEST_F(HeadlessRun, TheReadmeScriptMakesItsPicture) {
+  std::string script = slurp(std::string(TIDELARK_SCRIPT_DIR) + "/run_in_progress.txt");
+  ASSERT_FALSE(script.empty());
+  std::string cmd = "cd '" + dir_ + "' && '" + TIDELARK_PROGRAM +
+                    "' --headless --seed 7 --save-dir '" + dir_ + "/save' --script '" +
+                    TIDELARK_SCRIPT_DIR + "/run_in_progress.txt' --log-level off >/dev/null 2>'" +
+                    dir_ + "/err'";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << slurp(dir_ + "/err");
+  Image shot(dir_ + "/docs/screenshots/run.png");
+  ASSERT_NE(shot.s, nullptr) << "the screenshot's folder is made when missing";
+  EXPECT_EQ(shot.s->w, 1024);
+}
+
 }  // namespace
