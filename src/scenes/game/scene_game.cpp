@@ -127,6 +127,7 @@ bool SceneGame::init() {
       AddBarContent(barBackground, "image/icon_run.png", "SCORE", engine::Color3B::blue());
 
   MakeHeartIconModule(this);
+  barBackground = heartRestoreBarBg;
 
   highscoreBarBg = engine::Sprite::create("image/ui_scorebg.png");
   highscoreBarBg->setAnchorPoint({0.5f, 1});
