@@ -99,6 +99,17 @@ TEST_F(EngineTest, StopAllActionsFromInsideARunningAction) {
   EXPECT_EQ(n->getNumberOfRunningActions(), 0);
 }
 
+class RefusingNode : public Node {
+ public:
+  static RefusingNode* create() { return makeNode(new RefusingNode()); }
+  bool init() override { return false; }
+};
+
+TEST_F(EngineTest, FactoryWhoseInitFailsReturnsNull) {
+  EXPECT_EQ(RefusingNode::create(), nullptr);
+  tick();  // nothing was pooled for it
+}
+
 TEST_F(EngineTest, DirectorResetFreesEverything) {
   Counted* a = Counted::create();
   stage()->addChild(a);
