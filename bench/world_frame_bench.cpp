@@ -1,15 +1,29 @@
 // One world frame of a busy late stage on the null backend.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "bench/bench_support.h"
 #include "engine/core/engine.h"
 #include "scenes/game/scene_game.h"
+#include "scenes/game/scene_game_tags.h"
 
 namespace {
 
-void keepRunning(tl::SceneGame& game) {
-  // Stay inside the stage for ever: the score would otherwise reach the finish line.
-  if (game.score > game.stageTargetScore - 10) game.score = game.stageStartScore + 30;
+/// Keeps the busy state for ever: inside the stage (short of the finish line) and with the shop
+/// keeper sent away before it opens the shop and stops the world. True when it changed anything.
+bool keepRunning(tl::SceneGame& game) {
+  bool changed = false;
+  if (game.score > game.stageTargetScore - 10) {
+    game.score = game.stageStartScore + 30;
+    changed = true;
+  }
+  if (game.getChildByTag(tl::kTagShopNpc)) {
+    game.removeChildByTag(tl::kTagShopNpc);
+    changed = true;
+  }
+  return changed;
 }
 
 void BM_WorldFrame(benchmark::State& state) {
@@ -17,23 +31,51 @@ void BM_WorldFrame(benchmark::State& state) {
   tl::SceneGame* game = session.runScene(int(state.range(0)));
   session.makeBusy(*game);
   for (int i = 0; i < 120; ++i) session.tick();
-  long quietFrames = 0, quietAllocations = 0;
   for (auto _ : state) {
-    keepRunning(*game);
-    size_t before = game->getChildrenCount();
-    long allocs = tl::bench::allocationCount();
     game->update(1.0f / 60);
-    if (game->getChildrenCount() <= before) {
-      ++quietFrames;
-      quietAllocations += tl::bench::allocationCount() - allocs;
+    if (game->score > game->stageTargetScore - 10 || game->getChildByTag(tl::kTagShopNpc)) {
+      state.PauseTiming();
+      keepRunning(*game);
+      state.ResumeTiming();
     }
-    benchmark::DoNotOptimize(game->score);
+    if (game->isGameOver || game->isShopOpen) {
+      state.SkipWithError("the busy run stopped");
+      break;
+    }
   }
   state.counters["children"] = double(game->getChildrenCount());
-  state.counters["quiet_frames"] = double(quietFrames);
-  state.counters["allocs_per_quiet_frame"] =
-      quietFrames ? double(quietAllocations) / double(quietFrames) : 0.0;
 }
+
+/// Heap allocations of world frames on which nothing new entered the scene (goal: none).
+void BM_WorldFrameQuietAllocations(benchmark::State& state) {
+  tl::bench::Session session;
+  tl::SceneGame* game = session.runScene(int(state.range(0)));
+  session.makeBusy(*game);
+  for (int i = 0; i < 120; ++i) session.tick();
+  long quietFrames = 0, quietAllocations = 0;
+  std::vector<const tl::engine::Node*> before;
+  before.reserve(1024);
+  for (auto _ : state) {
+    before.assign(game->getChildren().begin(), game->getChildren().end());
+    std::sort(before.begin(), before.end());
+    long allocs = tl::bench::allocationCount();
+    game->update(1.0f / 60);
+    long made = tl::bench::allocationCount() - allocs;
+    bool spawned = false;
+    for (const tl::engine::Node* child : game->getChildren()) {
+      spawned = spawned || !std::binary_search(before.begin(), before.end(), child);
+    }
+    if (!spawned) {
+      ++quietFrames;
+      quietAllocations += made;
+    }
+    keepRunning(*game);
+  }
+  state.counters["quiet_frames"] = double(quietFrames);
+  state.counters["allocations_on_quiet_frames"] = double(quietAllocations);
+}
+BENCHMARK(BM_WorldFrameQuietAllocations)->Arg(25)->Iterations(20000);
+
 BENCHMARK(BM_WorldFrame)->Arg(25)->Arg(60)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_FullTick(benchmark::State& state) {
@@ -42,8 +84,10 @@ void BM_FullTick(benchmark::State& state) {
   session.makeBusy(*game);
   for (int i = 0; i < 120; ++i) session.tick();
   for (auto _ : state) {
-    keepRunning(*game);
     session.tick();
+    state.PauseTiming();
+    keepRunning(*game);
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_FullTick)->Arg(25)->Repetitions(5)->ReportAggregatesOnly(true);

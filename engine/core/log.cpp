@@ -19,27 +19,29 @@ std::deque<std::string>& captured() {
 }
 
 void writeLine(LogLevel level, const char* fmt, va_list args) {
+  const bool print = gToStderr && level >= gLevel && gLevel != LogLevel::Off;
+  if (!print && !gCapture) return;
+  // Lines that fit the stack buffer cost no allocation unless they are captured, so a game
+  // logging on a quiet frame stays allocation-free.
   char small[512];
   va_list copy;
   va_copy(copy, args);
   int n = std::vsnprintf(small, sizeof small, fmt, copy);
   va_end(copy);
   if (n < 0) return;
-  std::string line;
-  if (size_t(n) < sizeof small) {
-    line.assign(small, size_t(n));
-  } else {
-    line.resize(size_t(n) + 1);
-    std::vsnprintf(&line[0], line.size(), fmt, args);
-    line.resize(size_t(n));
+  std::string big;
+  const char* text = small;
+  if (size_t(n) >= sizeof small) {
+    big.resize(size_t(n) + 1);
+    std::vsnprintf(&big[0], big.size(), fmt, args);
+    big.resize(size_t(n));
+    text = big.c_str();
   }
-  if (gToStderr && level >= gLevel && gLevel != LogLevel::Off) {
-    std::fprintf(stderr, "%s\n", line.c_str());
-  }
+  if (print) std::fprintf(stderr, "%s\n", text);
   if (gCapture) {
     auto& lines = captured();
     if (lines.size() >= kCaptureLimit) lines.pop_front();
-    lines.push_back(std::move(line));
+    lines.emplace_back(text, size_t(n));
   }
 }
 }  // namespace

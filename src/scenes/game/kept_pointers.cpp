@@ -1,37 +1,28 @@
 #include "scenes/game/kept_pointers.h"
 
-#include <algorithm>
-#include <array>
-
 namespace tl {
 
 namespace {
 
-// The run scene holds well under this many nodes (about a hundred at its busiest).
-constexpr size_t kMaxNodes = 1024;
-
-void collect(const engine::Node* node, std::array<const engine::Node*, kMaxNodes>& out, size_t& n) {
-  if (n < out.size()) out[n++] = node;
-  for (const engine::Node* child : node->getChildren()) collect(child, out, n);
+/// Whether the node still hangs in the scene's tree. Only called from the frame update, where
+/// every kept pointer is either null or names a node that is alive: the previous frame's update
+/// cleared the others, and a node removed since then is freed only at the end of this frame.
+bool inScene(const engine::Node* node, const SceneGame& game) {
+  for (const engine::Node* n = node; n; n = n->getParent()) {
+    if (n == &game) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
 void ForgetRemovedNodes(SceneGame& game) {
-  std::array<const engine::Node*, kMaxNodes> nodes;
-  size_t n = 0;
-  collect(&game, nodes, n);
-  if (n == kMaxNodes) return;  // too many to be sure: leave the pointers alone
-  std::sort(nodes.begin(), nodes.begin() + n);
-  auto inScene = [&](const engine::Node* p) {
-    return std::binary_search(nodes.begin(), nodes.begin() + n, p);
-  };
 #define TL_FORGET_KEPT(field) \
-  if (game.field && !inScene(game.field)) game.field = nullptr;
+  if (game.field && !inScene(game.field, game)) game.field = nullptr;
   TL_SCENE_GAME_KEPT_POINTERS(TL_FORGET_KEPT)
 #undef TL_FORGET_KEPT
   for (engine::Sprite*& shell : game.shellSprites) {
-    if (shell && !inScene(shell)) shell = nullptr;
+    if (shell && !inScene(shell, game)) shell = nullptr;
   }
 }
 
