@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/color.h"
 #include "engine/core/draw_list.h"
 #include "engine/core/event.h"
 #include "engine/core/geometry.h"
@@ -113,6 +114,9 @@ class Director {
   // --- drawing ------------------------------------------------------------------------------
   void setRenderBackend(RenderBackend* backend) { renderer_ = backend; }  ///< not owned
   RenderBackend* getRenderBackend() const { return renderer_; }
+  /// Colour of the screen behind every scene (black unless set).
+  void setClearColor(Color4B color) { drawList_.clear = color; }
+  Color4B getClearColor() const { return drawList_.clear; }
   /// Flattens the running scene (and a sliding one) into the draw list.
   const DrawList& buildDrawList();
   /// buildDrawList, then the backend draws it.

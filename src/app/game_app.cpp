@@ -23,6 +23,8 @@ bool GameApp::applicationDidFinishLaunching() {
   director->getOpenGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
                                                      engine::ResolutionPolicy::ExactFit);
   director->setAnimationInterval(kFrameInterval);
+  // The title draws no backdrop of its own: open water behind it keeps its black labels legible.
+  director->setClearColor(kOpenWater);
   director->runWithScene(SceneTitle::createScene());
   return true;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/application.h"
+#include "engine/core/color.h"
 
 namespace tl {
 
@@ -27,6 +28,7 @@ class GameApp : public engine::Application {
   static constexpr float kDesignWidth = 1024;
   static constexpr float kDesignHeight = 640;
   static constexpr double kFrameInterval = 1.0 / 60.0;
+  static constexpr engine::Color4B kOpenWater{52, 140, 196, 255};
 };
 
 }  // namespace tl
