@@ -40,6 +40,12 @@ Scene* Scene::create() {
   return makeNode(new Scene());
 }
 
+Scene* Scene::createWith(Node* layer) {
+  Scene* scene = create();
+  if (scene != nullptr && layer != nullptr) scene->addChild(layer);
+  return scene;
+}
+
 bool Scene::init() {
   anchor_ = {0, 0};
   contentSize_ = Director::getInstance()->getWinSize();

@@ -37,6 +37,8 @@ class Layer : public Node {
 class Scene : public Node {
  public:
   static Scene* create();
+  /// A new scene holding the layer as its only child (an empty scene when layer is null).
+  static Scene* createWith(Node* layer);
   bool init() override;
   const char* typeName() const override { return "Scene"; }
 

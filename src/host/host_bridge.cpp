@@ -15,9 +15,6 @@ namespace {
 HostServices* gHostServices = nullptr;  // not owned
 HostServices* gJavaHost = nullptr;      // not owned
 
-constexpr int kSceneIndexStageSelect = 1;
-constexpr int kSceneIndexGame = 2;
-
 void upCall(const char* name, bool hasArg, int arg) {
   if (HostServices* host = gJavaHost ? gJavaHost : gHostServices) host->upCall(name, hasArg, arg);
 }
@@ -35,6 +32,22 @@ void routeToCurrentScene(void (CoinShop::*operation)()) {
 }
 
 }  // namespace
+
+void SetCurrentScene(SceneGame* scene) {
+  g_CurrentScene = static_cast<void*>(scene);
+  g_SceneIndex = kSceneIndexGame;
+}
+
+void SetCurrentScene(SceneStageSelect* scene) {
+  g_CurrentScene = static_cast<void*>(scene);
+  g_SceneIndex = kSceneIndexStageSelect;
+}
+
+void ForgetCurrentScene(const void* scene) {
+  if (g_CurrentScene != scene) return;
+  g_CurrentScene = nullptr;
+  g_SceneIndex = kSceneIndexNone;
+}
 
 void setHostServices(HostServices* services) {
   gHostServices = services;

@@ -4,6 +4,9 @@
 
 namespace tl {
 
+class SceneGame;
+class SceneStageSelect;
+
 // Up-calls. Each is dropped silently when the host cannot be reached.
 void callJavaShowAds();
 void callJavaHideAds();
@@ -45,5 +48,18 @@ HostServices* javaHost();
 /// The class path of the host activity: used for every lookup, and spelled out in the JNI
 /// export names of the five native methods.
 constexpr const char* kHostActivityClassPath = "org/tidelark/app/TidelarkActivity";
+
+/// Values of g_SceneIndex.
+constexpr int kSceneIndexNone = 0;
+constexpr int kSceneIndexStageSelect = 1;
+constexpr int kSceneIndexGame = 2;
+
+/// A scene that just entered the stage receives the host's callbacks from now on. Typed so
+/// that g_CurrentScene always holds the very type g_SceneIndex names.
+void SetCurrentScene(SceneGame* scene);
+void SetCurrentScene(SceneStageSelect* scene);
+/// A scene leaving the stage, or destroyed, stops receiving them, unless a successor that
+/// entered first already took its place.
+void ForgetCurrentScene(const void* scene);
 
 }  // namespace tl

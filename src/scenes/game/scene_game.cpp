@@ -47,9 +47,7 @@ int ClampToInt(long long v) {
 }  // namespace
 
 engine::Scene* SceneGame::createScene() {
-  engine::Scene* scene = engine::Scene::create();
-  if (scene == nullptr) return nullptr;
-  if (SceneGame* layer = SceneGame::create()) scene->addChild(layer);
+  engine::Scene* scene = engine::Scene::createWith(SceneGame::create());
   engine::log("SceneGame::createScene()");
   return scene;
 }
@@ -65,10 +63,7 @@ SceneGame::SceneGame() {
 SceneGame::~SceneGame() {
   engine::log("SceneGame::~SceneGame()");
   // Host callbacks must never reach a destroyed scene.
-  if (g_CurrentScene == static_cast<void*>(this)) {
-    g_CurrentScene = nullptr;
-    g_SceneIndex = 0;
-  }
+  ForgetCurrentScene(this);
 }
 
 bool SceneGame::init() {
@@ -226,8 +221,7 @@ void SceneGame::RemoveAllObjects() {
 
 void SceneGame::onEnter() {
   engine::Layer::onEnter();
-  g_CurrentScene = this;
-  g_SceneIndex = 2;
+  SetCurrentScene(this);
   ParticleManager::getInstance()->initTimeTick();
   callJavaHideAds();
 }
@@ -237,10 +231,7 @@ void SceneGame::onExit() {
   if (g_sfx) engine::AudioEngine::getInstance().stopBackgroundMusic();
   SaveData(true);
   // A successor that already entered the stage keeps the host's callbacks.
-  if (g_CurrentScene == static_cast<void*>(this)) {
-    g_CurrentScene = nullptr;
-    g_SceneIndex = 0;
-  }
+  ForgetCurrentScene(this);
   engine::Layer::onExit();
 }
 

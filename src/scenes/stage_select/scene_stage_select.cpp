@@ -1,6 +1,7 @@
 #include "scenes/stage_select/scene_stage_select.h"
 
 #include "app/player_record.h"
+#include "host/host_bridge.h"
 #include "scenes/game/scene_game.h"
 #include "scenes/title/scene_title.h"
 #include "shared/sound_effect.h"
@@ -16,9 +17,7 @@ constexpr float kSlideSeconds = 0.3f;
 }  // namespace
 
 engine::Scene* SceneStageSelect::createScene() {
-  engine::Scene* scene = engine::Scene::create();
-  if (scene == nullptr) return nullptr;
-  if (SceneStageSelect* layer = SceneStageSelect::create()) scene->addChild(layer);
+  engine::Scene* scene = engine::Scene::createWith(SceneStageSelect::create());
   engine::log("SceneStageSelect::createScene()");
   return scene;
 }
@@ -34,10 +33,7 @@ SceneStageSelect::SceneStageSelect() {
 SceneStageSelect::~SceneStageSelect() {
   engine::log("SceneStageSelect::~SceneStageSelect()");
   // Host callbacks must never reach a destroyed scene.
-  if (g_CurrentScene == static_cast<void*>(this)) {
-    g_CurrentScene = nullptr;
-    g_SceneIndex = 0;
-  }
+  ForgetCurrentScene(this);
 }
 
 bool SceneStageSelect::init() {
@@ -95,8 +91,7 @@ void SceneStageSelect::PreloadResource() {
 
 void SceneStageSelect::onEnter() {
   engine::Layer::onEnter();
-  g_CurrentScene = static_cast<void*>(this);
-  g_SceneIndex = 1;
+  SetCurrentScene(this);
   loadingLabel->setVisible(false);
 }
 
@@ -106,10 +101,7 @@ void SceneStageSelect::onExit() {
   if (g_sfx) engine::AudioEngine::getInstance().stopBackgroundMusic();
   SaveData(true);
   // A successor that already entered owns the globals; only an unclaimed pointer is cleared.
-  if (g_CurrentScene == static_cast<void*>(this)) {
-    g_CurrentScene = nullptr;
-    g_SceneIndex = 0;
-  }
+  ForgetCurrentScene(this);
   engine::Layer::onExit();
 }
 

@@ -26,9 +26,7 @@ constexpr int kPlayColumn = 1;
 }  // namespace
 
 engine::Scene* SceneTitle::createScene() {
-  engine::Scene* scene = engine::Scene::create();
-  if (scene == nullptr) return nullptr;
-  if (SceneTitle* layer = SceneTitle::create()) scene->addChild(layer);
+  engine::Scene* scene = engine::Scene::createWith(SceneTitle::create());
   return scene;
 }
 
