@@ -3,7 +3,7 @@ PRESETS ?= dev asan
 JOBS ?= $(shell nproc)
 STAMP := build/.deps-installed
 
-.PHONY: all deps build play test test-dev test-asan format clean
+.PHONY: all deps build play test format clean $(addprefix test-,$(PRESETS))
 
 all: build
 
@@ -14,7 +14,7 @@ $(STAMP): tools/deb-packages.txt tools/install-deps.sh
 deps: $(STAMP)
 
 build/%/CMakeCache.txt: $(STAMP) CMakePresets.json
-	cmake --preset $* >/dev/null
+	cmake --preset $*
 
 build: build/dev/CMakeCache.txt
 	cmake --build --preset dev -j $(JOBS)
@@ -22,9 +22,13 @@ build: build/dev/CMakeCache.txt
 play: build
 	./build/dev/tidelark $(ARGS)
 
-test-%: build/%/CMakeCache.txt
-	cmake --build --preset $* -j $(JOBS)
-	ctest --preset $* -j $(JOBS)
+# One test-<preset> target per preset: build, then run every test.
+define preset_test
+test-$(1): build/$(1)/CMakeCache.txt
+	cmake --build --preset $(1) -j $(JOBS)
+	ctest --preset $(1) -j $(JOBS)
+endef
+$(foreach p,$(PRESETS),$(eval $(call preset_test,$(p))))
 
 test: $(addprefix test-,$(PRESETS))
 
