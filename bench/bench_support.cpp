@@ -95,4 +95,21 @@ void Session::tick() {
   engine::Director::getInstance()->tick();
 }
 
+bool Session::needsKeepBusy(const SceneGame& game) {
+  return game.score > game.stageTargetScore - 10 || game.getChildByTag(kTagShopNpc);
+}
+
+bool Session::keepBusy(SceneGame& game) {
+  bool changed = false;
+  if (game.score > game.stageTargetScore - 10) {
+    game.score = game.stageStartScore + 30;
+    changed = true;
+  }
+  if (game.getChildByTag(kTagShopNpc)) {
+    game.removeChildByTag(kTagShopNpc);
+    changed = true;
+  }
+  return changed;
+}
+
 }  // namespace tl::bench

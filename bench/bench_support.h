@@ -23,6 +23,12 @@ class Session {
   void makeBusy(SceneGame& game);
   /// One frame the way the platform runs it.
   void tick();
+  /// Keeps the busy state for ever: inside the stage (short of the finish line) and with the
+  /// shop keeper sent away before it opens the shop and stops the world. True when it changed
+  /// anything.
+  static bool keepBusy(SceneGame& game);
+  /// True when the busy state would need keepBusy after this frame.
+  static bool needsKeepBusy(const SceneGame& game);
 
  private:
   engine::NullRenderBackend renderer_;

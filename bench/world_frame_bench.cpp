@@ -7,35 +7,21 @@
 #include "bench/bench_support.h"
 #include "engine/core/engine.h"
 #include "scenes/game/scene_game.h"
-#include "scenes/game/scene_game_tags.h"
 
 namespace {
 
-/// Keeps the busy state for ever: inside the stage (short of the finish line) and with the shop
-/// keeper sent away before it opens the shop and stops the world. True when it changed anything.
-bool keepRunning(tl::SceneGame& game) {
-  bool changed = false;
-  if (game.score > game.stageTargetScore - 10) {
-    game.score = game.stageStartScore + 30;
-    changed = true;
-  }
-  if (game.getChildByTag(tl::kTagShopNpc)) {
-    game.removeChildByTag(tl::kTagShopNpc);
-    changed = true;
-  }
-  return changed;
-}
+using tl::bench::Session;
 
 void BM_WorldFrame(benchmark::State& state) {
-  tl::bench::Session session;
+  Session session;
   tl::SceneGame* game = session.runScene(int(state.range(0)));
   session.makeBusy(*game);
   for (int i = 0; i < 120; ++i) session.tick();
   for (auto _ : state) {
     game->update(1.0f / 60);
-    if (game->score > game->stageTargetScore - 10 || game->getChildByTag(tl::kTagShopNpc)) {
+    if (Session::needsKeepBusy(*game)) {
       state.PauseTiming();
-      keepRunning(*game);
+      Session::keepBusy(*game);
       state.ResumeTiming();
     }
     if (game->isGameOver || game->isShopOpen) {
@@ -48,7 +34,7 @@ void BM_WorldFrame(benchmark::State& state) {
 
 /// Heap allocations of world frames on which nothing new entered the scene (goal: none).
 void BM_WorldFrameQuietAllocations(benchmark::State& state) {
-  tl::bench::Session session;
+  Session session;
   tl::SceneGame* game = session.runScene(int(state.range(0)));
   session.makeBusy(*game);
   for (int i = 0; i < 120; ++i) session.tick();
@@ -69,7 +55,7 @@ void BM_WorldFrameQuietAllocations(benchmark::State& state) {
       ++quietFrames;
       quietAllocations += made;
     }
-    keepRunning(*game);
+    Session::keepBusy(*game);
   }
   state.counters["quiet_frames"] = double(quietFrames);
   state.counters["allocations_on_quiet_frames"] = double(quietAllocations);
@@ -79,14 +65,14 @@ BENCHMARK(BM_WorldFrameQuietAllocations)->Arg(25)->Iterations(20000);
 BENCHMARK(BM_WorldFrame)->Arg(25)->Arg(60)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_FullTick(benchmark::State& state) {
-  tl::bench::Session session;
+  Session session;
   tl::SceneGame* game = session.runScene(int(state.range(0)));
   session.makeBusy(*game);
   for (int i = 0; i < 120; ++i) session.tick();
   for (auto _ : state) {
     session.tick();
     state.PauseTiming();
-    keepRunning(*game);
+    Session::keepBusy(*game);
     state.ResumeTiming();
   }
 }
