@@ -148,6 +148,51 @@ TEST_F(SdlRenderBackendTest, TexturesAreCroppedTintedAndMirrored) {
   EXPECT_TRUE(near(at(850, 400), {255, 255, 255}));
 }
 
+TEST_F(SdlRenderBackendTest, SpritesCrossingTheCanvasEdgeShowTheirVisiblePart) {
+  const Texture* image = halfWhiteImage();
+  ASSERT_NE(image, nullptr);
+  DrawList list;
+  list.clear = {0, 0, 255, 255};
+  // Each 800 wide, half off the screen: the straight one shows its black half, the mirrored one
+  // its white half; the third crosses the top and the right edge at once.
+  DrawItem straight = quad({-400, 0, 800, 200}, {255, 255, 255, 255}, image->id);
+  straight.source = {0, 0, 4, 2};
+  DrawItem mirrored = quad({400, 250, -800, 200}, {255, 255, 255, 255}, image->id);
+  mirrored.source = {0, 0, 4, 2};
+  DrawItem corner = quad({624, 540, 800, 200}, {255, 255, 255, 255}, image->id);
+  corner.source = {0, 0, 4, 2};
+  DrawItem gone = quad({-900, 0, 800, 200}, {255, 0, 0, 255}, image->id);
+  list.items = {straight, mirrored, corner, gone};
+  renderAndCapture(list);
+  EXPECT_TRUE(near(at(10, 100), {0, 0, 0}));
+  EXPECT_TRUE(near(at(390, 100), {0, 0, 0}));
+  EXPECT_TRUE(near(at(450, 100), {0, 0, 255})) << "nothing past the sprite's right edge";
+  EXPECT_TRUE(near(at(10, 350), {255, 255, 255}));
+  EXPECT_TRUE(near(at(390, 350), {255, 255, 255}));
+  EXPECT_TRUE(near(at(630, 630), {255, 255, 255}));
+  EXPECT_TRUE(near(at(1020, 630), {255, 255, 255}));
+  EXPECT_TRUE(near(at(620, 630), {0, 0, 255}));
+}
+
+TEST_F(SdlRenderBackendTest, ImagesWithoutAlphaStillFadeAndTint) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 24, SDL_PIXELFORMAT_RGB24);
+  ASSERT_NE(s, nullptr);
+  SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 255, 255, 255));
+  ASSERT_EQ(IMG_SavePNG(s, (dir_ + "/opaque.png").c_str()), 0);
+  SDL_FreeSurface(s);
+  const Texture* image = TextureCache::getInstance().addImage("opaque.png");
+  ASSERT_NE(image, nullptr);
+  DrawList list;
+  list.clear = {0, 0, 255, 255};
+  list.items = {quad({0, 0, 300, 200}, {255, 255, 255, 255}, image->id),
+                quad({400, 0, 300, 200}, {255, 255, 255, 128}, image->id),
+                quad({-200, 300, 600, 200}, {255, 0, 0, 255}, image->id)};
+  renderAndCapture(list);
+  EXPECT_TRUE(near(at(150, 100), {255, 255, 255}));
+  EXPECT_TRUE(near(at(550, 100), {128, 128, 255}, 4)) << "half opacity blends over the clear";
+  EXPECT_TRUE(near(at(200, 400), {255, 0, 0})) << "the tint holds";
+}
+
 TEST_F(SdlRenderBackendTest, TextIsDrawnAndCachedUntilItChanges) {
   Size size = backend_->measureText("SCORE 123", "Gurmukhi MN", 35);
   EXPECT_GT(size.width, 100);

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/draw_list.h"
@@ -107,6 +108,44 @@ static SDL_FRect toScreen(const Rect& r, float designHeight, int* flip) {
   return {x, designHeight - (y + h), w, h};
 }
 
+// The software renderer scales a sprite that crosses the canvas edge through a temporary surface
+// of its whole size (the scrolling background is twice the screen wide): cropping it to the
+// canvas first keeps it on the direct path. The source is cut outward to whole texture pixels,
+// so at a cut edge the picture moves by less than one texture pixel. False: nothing visible.
+bool cropToCanvas(SDL_Rect* src, SDL_FRect* dest, int flip, Size canvas) {
+  const float width = canvas.width, height = canvas.height;
+  float left = std::max(dest->x, 0.0f), top = std::max(dest->y, 0.0f);
+  float right = std::min(dest->x + dest->w, width), bottom = std::min(dest->y + dest->h, height);
+  if (right <= left || bottom <= top) return false;
+  if (left == dest->x && top == dest->y && right == dest->x + dest->w &&
+      bottom == dest->y + dest->h)
+    return true;
+  float kx = src->w / dest->w, ky = src->h / dest->h;
+  float cutLeft = (left - dest->x) * kx, cutRight = (dest->x + dest->w - right) * kx;
+  float cutTop = (top - dest->y) * ky, cutBottom = (dest->y + dest->h - bottom) * ky;
+  if (flip & SDL_FLIP_HORIZONTAL) std::swap(cutLeft, cutRight);
+  if (flip & SDL_FLIP_VERTICAL) std::swap(cutTop, cutBottom);
+  int x0 = src->x + int(cutLeft), x1 = src->x + src->w - int(cutRight);
+  int y0 = src->y + int(cutTop), y1 = src->y + src->h - int(cutBottom);
+  *src = {x0, y0, std::max(x1 - x0, 1), std::max(y1 - y0, 1)};
+  *dest = {left, top, right - left, bottom - top};
+  return true;
+}
+
+// Copies a texture (src null: all of it) with the crop above.
+static void copyCropped(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* src,
+                        SDL_FRect dest, int flip, Size canvas) {
+  SDL_Rect part;
+  if (src) {
+    part = *src;
+  } else {
+    part = {0, 0, 0, 0};
+    SDL_QueryTexture(texture, nullptr, nullptr, &part.w, &part.h);
+  }
+  if (!cropToCanvas(&part, &dest, flip, canvas)) return;
+  SDL_RenderCopyExF(renderer, texture, &part, &dest, 0, nullptr, SDL_RendererFlip(flip));
+}
+
 void SdlRenderBackend::drawQuad(const DrawItem& item) {
   int flip = 0;
   SDL_FRect dest = toScreen(item.dest, design_.height, &flip);
@@ -120,14 +159,19 @@ void SdlRenderBackend::drawQuad(const DrawItem& item) {
   }
   SDL_Texture* texture = textureFor(item.textureId);
   if (!texture) return;
+  // Over an image without an alpha channel, drawn opaque, blending changes nothing but costs
+  // the software renderer a slow path when it scales.
+  Uint32 format = 0;
+  SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
+  if (blend == SDL_BLENDMODE_BLEND && item.color.a == 255 && !SDL_ISPIXELFORMAT_ALPHA(format))
+    blend = SDL_BLENDMODE_NONE;
   SDL_SetTextureBlendMode(texture, blend);
   SDL_SetTextureColorMod(texture, item.color.r, item.color.g, item.color.b);
   SDL_SetTextureAlphaMod(texture, item.color.a);
   SDL_Rect src{int(std::lround(item.source.origin.x)), int(std::lround(item.source.origin.y)),
                int(std::lround(item.source.size.width)), int(std::lround(item.source.size.height))};
   bool whole = src.w <= 0 || src.h <= 0;  // no source rectangle: the whole image
-  SDL_RenderCopyExF(renderer_, texture, whole ? nullptr : &src, &dest, 0, nullptr,
-                    SDL_RendererFlip(flip));
+  copyCropped(renderer_, texture, whole ? nullptr : &src, dest, flip, design_);
 }
 
 void SdlRenderBackend::drawText(const DrawItem& item) {
@@ -152,7 +196,7 @@ void SdlRenderBackend::drawText(const DrawItem& item) {
   SDL_FRect dest = toScreen(item.dest, design_.height, &flip);
   SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   SDL_SetTextureAlphaMod(texture, item.color.a);
-  SDL_RenderCopyExF(renderer_, texture, nullptr, &dest, 0, nullptr, SDL_RendererFlip(flip));
+  copyCropped(renderer_, texture, nullptr, dest, flip, design_);
 }
 
 // A text that was not drawn in the last frame has changed or gone; its texture goes too.

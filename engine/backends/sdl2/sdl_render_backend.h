@@ -16,12 +16,19 @@
 #include "engine/backends/sdl2/system_font.h"
 #include "engine/core/backend.h"
 
+struct SDL_FRect;
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Window;
 
 namespace tl::engine {
+
+/// Cuts a copy of src to dest (flip: SDL_RendererFlip bits) down to the part inside a canvas of
+/// that size, so the software renderer never scales through a temporary surface; false when
+/// nothing is visible.
+bool cropToCanvas(SDL_Rect* src, SDL_FRect* dest, int flip, Size canvas);
 
 class SdlRenderBackend : public RenderBackend {
  public:
