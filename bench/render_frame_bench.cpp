@@ -53,9 +53,11 @@ class BusyRender {
 
 /// A hand-written SDL loop over a fixed draw list: every texture and text decoded once up
 /// front, then per frame a clear, one copy or fill per item with its blend and tint, a present.
+/// Plain, it passes the list's rectangles as they are; likeOurs also makes our backend's two
+/// choices up front (crop to the canvas, no blending of opaque images), leaving only SDL's work.
 class BareSdl {
  public:
-  explicit BareSdl(const DrawList& list) {
+  BareSdl(const DrawList& list, bool likeOurs) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
     if (!renderer_) return;
@@ -96,6 +98,7 @@ class BareSdl {
       if (item.kind == DrawItem::Kind::Text || item.textureId != 0) {
         if (!op.texture) continue;
       }
+      if (likeOurs && op.texture && !crop(&op)) continue;
       ops_.push_back(op);
     }
   }
@@ -105,7 +108,6 @@ class BareSdl {
     if (surface_) SDL_FreeSurface(surface_);
   }
   bool ready() const { return renderer_ != nullptr; }
-  size_t count() const { return ops_.size(); }
 
   void drawFrame() {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -141,6 +143,21 @@ class BareSdl {
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     tl::engine::Color4B color;
   };
+
+  bool crop(Op* op) {
+    int w = 0, h = 0;
+    Uint32 format = 0;
+    SDL_QueryTexture(op->texture, &format, nullptr, &w, &h);
+    if (op->whole) op->src = {0, 0, w, h};
+    op->whole = false;
+    SDL_FRect dest{float(op->dst.x), float(op->dst.y), float(op->dst.w), float(op->dst.h)};
+    if (!tl::engine::cropToCanvas(&op->src, &dest, op->flip, {float(kWidth), float(kHeight)}))
+      return false;
+    op->dst = {int(dest.x), int(dest.y), int(dest.w), int(dest.h)};
+    if (op->blend == SDL_BLENDMODE_BLEND && op->color.a == 255 && !SDL_ISPIXELFORMAT_ALPHA(format))
+      op->blend = SDL_BLENDMODE_NONE;
+    return true;
+  }
 
   SDL_Texture* imageTexture(uint32_t id) {
     auto it = images_.find(id);
@@ -205,33 +222,40 @@ BENCHMARK(BM_RenderFrame)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-/// Our backend against the bare loop on the very same frame, alternating every iteration so
-/// both see the same machine load. The world stands still: the same draw list every time.
+/// Our backend against both bare loops on the very same frame, taking turns every iteration so
+/// all see the same machine load. The world stands still: the same draw list every time.
 void BM_SameSpritesOursVsBare(benchmark::State& state) {
   BusyRender scene(int(state.range(0)));
   if (!scene.ready()) return state.SkipWithError("no busy scene on the SDL backend");
   auto* director = tl::engine::Director::getInstance();
   director->render();
-  BareSdl bare(director->lastDrawList());
-  if (!bare.ready()) return state.SkipWithError("no bare SDL renderer");
+  BareSdl bare(director->lastDrawList(), false);
+  BareSdl floor(director->lastDrawList(), true);
+  if (!bare.ready() || !floor.ready()) return state.SkipWithError("no bare SDL renderer");
   bare.drawFrame();
+  floor.drawFrame();
   using Clock = std::chrono::steady_clock;
-  double ours = 0, theirs = 0;
+  auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+  double ours = 0, plain = 0, cropped = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
     director->render();
     auto t1 = Clock::now();
     bare.drawFrame();
     auto t2 = Clock::now();
-    ours += std::chrono::duration<double>(t1 - t0).count();
-    theirs += std::chrono::duration<double>(t2 - t1).count();
-    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    floor.drawFrame();
+    auto t3 = Clock::now();
+    ours += seconds(t1 - t0);
+    plain += seconds(t2 - t1);
+    cropped += seconds(t3 - t2);
+    state.SetIterationTime(seconds(t1 - t0));
   }
   double n = double(state.iterations());
   state.counters["ours_ms"] = ours / n * 1e3;
-  state.counters["bare_ms"] = theirs / n * 1e3;
-  state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
-  state.counters["bare_ops"] = double(bare.count());
+  state.counters["bare_ms"] = plain / n * 1e3;
+  state.counters["bare_cropped_ms"] = cropped / n * 1e3;
+  state.counters["ratio"] = plain > 0 ? ours / plain : 0;
+  state.counters["ratio_cropped"] = cropped > 0 ? ours / cropped : 0;
   countItems(state, director->lastDrawList());
 }
 BENCHMARK(BM_SameSpritesOursVsBare)
