@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +105,23 @@ class Director {
   bool isInTransition() const { return incoming_ != nullptr; }
 
   // --- input (queued; dispatched at the start of the next tick) -----------------------------
+  struct InputEvent {
+    enum class Kind {
+      TouchBegan,
+      TouchMoved,
+      TouchEnded,
+      TouchCancelled,
+      KeyPressed,
+      KeyReleased
+    } kind;
+    int id;
+    Vec2 point;
+    KeyCode key;
+  };
+  /// Sees every input event as it is queued, whoever queued it (session recorders); empty: none.
+  void setInputObserver(std::function<void(const InputEvent&)> observer) {
+    inputObserver_ = std::move(observer);
+  }
   void pushTouchBegan(int id, Vec2 designPoint);
   void pushTouchMoved(int id, Vec2 designPoint);
   void pushTouchEnded(int id, Vec2 designPoint);
@@ -135,19 +153,7 @@ class Director {
 
  private:
   Director() = default;
-  struct InputEvent {
-    enum class Kind {
-      TouchBegan,
-      TouchMoved,
-      TouchEnded,
-      TouchCancelled,
-      KeyPressed,
-      KeyReleased
-    } kind;
-    int id;
-    Vec2 point;
-    KeyCode key;
-  };
+  void queueInput(const InputEvent& e);
   void dispatch(const InputEvent& e);
   void processSceneChange();
   void finishTransition();
@@ -165,6 +171,7 @@ class Director {
   Transition transition_;
   float transitionElapsed_ = 0;
   std::deque<InputEvent> input_;
+  std::function<void(const InputEvent&)> inputObserver_;
   RenderBackend* renderer_ = nullptr;
   DrawList drawList_;
   // Orphans and retired nodes; a slot is nulled when its node is freed some other way.

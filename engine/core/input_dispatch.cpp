@@ -5,23 +5,28 @@
 
 namespace tl::engine {
 
+void Director::queueInput(const InputEvent& e) {
+  input_.push_back(e);
+  if (inputObserver_) inputObserver_(e);
+}
+
 void Director::pushTouchBegan(int id, Vec2 p) {
-  input_.push_back({InputEvent::Kind::TouchBegan, id, p, KeyCode::None});
+  queueInput({InputEvent::Kind::TouchBegan, id, p, KeyCode::None});
 }
 void Director::pushTouchMoved(int id, Vec2 p) {
-  input_.push_back({InputEvent::Kind::TouchMoved, id, p, KeyCode::None});
+  queueInput({InputEvent::Kind::TouchMoved, id, p, KeyCode::None});
 }
 void Director::pushTouchEnded(int id, Vec2 p) {
-  input_.push_back({InputEvent::Kind::TouchEnded, id, p, KeyCode::None});
+  queueInput({InputEvent::Kind::TouchEnded, id, p, KeyCode::None});
 }
 void Director::pushTouchCancelled(int id, Vec2 p) {
-  input_.push_back({InputEvent::Kind::TouchCancelled, id, p, KeyCode::None});
+  queueInput({InputEvent::Kind::TouchCancelled, id, p, KeyCode::None});
 }
 void Director::pushKeyPressed(KeyCode code) {
-  input_.push_back({InputEvent::Kind::KeyPressed, 0, {}, code});
+  queueInput({InputEvent::Kind::KeyPressed, 0, {}, code});
 }
 void Director::pushKeyReleased(KeyCode code) {
-  input_.push_back({InputEvent::Kind::KeyReleased, 0, {}, code});
+  queueInput({InputEvent::Kind::KeyReleased, 0, {}, code});
 }
 
 // Reverse drawing order: children drawn after the node come before it, those drawn before after.
