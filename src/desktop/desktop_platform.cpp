@@ -3,8 +3,11 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <ctime>
 
+#include "desktop/recording_host.h"
 #include "desktop/scene_query.h"
+#include "desktop/session_recorder.h"
 #include "engine/backends/null/null_backend.h"
 #include "engine/backends/sdl2/sdl_audio_backend.h"
 #include "engine/backends/sdl2/sdl_render_backend.h"
@@ -25,6 +28,8 @@ constexpr float kDesignWidth = 1024;
 constexpr float kDesignHeight = 640;
 constexpr const char* kWindowTitle = "Tidelark";
 constexpr int kFinger = 0;
+// Seconds the game's clock may trail or lead the real one in a window before it is set again.
+constexpr std::time_t kMaxClockDrift = 1;
 
 }  // namespace
 
@@ -131,12 +136,14 @@ void DesktopPlatform::appToBackground() {
   appInBackground_ = true;
   // A finger that was down when the window went away would otherwise stay down for ever.
   if (finger_ != Finger::None) fingerUp(lastPoint_);
+  if (recorder_) recorder_->command("background");
   if (auto* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
 }
 
 void DesktopPlatform::appToForeground() {
   if (!appInBackground_) return;
   appInBackground_ = false;
+  if (recorder_) recorder_->command("foreground");
   if (auto* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
   pacer_.reset();  // the time away is not played back
 }
@@ -162,6 +169,20 @@ void DesktopPlatform::background() {
 
 void DesktopPlatform::foreground() {
   show();
+}
+
+void DesktopPlatform::setAutoplay(bool on) {
+  autoplay_.setEnabled(on);
+}
+
+void DesktopPlatform::setHostStore(bool open) {
+  if (RecordingHost* host = events_ ? events_->host() : nullptr) host->setStoreOpen(open);
+}
+
+void DesktopPlatform::playerTakesOver() {
+  if (!autoplay_.isEnabled()) return;
+  autoplay_.setEnabled(false);
+  engine::log("autoplay off: the player took over");
 }
 
 void DesktopPlatform::toggleFullscreen() {
@@ -236,6 +257,7 @@ void DesktopPlatform::handleInput(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID &&
           finger_ == Finger::None) {
+        playerTakesOver();
         finger_ = Finger::Mouse;
         fingerDown(windowToDesign(e.button.x, e.button.y));
       }
@@ -249,6 +271,7 @@ void DesktopPlatform::handleInput(const SDL_Event& e) {
       break;
     case SDL_FINGERDOWN:
       if (finger_ == Finger::None) {
+        playerTakesOver();
         finger_ = Finger::Touch;
         touchFinger_ = e.tfinger.fingerId;
         fingerDown({e.tfinger.x * design.width, (1 - e.tfinger.y) * design.height});
@@ -268,6 +291,7 @@ void DesktopPlatform::handleInput(const SDL_Event& e) {
         case SDLK_SPACE:
         case SDLK_UP:
           if (finger_ == Finger::None) {
+            playerTakesOver();
             finger_ = Finger::Keys;
             fingerDown(emptyCourseSpot());
           }
@@ -276,6 +300,7 @@ void DesktopPlatform::handleInput(const SDL_Event& e) {
         case SDLK_ESCAPE:
         case SDLK_BACKSPACE:
         case SDLK_AC_BACK:
+          playerTakesOver();
           engine::Director::getInstance()->pushKeyPressed(engine::KeyCode::Back);
           break;
         case SDLK_F11:
@@ -321,9 +346,45 @@ void DesktopPlatform::pumpEvents(bool scripted) {
 
 // --- frames ---------------------------------------------------------------------------------
 
-void DesktopPlatform::runTick() {
+// The store's answers are written down as they reach the game; a replay closes the store and
+// gives them from its own lines.
+void DesktopPlatform::deliverStoreAnswers() {
+  RecordingHost* recording = events_ ? events_->host() : nullptr;
+  if (recording) {
+    std::vector<int> answers = recording->takeStoreAnswers();
+    if (recorder_ && host_ && host_->pendingAnswers() != answers.size() && !storeMismatchLogged_) {
+      storeMismatchLogged_ = true;
+      engine::logAt(engine::LogLevel::Warn,
+                    "recording: the store holds %zu answers, %zu were seen; the replay may differ",
+                    host_->pendingAnswers(), answers.size());
+    }
+    if (recorder_) {
+      for (int pack : answers)
+        recorder_->command(pack ? "host complete " + std::to_string(pack) : "host cancel");
+    }
+  }
   if (host_) host_->pump();
+}
+
+void DesktopPlatform::runTick() {
+  autoplay_.beforeTick();
+  deliverStoreAnswers();
   engine::Director::getInstance()->tick();
+  if (recorder_) recorder_->tickDone();
+}
+
+void DesktopPlatform::followRealClock() {
+  const std::time_t now = std::time(nullptr);
+  const std::time_t game = engine::wallTime();
+  if (now - game <= kMaxClockDrift && game - now <= kMaxClockDrift) return;
+  engine::setWallTime(now);
+  if (recorder_) recorder_->command("clock " + std::to_string(static_cast<long long>(now)));
+}
+
+void DesktopPlatform::playTick() {
+  if (gameClock_ && window_) followRealClock();
+  runTick();
+  if (gameClock_) engine::advanceWallTime(1.0 / FramePacer::kTicksPerSecond);
 }
 
 bool DesktopPlatform::step() {
@@ -360,7 +421,7 @@ bool DesktopPlatform::play(long maxFrames) {
     pumpEvents(false);
     if (closed_) break;
     if (!window_) {  // off screen: as fast as the game runs
-      runTick();
+      playTick();
       ++ticks;
       continue;
     }
@@ -369,7 +430,7 @@ bool DesktopPlatform::play(long maxFrames) {
       continue;
     }
     int due = pacer_.ticksDue();
-    for (int i = 0; i < due && (maxFrames < 0 || ticks < maxFrames); ++i, ++ticks) runTick();
+    for (int i = 0; i < due && (maxFrames < 0 || ticks < maxFrames); ++i, ++ticks) playTick();
     if (due > 0) {
       director->render();
     } else {

@@ -4,12 +4,17 @@
 // finger on an empty spot of the course; Escape, Backspace and AC_BACK are the back key; F11
 // toggles fullscreen; closing the window saves and quits. Minimising or losing focus sends the
 // app to the background; while the window is hidden all sound is paused as well.
+//
+// Autoplay queues its input before every tick, as a finger would. When the player presses a
+// button, touches the screen or presses a game key while it plays, autoplay stops and the
+// player's input goes on as usual: the two never fight over the finger.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "app/autoplay.h"
 #include "desktop/frame_pacer.h"
 #include "desktop/options.h"
 #include "desktop/script_runner.h"
@@ -55,6 +60,17 @@ class DesktopPlatform : public ScriptTarget {
   bool screenshot(const std::string& path, std::string* why) override;
   void background() override;
   void foreground() override;
+  void setAutoplay(bool on) override;
+  void setHostStore(bool open) override;
+  bool autoplaying() const { return autoplay_.isEnabled(); }
+
+  /// Tells the recorder of every tick and of what the window, the store and the clock did (not
+  /// owned; nullptr for none).
+  void setRecorder(SessionRecorder* recorder) { recorder_ = recorder; }
+  /// Played sessions then run on the game's own clock, 1/60 s a tick as in a script, instead of
+  /// the system's; in a window it is set to the real time again (and the setting recorded)
+  /// whenever the two drift more than a second apart, as after the window was hidden.
+  void setGameClock(bool on) { gameClock_ = on; }
 
  private:
   void pumpEvents(bool scripted);
@@ -70,6 +86,10 @@ class DesktopPlatform : public ScriptTarget {
   void show();
   void toggleFullscreen();
   void runTick();
+  void playTick();
+  void followRealClock();
+  void deliverStoreAnswers();
+  void playerTakesOver();
 
   enum class Finger { None, Mouse, Touch, Keys };
 
@@ -90,6 +110,10 @@ class DesktopPlatform : public ScriptTarget {
   int64_t touchFinger_ = 0;  // SDL_FingerID of the finger that is down
   int keysHolding_ = 0;      // Space and Up keys now down
   engine::Vec2 lastPoint_;
+  Autoplay autoplay_;
+  SessionRecorder* recorder_ = nullptr;
+  bool gameClock_ = false;
+  bool storeMismatchLogged_ = false;
 };
 
 }  // namespace tl::desktop

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <random>
 #include <sstream>
 
 #include "app/game_app.h"
@@ -14,6 +16,7 @@
 #include "desktop/recording_host.h"
 #include "desktop/script.h"
 #include "desktop/script_runner.h"
+#include "desktop/session_recorder.h"
 #include "desktop/state_dump.h"
 #include "engine/core/clock.h"
 #include "engine/core/file_io.h"
@@ -54,6 +57,17 @@ bool readScript(const std::string& source, std::vector<tl::desktop::ScriptComman
   return ok;
 }
 
+std::string recordingNote(const Options& options) {
+  char when[40] = "";
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  if (gmtime_r(&now, &utc)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S UTC", &utc);
+  // Text is measured by the renderer, so a replay needs the same kind for the same layout.
+  return std::string("Recorded ") + when +
+         (options.noRender ? " with --no-render: replay it with --headless --no-render too."
+                           : " with a renderer: replay it without --no-render.");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,27 +80,38 @@ int main(int argc, char** argv) {
   tl::engine::setLogLevel(options.logLevel);
 
   const bool scripted = !options.script.empty();
+  const bool recording = !options.record.empty();
   std::vector<tl::desktop::ScriptCommand> commands;
   if (scripted) {
     if (!readScript(options.script, &commands)) return 1;
     tl::engine::setLogCapture(true);
-    // A scripted run owns the clock: real time at the start, then 1/60 s per frame.
-    tl::engine::setWallTime(std::time(nullptr));
+  }
+  // A scripted or recorded run owns the clock: real time at the start, then 1/60 s per frame.
+  if (scripted || recording) tl::engine::setWallTime(std::time(nullptr));
+  const std::time_t startClock = tl::engine::wallTime();
+
+  tl::desktop::SessionRecorder sessionRecorder;
+  std::string error;
+  if (recording && !sessionRecorder.open(options.record, &error)) {
+    std::cerr << "tidelark: " << error << std::endl;
+    return 1;
   }
 
   tl::engine::setAssetRoot(findAssetDir(options));
   tl::engine::KeyValueStore::getInstance().setDirectory(options.saveDir);
-  if (options.seed) tl::setRunSeedOverride(*options.seed);
+  std::optional<long> seed = options.seed;
+  // A recording needs the seed it played with, so one is drawn here when none was given.
+  if (recording && !seed) seed = long(std::random_device{}() & 0x7fffffff);
+  if (seed) tl::setRunSeedOverride(*seed);
 
   tl::DesktopHost::StoreMode storeMode = tl::DesktopHost::StoreMode::Cancel;
   tl::DesktopHost::parseStoreMode(options.store.empty() ? "cancel" : options.store, &storeMode);
   tl::DesktopHost host(options.saveDir, storeMode);
-  tl::desktop::RecordingHost recorder(&host);
+  tl::desktop::RecordingHost recorder(&host, storeMode == tl::DesktopHost::StoreMode::Grant);
   tl::setHostServices(&recorder);
   tl::desktop::EventLog events(&recorder);
 
   auto platform = std::make_unique<tl::desktop::DesktopPlatform>(options, &host, &events);
-  std::string error;
   if (!platform->open(&error)) {
     std::cerr << "tidelark: " << error << std::endl;
     tl::setHostServices(nullptr);
@@ -94,16 +119,32 @@ int main(int argc, char** argv) {
   }
 
   tl::GameApp* app = tl::libraryEntryHook(nullptr, nullptr);
+  if (recording) {
+    // The record is loaded now; the recording starts from it.
+    sessionRecorder.begin(*seed, startClock, recordingNote(options));
+    platform->setRecorder(&sessionRecorder);
+    platform->setGameClock(true);
+  }
   app->applicationDidFinishLaunching();
+  if (options.autoplay) platform->setAutoplay(true);
 
   int code = 0;
   bool closedByPlayer = false;
   if (scripted) {
     tl::desktop::ScriptRunner runner(*platform, events, std::cout, std::cerr);
+    if (recording) runner.setRecorder(&sessionRecorder);
     code = runner.run(commands);
     if (code == 0 && options.frames > 0 && !runner.stepFrames(options.frames)) code = 1;
   } else {
     closedByPlayer = platform->play(options.frames);
+  }
+  if (recording) {
+    // The state before the exit's own save: a replay ends there too.
+    if (!sessionRecorder.finish(tl::desktop::snapshotState(sessionRecorder.frame()), &error)) {
+      std::cerr << "tidelark: " << error << std::endl;
+      code = 1;
+    }
+    platform->setRecorder(nullptr);
   }
   if (code == 0 && !options.screenshot.empty()) {
     std::string why;

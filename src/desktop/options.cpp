@@ -68,6 +68,14 @@ ParseResult parseOptions(int argc, const char* const* argv, Options* out) {
           },
           "");
 
+  app.add_flag("--autoplay", opt.autoplay,
+               "The game plays itself; a click, touch or game key of yours takes over and turns "
+               "it off");
+  app.add_option("--record", opt.record,
+                 "Write the session (seed, clock, every input at its frame) as a script that "
+                 "--script replays to the same state")
+      ->type_name("FILE");
+
   ParseResult result;
   try {
     app.parse(argc, argv);
@@ -90,6 +98,8 @@ ParseResult parseOptions(int argc, const char* const* argv, Options* out) {
     problem = "--screenshot needs a renderer; drop --no-render";
   else if (!opt.screenshot.empty() && opt.frames < 0 && opt.script.empty())
     problem = "--screenshot needs --frames N (or a --script)";
+  else if (!opt.record.empty() && opt.record == opt.script)
+    problem = "--record must not overwrite its own --script";
   else if (opt.headless && opt.frames < 0 && opt.script.empty())
     problem = "--headless needs --script FILE or --frames N (nothing would end the run)";
   if (!problem.empty()) {

@@ -170,10 +170,13 @@ bool parseScriptLine(const std::string& rawLine, ScriptCommand* out, bool* empty
     c.op = Op::Frames;
     c.n = long(std::floor(s * 60 + 1e-6));  // whole frames of 1/60 s
   } else if (cmd == "touch") {
-    if (argc != 3 || (w[1] != "down" && w[1] != "up" && w[1] != "move"))
-      return fail("touch needs down|move|up X Y");
+    if (argc != 3 || (w[1] != "down" && w[1] != "up" && w[1] != "move" && w[1] != "cancel"))
+      return fail("touch needs down|move|up|cancel X Y");
     if (!toPoint(w[2], w[3], &c.point)) return fail("touch needs numbers X Y");
-    c.op = w[1] == "down" ? Op::TouchDown : w[1] == "up" ? Op::TouchUp : Op::TouchMove;
+    c.op = w[1] == "down"   ? Op::TouchDown
+           : w[1] == "up"   ? Op::TouchUp
+           : w[1] == "move" ? Op::TouchMove
+                            : Op::TouchCancel;
   } else if (cmd == "tap") {
     std::string rest = restAfterWords(line, 1);
     size_t eq = rest.find('=');
@@ -193,8 +196,10 @@ bool parseScriptLine(const std::string& rawLine, ScriptCommand* out, bool* empty
       return fail("tap needs X Y, tag=T, image=PATH or label=TEXT");
     }
   } else if (cmd == "key") {
-    if (argc != 1 || w[1] != "back") return fail("key knows only \"back\"");
+    if (argc < 1 || argc > 2 || w[1] != "back") return fail("key knows only \"back\"");
+    if (argc == 2 && w[2] != "down" && w[2] != "up") return fail("key back takes down or up");
     c.op = Op::KeyBack;
+    c.n = argc == 1 ? 0 : w[2] == "down" ? 1 : 2;
   } else if (cmd == "background" || cmd == "foreground" || cmd == "dump") {
     if (argc != 0) return fail(cmd + " takes no arguments");
     c.op = cmd == "background" ? Op::Background : cmd == "foreground" ? Op::Foreground : Op::Dump;
@@ -227,8 +232,11 @@ bool parseScriptLine(const std::string& rawLine, ScriptCommand* out, bool* empty
       if (!toLong(w[2], &c.n) || c.n < INT32_MIN || c.n > INT32_MAX)
         return fail("host content-type needs a number");
       c.op = Op::HostContentType;
+    } else if (argc == 2 && w[1] == "store" && (w[2] == "on" || w[2] == "off")) {
+      c.op = Op::HostStore;
+      c.n = w[2] == "on";
     } else {
-      return fail("host needs complete 1|2|3, cancel or content-type N");
+      return fail("host needs complete 1|2|3, cancel, content-type N or store on|off");
     }
   } else if (cmd == "screenshot") {
     c.arg = restAfterWords(line, 1);
@@ -240,6 +248,10 @@ bool parseScriptLine(const std::string& rawLine, ScriptCommand* out, bool* empty
   } else if (cmd == "seed") {
     if (argc != 1 || !toLong(w[1], &c.n)) return fail("seed needs a number");
     c.op = Op::Seed;
+  } else if (cmd == "autoplay") {
+    if (argc != 1 || (w[1] != "on" && w[1] != "off")) return fail("autoplay needs on or off");
+    c.op = Op::Autoplay;
+    c.n = w[1] == "on";
   } else {
     return fail("unknown command \"" + cmd + "\"");
   }

@@ -12,14 +12,15 @@ namespace tl::desktop {
 
 struct ScriptCommand {
   enum class Op {
-    Frames,     // n: frames to run
-    TouchDown,  // point
-    TouchMove,  // point
-    TouchUp,    // point
-    TapPoint,   // point
-    TapFind,    // key ("tag", "image" or "label"), arg: what to look for
-    Hold,       // n: frames with a finger on an empty spot
-    KeyBack,
+    Frames,       // n: frames to run
+    TouchDown,    // point
+    TouchMove,    // point
+    TouchUp,      // point
+    TouchCancel,  // point
+    TapPoint,     // point
+    TapFind,      // key ("tag", "image" or "label"), arg: what to look for
+    Hold,         // n: frames with a finger on an empty spot
+    KeyBack,      // n: 0 press and release, 1 press only, 2 release only
     Background,
     Foreground,
     ClockSet,      // n: seconds since the epoch
@@ -28,10 +29,12 @@ struct ScriptCommand {
     HostComplete,  // n: 1, 2 or 3
     HostCancel,
     HostContentType,  // n
+    HostStore,        // n: 1 purchase requests reach the desktop store, 0 only the script answers
     Dump,
     Screenshot,  // arg: file
     Expect,      // key: path, op: comparison, arg: value
     Seed,        // n
+    Autoplay,    // n: 1 on, 0 off
   };
   Op op = Op::Dump;
   int line = 0;      ///< 1-based line in the script

@@ -5,6 +5,7 @@
 #include "app/player_record.h"
 #include "desktop/expect.h"
 #include "desktop/scene_query.h"
+#include "desktop/session_recorder.h"
 #include "engine/core/clock.h"
 #include "engine/core/director.h"
 #include "engine/core/event.h"
@@ -93,6 +94,9 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string* why) {
     case Op::TouchUp:
       director->pushTouchEnded(kFinger, c.point);
       return true;
+    case Op::TouchCancel:
+      director->pushTouchCancelled(kFinger, c.point);
+      return true;
     case Op::TapPoint:
       return tapAt(c.point, why);
     case Op::TapFind: {
@@ -114,8 +118,8 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string* why) {
       return true;
     }
     case Op::KeyBack:
-      director->pushKeyPressed(engine::KeyCode::Back);
-      director->pushKeyReleased(engine::KeyCode::Back);
+      if (c.n != 2) director->pushKeyPressed(engine::KeyCode::Back);
+      if (c.n != 1) director->pushKeyReleased(engine::KeyCode::Back);
       return true;
     case Op::Background:
       target_.background();
@@ -156,13 +160,42 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string* why) {
     case Op::Seed:
       setRunSeedOverride(c.n);
       return true;
+    case Op::HostStore:
+      target_.setHostStore(c.n != 0);
+      return true;
+    case Op::Autoplay:
+      target_.setAutoplay(c.n != 0);
+      return true;
   }
   *why = "unknown command";
   return false;
 }
 
+namespace {
+
+// Commands whose effect a replay needs and the input queue does not carry.
+bool recordedAsWritten(ScriptCommand::Op op) {
+  using Op = ScriptCommand::Op;
+  switch (op) {
+    case Op::ClockSet:
+    case Op::ClockAdvance:
+    case Op::Set:
+    case Op::HostComplete:
+    case Op::HostCancel:
+    case Op::HostContentType:
+    case Op::Seed:
+    case Op::Dump:  // a replay dumps where the session did, so each dump's events match
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 int ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
   for (const ScriptCommand& c : commands) {
+    if (recorder_ && recordedAsWritten(c.op)) recorder_->command(c.text);
     std::string why;
     if (!execute(c, &why)) {
       err_ << "script line " << c.line << ": " << c.text << ": " << why << std::endl;

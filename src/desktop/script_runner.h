@@ -22,7 +22,13 @@ class ScriptTarget {
   /// The window is hidden / shown again.
   virtual void background() = 0;
   virtual void foreground() = 0;
+  /// The game plays itself from the next tick on, or stops.
+  virtual void setAutoplay(bool on) = 0;
+  /// Whether purchase requests reach the desktop store (which answers them), or only a script.
+  virtual void setHostStore(bool open) = 0;
 };
+
+class SessionRecorder;
 
 class ScriptRunner {
  public:
@@ -35,6 +41,9 @@ class ScriptRunner {
   uint64_t frame() const { return frame_; }
   /// Steps n frames; false when the window closed.
   bool stepFrames(long n);
+  /// Writes the commands that change the game outside its input queue (set, clock, seed, host
+  /// answers) to a recording as they run. Not owned; nullptr for none.
+  void setRecorder(SessionRecorder* recorder) { recorder_ = recorder; }
 
  private:
   bool execute(const ScriptCommand& c, std::string* why);
@@ -46,6 +55,7 @@ class ScriptRunner {
   std::ostream& out_;
   std::ostream& err_;
   uint64_t frame_ = 0;
+  SessionRecorder* recorder_ = nullptr;
 };
 
 }  // namespace tl::desktop

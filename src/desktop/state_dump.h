@@ -26,6 +26,7 @@ class EventLog {
   /// Adds "audio", "host" and "log" to the state.
   void addTo(Json* state) const;
   void clear();
+  RecordingHost* host() const { return host_; }
 
  private:
   RecordingHost* host_;

@@ -1,0 +1,59 @@
+// Recording a session as a script that `--script` replays to the same state: the seed, the wall
+// clock and the record as they were at the start, then every input and outside event at the
+// frame it reached the game, and at the end the final state as `dump` and `expect` lines.
+//
+// Inputs are taken from the director's queue, so a finger, the keyboard, a script and autoplay
+// are all written the same way. Lines that come before frame N's tick are written after
+// `frames N` worth of earlier ticks, which is where a replay runs them too.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <fstream>
+#include <string>
+
+#include "desktop/state_dump.h"
+#include "engine/core/director.h"
+
+namespace tl::desktop {
+
+class SessionRecorder {
+ public:
+  SessionRecorder() = default;
+  ~SessionRecorder();
+  SessionRecorder(const SessionRecorder&) = delete;
+  SessionRecorder& operator=(const SessionRecorder&) = delete;
+
+  /// Creates the file; false with *error when it cannot be written.
+  bool open(const std::string& path, std::string* error);
+  /// Writes the start (seed, clock, the desktop store left out, the record as it is in memory)
+  /// and starts watching the input queue. note goes into the opening comment.
+  void begin(long seed, std::time_t clock, const std::string& note);
+  /// A script line that took effect now, before the next tick.
+  void command(const std::string& line);
+  /// One tick ran.
+  void tickDone() { ++frame_; }
+  uint64_t frame() const { return frame_; }
+  bool active() const { return out_.is_open(); }
+  /// Writes the remaining frames, then the final state as a `dump` and as `expect` lines, and
+  /// closes the file. False with *error when the file could not be written whole.
+  bool finish(const Json& state, std::string* error);
+
+  /// The `expect` lines that check a state: frame, scene, record, stored, globals and
+  /// scene_fields, one a value.
+  static std::vector<std::string> expectLines(const Json& state);
+  /// The script line for a queued input event; empty for one a script cannot give.
+  static std::string inputLine(const engine::Director::InputEvent& e);
+
+ private:
+  void catchUp();
+  void write(const std::string& line);
+
+  std::ofstream out_;
+  std::string path_;
+  uint64_t frame_ = 0;
+  uint64_t written_ = 0;  // frames already covered by `frames` lines
+  bool watching_ = false;
+};
+
+}  // namespace tl::desktop
