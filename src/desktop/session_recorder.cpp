@@ -28,21 +28,23 @@ std::string recordValue(const RecordField& f) {
   return "0";
 }
 
-// A value as `expect` reads it back; false for one it cannot compare (null, arrays).
+// A value as `expect` reads it back; false for one a script line cannot hold (null, arrays, a
+// text with a line break or with what would read as a comment).
 bool expectValue(const Json& v, std::string* out) {
   if (v.is_boolean() || v.is_number()) {
     *out = v.dump();
     return true;
   }
-  if (v.is_string()) {
-    const std::string& s = v.get_ref<const std::string&>();
-    // Written bare unless a quote, a comment or edge blanks would change how it reads back.
-    bool bare = !s.empty() && s.find('#') == std::string::npos && s.front() != '"' &&
-                s.front() != ' ' && s.back() != ' ';
-    *out = bare ? s : v.dump();
-    return true;
-  }
-  return false;
+  if (!v.is_string()) return false;
+  const std::string& s = v.get_ref<const std::string&>();
+  if (s.find_first_of("\r\n") != std::string::npos) return false;
+  for (size_t i = 1; i < s.size(); ++i)
+    if (s[i] == '#' && (s[i - 1] == ' ' || s[i - 1] == '\t')) return false;
+  // `expect` takes off one pair of outer quotes and nothing else.
+  const bool bare = !s.empty() && s.front() != '"' && s.front() != '#' &&
+                    s.find_first_of(" \t") != 0 && s.back() != ' ' && s.back() != '\t';
+  *out = bare ? s : '"' + s + '"';
+  return true;
 }
 
 }  // namespace

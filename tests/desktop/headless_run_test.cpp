@@ -2,8 +2,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,53 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "program_run.h"
+
 namespace {
 
-using Json = nlohmann::json;
+using tl::desktop::test::Json;
+using tl::desktop::test::RunResult;
 
-struct RunResult {
-  int exitCode = -1;
-  std::string out, err;
-  std::vector<Json> dumps;
-};
-
-class HeadlessRun : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tl_headless_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    (void)std::system(cmd.c_str());
-  }
-  std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  RunResult run(const std::string& script, const std::string& extra = "") {
-    std::ofstream(dir_ + "/script.txt") << script;
-    std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + TIDELARK_PROGRAM +
-                      "' --headless --save-dir '" + dir_ + "/save' --script '" + dir_ +
-                      "/script.txt' " + extra + " >'" + dir_ + "/out' 2>'" + dir_ + "/err'";
-    int status = std::system(cmd.c_str());
-    RunResult r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = slurp(dir_ + "/out");
-    r.err = slurp(dir_ + "/err");
-    std::istringstream lines(r.out);
-    for (std::string line; std::getline(lines, line);) {
-      Json j = Json::parse(line, nullptr, false);
-      EXPECT_FALSE(j.is_discarded()) << "not one JSON object per line: " << line;
-      r.dumps.push_back(j);
-    }
-    return r;
-  }
-  std::string dir_;
-};
+class HeadlessRun : public tl::desktop::test::ProgramRun {};
 
 struct Image {
   SDL_Surface* s = nullptr;
@@ -198,8 +157,7 @@ TEST_F(HeadlessRun, ASeededRunReplaysExactly) {
       "frames 90\nexpect scene == SceneGame\nhold 40\nframes 150\nhold 30\nframes 100\ndump\n";
   RunResult a = run(script, "--seed 7");
   ASSERT_EQ(a.exitCode, 0) << a.err;
-  std::string cmd = "rm -rf '" + dir_ + "/save'";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  removeSave();
   RunResult b = run(script, "--seed 7");
   ASSERT_EQ(b.exitCode, 0) << b.err;
   ASSERT_EQ(a.dumps.size(), 1u);

@@ -22,15 +22,16 @@ TEST(Options, HelpListsEveryOptionAndExitsCleanly) {
   EXPECT_EQ(r.exitCode, 0);
   for (const char* name :
        {"--save-dir", "--mute", "--fullscreen", "--scale", "--seed", "--log-level", "--headless",
-        "--no-render", "--script", "--screenshot", "--frames", "--store"})
+        "--no-render", "--script", "--screenshot", "--frames", "--store", "--autoplay", "--record"})
     EXPECT_NE(r.message.find(name), std::string::npos) << name << " missing from:\n" << r.message;
 }
 
 TEST(Options, ReadsEveryOption) {
   Options opt;
   ParseResult r = parse(
-      {"--save-dir", "/tmp/x", "--mute", "--scale", "1.5", "--seed", "42", "--log-level", "warn",
-       "--headless", "--script", "-", "--screenshot", "a.png", "--frames", "10", "--store=grant"},
+      {"--save-dir",  "/tmp/x", "--mute",        "--scale",    "1.5",      "--seed",       "42",
+       "--log-level", "warn",   "--headless",    "--script",   "-",        "--screenshot", "a.png",
+       "--frames",    "10",     "--store=grant", "--autoplay", "--record", "r.txt"},
       &opt);
   ASSERT_TRUE(r.run) << r.message;
   EXPECT_EQ(opt.saveDir, "/tmp/x");
@@ -44,6 +45,14 @@ TEST(Options, ReadsEveryOption) {
   EXPECT_EQ(opt.screenshot, "a.png");
   EXPECT_EQ(opt.frames, 10);
   EXPECT_EQ(opt.store, "grant");
+  EXPECT_TRUE(opt.autoplay);
+  EXPECT_EQ(opt.record, "r.txt");
+}
+
+TEST(Options, HelpSaysThatThePlayerTakesOverFromAutoplay) {
+  Options opt;
+  ParseResult r = parse({"--help"}, &opt);
+  EXPECT_NE(r.message.find("takes over"), std::string::npos) << r.message;
 }
 
 TEST(Options, NoRenderIsHeadless) {
@@ -68,6 +77,7 @@ TEST(Options, MistakesGiveAClearMessageAndExitCodeTwo) {
       {{"--screenshot", "a.png"}, "--frames"},
       {{"--no-render", "--frames", "2", "--screenshot", "a.png"}, "--no-render"},
       {{"--headless"}, "--script"},
+      {{"--script", "s.txt", "--record", "s.txt"}, "--record"},
   };
   for (const Case& c : cases) {
     Options opt;

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "desktop/expect.h"
+#include "desktop/session_recorder.h"
 
 namespace tl::desktop {
 namespace {
@@ -64,6 +66,25 @@ TEST(ScriptParse, ReadsEveryCommand) {
   EXPECT_EQ(parsed("tap label=#1").arg, "#1") << "a # inside a word is text";
 }
 
+TEST(ScriptParse, ReadsTheCommandsOfRecordingsAndAutoplay) {
+  struct Case {
+    const char* line;
+    Op op;
+    long n;
+  } cases[] = {
+      {"touch move 3 4", Op::TouchMove, 0}, {"touch cancel 3 4", Op::TouchCancel, 0},
+      {"key back", Op::KeyBack, 0},         {"key back down", Op::KeyBack, 1},
+      {"key back up", Op::KeyBack, 2},      {"host store off", Op::HostStore, 0},
+      {"host store on", Op::HostStore, 1},  {"autoplay on", Op::Autoplay, 1},
+      {"autoplay off", Op::Autoplay, 0},
+  };
+  for (const Case& c : cases) {
+    ScriptCommand got = parsed(c.line);
+    EXPECT_EQ(got.op, c.op) << c.line;
+    EXPECT_EQ(got.n, c.n) << c.line;
+  }
+}
+
 TEST(ScriptParse, BlankAndCommentLinesAreSkipped) {
   for (const char* line : {"", "   ", "# only a comment", "\t# indented comment"}) {
     ScriptCommand c;
@@ -90,6 +111,10 @@ TEST(ScriptParse, BadLinesAreRejectedWithAReason) {
       {"tap colour=red", "tap"},
       {"tap tag=abc", "tag"},
       {"key home", "back"},
+      {"key back twice", "down or up"},
+      {"autoplay", "on or off"},
+      {"autoplay maybe", "on or off"},
+      {"host store shut", "store on|off"},
       {"clock +x", "clock"},
       {"set NOSUCHKEY 1", "NOSUCHKEY"},
       {"set COIN lots", "lots"},
@@ -187,6 +212,55 @@ TEST(ScriptExpect, AFailureSaysWhatWasFound) {
   EXPECT_NE(why.find("cannot compare"), std::string::npos) << why;
   EXPECT_FALSE(checkExpect(fixture(), "record.FIRSTGIFT", "==", "yes", &why));
   EXPECT_NE(why.find("true or false"), std::string::npos) << why;
+}
+
+TEST(Recording, InputLinesGiveBackTheVeryPointsAndKeys) {
+  using Kind = engine::Director::InputEvent::Kind;
+  const engine::Vec2 points[] = {{1.0f / 3, 639.99f}, {1023.5f, 0}, {96, 64}, {1e-7f, 123.456f}};
+  for (Kind kind : {Kind::TouchBegan, Kind::TouchMoved, Kind::TouchEnded, Kind::TouchCancelled}) {
+    for (engine::Vec2 p : points) {
+      std::string line = SessionRecorder::inputLine({kind, 0, p, engine::KeyCode::None});
+      ScriptCommand c = parsed(line);
+      EXPECT_EQ(c.point.x, p.x) << line;
+      EXPECT_EQ(c.point.y, p.y) << line;
+    }
+  }
+  EXPECT_EQ(SessionRecorder::inputLine({Kind::KeyPressed, 0, {}, engine::KeyCode::Back}),
+            "key back down");
+  EXPECT_EQ(SessionRecorder::inputLine({Kind::KeyReleased, 0, {}, engine::KeyCode::Back}),
+            "key back up");
+  EXPECT_EQ(SessionRecorder::inputLine({Kind::KeyPressed, 0, {}, engine::KeyCode::Menu}), "")
+      << "no script line gives other keys";
+}
+
+TEST(Recording, TheClosingChecksHoldOnTheirStateAndCatchAChange) {
+  Json state = fixture();
+  state["stored"] = {{"COIN", 290}};
+  state["globals"] = {{"g_SceneIndex", 2}, {"g_CurrentScene", true}};
+  state["scene_fields"]["label"] = "\"quoted\" and spaced ";
+  state["scene_fields"]["comment"] = "not # readable";
+  std::vector<std::string> checks = SessionRecorder::expectLines(state);
+  for (const char* want :
+       {"expect frame == 12", "expect scene == SceneGame", "expect record.COIN == 300",
+        "expect stored.COIN == 290", "expect globals.g_CurrentScene == true",
+        "expect scene_fields.scrollSpeed == 5.5"})
+    EXPECT_NE(std::find(checks.begin(), checks.end(), want), checks.end()) << want;
+  for (const std::string& line : checks)
+    EXPECT_EQ(line.find("scene_fields.comment"), std::string::npos) << "would read as a comment";
+  for (const std::string& line : checks) {
+    ScriptCommand c = parsed(line);
+    std::string why;
+    EXPECT_TRUE(checkExpect(state, c.key, c.compare, c.arg, &why)) << line << ": " << why;
+  }
+  Json changed = state;
+  changed["scene_fields"]["scrollSpeed"] = 5.501;
+  int failing = 0;
+  for (const std::string& line : checks) {
+    ScriptCommand c = parsed(line);
+    std::string why;
+    failing += !checkExpect(changed, c.key, c.compare, c.arg, &why);
+  }
+  EXPECT_EQ(failing, 1);
 }
 
 }  // namespace
