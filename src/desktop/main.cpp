@@ -63,9 +63,17 @@ std::string recordingNote(const Options& options) {
   std::tm utc{};
   if (gmtime_r(&now, &utc)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S UTC", &utc);
   // Text is measured by the renderer, so a replay needs the same kind for the same layout.
-  return std::string("Recorded ") + when +
-         (options.noRender ? " with --no-render: replay it with --headless --no-render too."
-                           : " with a renderer: replay it without --no-render.");
+  std::string note = std::string("Recorded ") + when +
+                     (options.noRender ? " with --no-render: replay it with --no-render too.\n"
+                                       : " with a renderer: replay it without --no-render.\n");
+  const bool hadSave =
+      tl::engine::fileIO().exists(tl::engine::KeyValueStore::getInstance().savePath());
+  // The set lines below restore the record in memory; the file is the replay's own.
+  note += hadSave ? "It started from a save file: the set lines restore its record in memory; "
+                    "replay it\nfrom a copy of that save to match the file on disk as well."
+                  : "It started without a save file: replay it with an empty --save-dir to "
+                    "match the\nfile on disk as well.";
+  return note;
 }
 
 }  // namespace
@@ -99,6 +107,7 @@ int main(int argc, char** argv) {
 
   tl::engine::setAssetRoot(findAssetDir(options));
   tl::engine::KeyValueStore::getInstance().setDirectory(options.saveDir);
+  const std::string note = recording ? recordingNote(options) : std::string();
   std::optional<long> seed = options.seed;
   // A recording needs the seed it played with, so one is drawn here when none was given.
   if (recording && !seed) seed = long(std::random_device{}() & 0x7fffffff);
@@ -121,7 +130,7 @@ int main(int argc, char** argv) {
   tl::GameApp* app = tl::libraryEntryHook(nullptr, nullptr);
   if (recording) {
     // The record is loaded now; the recording starts from it.
-    sessionRecorder.begin(*seed, startClock, recordingNote(options));
+    sessionRecorder.begin(*seed, startClock, note);
     platform->setRecorder(&sessionRecorder);
     platform->setGameClock(true);
   }

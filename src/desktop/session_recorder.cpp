@@ -1,6 +1,7 @@
 #include "desktop/session_recorder.h"
 
 #include <cstdio>
+#include <sstream>
 
 #include "app/player_record.h"
 #include "engine/core/log.h"
@@ -65,9 +66,9 @@ bool SessionRecorder::open(const std::string& path, std::string* error) {
 
 void SessionRecorder::begin(long seed, std::time_t clock, const std::string& note) {
   write("# A tidelark session: replay it with  tidelark --script FILE  (--headless: no window).");
-  if (!note.empty()) write("# " + note);
-  write("# It starts from the record below; replay it from the same save folder to match the");
-  write("# save file as well. Ends with the final state: a dump, then checks of it.");
+  std::istringstream notes(note);
+  for (std::string line; std::getline(notes, line);) write("# " + line);
+  write("# It ends with the final state: a dump, then checks of it.");
   write("seed " + std::to_string(seed));
   write("clock " + std::to_string(static_cast<long long>(clock)));
   // The answers the store gave are written where they reached the game.

@@ -27,7 +27,7 @@ class SessionRecorder {
   /// Creates the file; false with *error when it cannot be written.
   bool open(const std::string& path, std::string* error);
   /// Writes the start (seed, clock, the desktop store left out, the record as it is in memory)
-  /// and starts watching the input queue. note goes into the opening comment.
+  /// and starts watching the input queue. note goes into the opening comment, line by line.
   void begin(long seed, std::time_t clock, const std::string& note);
   /// A script line that took effect now, before the next tick.
   void command(const std::string& line);
