@@ -3,6 +3,9 @@
 // coins, shells and items, and uses the buttons of the menus and end screens.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/geometry.h"
 
 namespace tl::engine {
@@ -24,8 +27,8 @@ class Autoplay {
 
  private:
   void steer(SceneGame& game);
-  /// Chooses the height the fish should head for.
-  float chooseTargetY(SceneGame& game) const;
+  /// Whether the finger should be down this frame: the first move of the best finger plan.
+  bool planFingerDown(SceneGame& game);
   void fingerDown();
   void fingerUp();
   /// Queues a tap on a button (a menu or its item); false when there is none to tap.
@@ -38,6 +41,16 @@ class Autoplay {
   bool tapPending_ = false;  // a tap's touch is down; it ends next frame
   engine::Vec2 tapPoint_;
   int cooldown_ = 0;  // frames to wait before the next button tap (scene changes, buttons)
+
+  // The last finger plan: for each frame since it was made and each height it reaches, whether
+  // the finger is down. Followed while the course holds what the plan was made for.
+  std::vector<uint8_t> policy_;
+  uint64_t planKey_ = 0;
+  float planY0_ = 0;
+  int planLo_ = 0;
+  int planLevels_ = 0;
+  int planHorizon_ = 0;
+  int planAge_ = -1;
 };
 
 }  // namespace tl
