@@ -1,6 +1,8 @@
 // Audio facade: records every call and forwards it to the backend when there is one.
 #include "engine/core/audio.h"
 
+#include <algorithm>
+
 #include "engine/core/backend.h"
 
 namespace tl::engine {
@@ -15,8 +17,12 @@ AudioEngine& AudioEngine::getInstance() {
 }
 
 void AudioEngine::record(AudioCall call) {
-  if (calls_.size() >= kCallLimit) calls_.erase(calls_.begin());
-  calls_.push_back(std::move(call));
+  if (calls_.size() < kCallLimit) {
+    calls_.push_back(std::move(call));
+    return;
+  }
+  calls_[oldest_] = std::move(call);
+  oldest_ = (oldest_ + 1) % calls_.size();
 }
 
 void AudioEngine::preloadBackgroundMusic(const std::string& path) {
@@ -58,8 +64,16 @@ unsigned AudioEngine::playEffect(const std::string& path, bool loop, float pitch
 }
 
 std::vector<AudioCall> AudioEngine::takeCalls() {
+  std::rotate(calls_.begin(), calls_.begin() + long(oldest_), calls_.end());
+  oldest_ = 0;
   std::vector<AudioCall> out;
   out.swap(calls_);
+  return out;
+}
+
+std::vector<AudioCall> AudioEngine::calls() const {
+  std::vector<AudioCall> out(calls_.begin() + long(oldest_), calls_.end());
+  out.insert(out.end(), calls_.begin(), calls_.begin() + long(oldest_));
   return out;
 }
 
@@ -67,6 +81,7 @@ void AudioEngine::reset() {
   preloadedEffects_.clear();
   preloadedMusic_.clear();
   calls_.clear();
+  oldest_ = 0;
 }
 
 }  // namespace tl::engine

@@ -32,7 +32,8 @@ class AudioEngine {
   bool isMusicPreloaded(const std::string& path) const { return preloadedMusic_.count(path) > 0; }
   /// Calls since the last take (at most 4096 kept; the oldest are dropped).
   std::vector<AudioCall> takeCalls();
-  const std::vector<AudioCall>& calls() const { return calls_; }
+  /// The same calls, oldest first, without taking them.
+  std::vector<AudioCall> calls() const;
   /// Backend that plays the sound (nullptr: record only). Not owned.
   void setBackend(AudioBackend* backend) { backend_ = backend; }
   AudioBackend* backend() const { return backend_; }
@@ -44,7 +45,10 @@ class AudioEngine {
   AudioBackend* backend_ = nullptr;
   std::set<std::string> preloadedEffects_;
   std::set<std::string> preloadedMusic_;
+  // A ring once full: a sound played in a long session overwrites the oldest call instead of
+  // shifting thousands of them.
   std::vector<AudioCall> calls_;
+  size_t oldest_ = 0;
 };
 
 }  // namespace tl::engine

@@ -185,7 +185,15 @@ TEST_F(EngineTest, AudioEngineRecordsForwardsAndTracksPreloads) {
   EXPECT_EQ(backend.calls().size(), 5u);
   EXPECT_TRUE(audio.takeCalls().empty());
   for (int i = 0; i < 5000; ++i) audio.stopBackgroundMusic();
+  audio.playEffect("sound/coin.wav");
   EXPECT_EQ(audio.calls().size(), 4096u) << "the record is bounded";
+  EXPECT_EQ(audio.calls().back().op, "playEffect") << "the newest call is kept last";
+  calls = audio.takeCalls();
+  ASSERT_EQ(calls.size(), 4096u);
+  EXPECT_EQ(calls.front().op, "stopMusic");
+  EXPECT_EQ(calls.back().op, "playEffect");
+  audio.playEffect("sound/coin.wav");
+  EXPECT_EQ(audio.takeCalls().size(), 1u) << "a take empties the record";
 }
 
 TEST(Log, LevelsFilterStderrButCaptureKeepsEverything) {
