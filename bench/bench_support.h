@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/backends/null/null_backend.h"
 
@@ -11,9 +12,26 @@ class SceneGame;
 
 namespace tl::bench {
 
+/// Audio that goes nowhere and, unlike the null backend, keeps no log of the calls: a long
+/// session would otherwise grow by that log, which the game itself never holds.
+class SilentAudioBackend : public engine::AudioBackend {
+ public:
+  void preloadMusic(const std::string&) override {}
+  void playMusic(const std::string&, bool) override {}
+  void pauseMusic() override {}
+  void resumeMusic() override {}
+  void stopMusic() override {}
+  void preloadEffect(const std::string&) override {}
+  unsigned playEffect(const std::string&, bool, float, float, float) override { return ++last_; }
+
+ private:
+  unsigned last_ = 0;
+};
+
 class Session {
  public:
-  /// Null backends, the generated assets, a fresh temporary save folder, a fixed clock.
+  /// The null renderer, silent audio, the generated assets, a fresh temporary save folder, a fixed
+  /// clock.
   Session();
   ~Session();
   /// Runs a new run scene of the stage and returns its layer (the run not started yet).
@@ -32,7 +50,7 @@ class Session {
 
  private:
   engine::NullRenderBackend renderer_;
-  engine::NullAudioBackend audio_;
+  SilentAudioBackend audio_;
   std::string saveDir_;
 };
 
