@@ -201,7 +201,10 @@ constexpr float kItemStep = 7;
 constexpr float kDeathCost = 1e6f;
 constexpr float kNearMargin = 12;  // clearance to a deadly unit that is still worth having
 constexpr float kNearCost = 3;
-constexpr float kCentreCost = 0.01f;  // per frame and unit of height off the middle
+// The height to keep to while nothing is in the way, as a share of the screen: a little above
+// the middle, because a tree, the commonest barrier, walls off the lower part of the course.
+constexpr float kRestingHeight = 0.6f;
+constexpr float kCentreCost = 0.02f;  // per frame and unit of height off the resting height
 constexpr float kEndCentreCost = 0.5f;
 // Meeting the shop keeper ends the frame's tests, and closing the shop clears every barrier: a
 // way out of any wall, and the shop sells shields.
@@ -423,10 +426,11 @@ bool Autoplay::planFingerDown(SceneGame& game) {
   // value[j]: the best the rest of the plan can make of height j after frame f; gain[j]: what
   // being at height j in frame f brings, plus what follows. Only heights reachable by frame f
   // are worked out.
+  const float rest = H * kRestingHeight;
   float centre[kMaxLevels], value[kMaxLevels], gain[kMaxLevels];
   int upOf[kMaxLevels], downOf[kMaxLevels];
   for (int j = 0; j < levels; ++j) {
-    centre[j] = kCentreCost * std::fabs(y0 + kFishStep * float(j + lo) - H / 2);
+    centre[j] = kCentreCost * std::fabs(y0 + kFishStep * float(j + lo) - rest);
     value[j] = -centre[j] * (kEndCentreCost / kCentreCost);
   }
   float movesFor = -1;  // the half height upOf and downOf were worked out for
@@ -473,8 +477,8 @@ bool Autoplay::planFingerDown(SceneGame& game) {
     uint8_t* choice = &policy_[size_t(f - 1) * kMaxLevels];
     for (int j = a1; j <= b1; ++j) {
       const float up = gain[upOf[j]], down = gain[downOf[j]];
-      // Even: drift toward the middle.
-      const bool rise = up != down ? up > down : y0 + kFishStep * float(j + lo) < H / 2;
+      // Even: drift toward the resting height.
+      const bool rise = up != down ? up > down : y0 + kFishStep * float(j + lo) < rest;
       choice[j] = rise;
       value[j] = rise ? up : down;
     }
