@@ -85,6 +85,9 @@ bool Autoplay::tapButton(Node* node) {
 
 void Autoplay::beforeTick() {
   if (!enabled_) return;
+  // A plan counts world frames: one that missed a frame is stale.
+  if (!steeredLastTick_) planAge_ = -1;
+  steeredLastTick_ = false;
   Director* director = Director::getInstance();
   if (tapPending_) {
     director->pushTouchEnded(0, tapPoint_);
@@ -493,6 +496,7 @@ bool Autoplay::planFingerDown(SceneGame& game) {
 }
 
 void Autoplay::steer(SceneGame& game) {
+  steeredLastTick_ = true;
   // The fish is built with the scene and never replaced, so its pointer is always live.
   if (planFingerDown(game)) {
     fingerDown();

@@ -51,6 +51,7 @@ class Autoplay {
   int planLevels_ = 0;
   int planHorizon_ = 0;
   int planAge_ = -1;
+  bool steeredLastTick_ = false;
 };
 
 }  // namespace tl
