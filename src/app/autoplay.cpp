@@ -1,3 +1,9 @@
+// Autoplay.
+//
+// Sections:
+//   menus and buttons   the title, stage select, first gift, end screens, pause and shops
+//   steering            the finger-plan search that keeps the fish alive on the course
+
 #include "app/autoplay.h"
 
 #include <algorithm>
@@ -53,6 +59,8 @@ bool hasImage(Node* node, const char* path) {
 }
 
 }  // namespace
+
+// --- menus and buttons -------------------------------------------------------------------------
 
 void Autoplay::setEnabled(bool on) {
   enabled_ = on;
@@ -185,7 +193,7 @@ void Autoplay::handleGame(SceneGame& game) {
 // over finger plans: a backward pass over (frame, height) finds for every reachable height the
 // best that can still follow it, and this frame's finger takes the better of its two moves. The
 // units on the course move exactly as the world moves them. What has not entered yet is
-// unknown, so heights near the middle, from where every lane is in reach, are worth a little.
+// unknown, so a resting height from where every lane is soon in reach is worth a little.
 
 namespace {
 
@@ -351,6 +359,9 @@ bool Autoplay::planFingerDown(SceneGame& game) {
     movers[n++] = m;
     if (m.meets == Meets::Deadly) farthest = std::max(farthest, m.r.getMaxX());
   }
+  // Deadly units first, so that a crowded frame never drops one of them.
+  std::stable_partition(movers, movers + n,
+                        [](const Mover& m) { return m.meets == Meets::Deadly; });
 
   // The plan of an earlier frame still holds while the course holds the same units (they move
   // as foreseen), the fish is where the plan put it, and the plan is young.
