@@ -64,7 +64,13 @@ bool hasImage(Node* node, const char* path) {
 
 void Autoplay::setEnabled(bool on) {
   enabled_ = on;
-  if (!on) fingerUp();
+  if (on) return;
+  fingerUp();
+  // A button tap still held would otherwise stay down with no end when a player takes over.
+  if (tapPending_) {
+    Director::getInstance()->pushTouchEnded(0, tapPoint_);
+    tapPending_ = false;
+  }
 }
 
 void Autoplay::fingerDown() {
