@@ -1,3 +1,10 @@
+// The desktop platform's window, input, lifecycle and frame loop.
+//
+// Sections:
+//   set-up          open and close the window or the off-screen canvas, audio, the host
+//   lifecycle       background and foreground, hiding, autoplay and the player taking over
+//   events          window events, the finger, keys
+//   frames          store answers, ticks, the real clock, screenshots, the play loop
 #include "desktop/desktop_platform.h"
 
 #include <SDL.h>
