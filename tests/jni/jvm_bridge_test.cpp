@@ -16,6 +16,7 @@
 #include "scenes/stage_select/scene_stage_select.h"
 #include "scenes/title/scene_title.h"
 #include "tests/jni/jvm_session.h"
+#include "tests/jni/local_ref_counter.h"
 
 namespace tl::test {
 namespace {
@@ -191,8 +192,42 @@ void TenThousandUpCalls(void*) {
 }
 
 TEST_F(JvmBridgeTest, TenThousandUpCallsLeaveNoLocalReferencesBehind) {
-  // The detector itself: checked JNI reports when a frame holds more local references than
-  // it planned for.
+  // The counter itself: a reference made and not deleted shows.
+  {
+    LocalRefCounter count(Env());
+    jstring leak = Env()->NewStringUTF("leak");
+    EXPECT_EQ(count.live(), 1) << "the counter missed a deliberate leak";
+    Env()->DeleteLocalRef(leak);
+    EXPECT_EQ(count.live(), 0);
+  }
+
+  {
+    LocalRefCounter count(Env());
+    TenThousandUpCalls(nullptr);
+    EXPECT_EQ(count.live(), 0) << "local references piled up on the main thread";
+  }
+  EXPECT_EQ(HostCallCount(), 10000);
+  TakeHostCalls();
+
+  // A thread of our own never returns to Java, so nothing would ever free a leaked reference.
+  long onWorker = -1;
+  std::thread worker([&onWorker] {
+    JNIEnv* env = nullptr;
+    if (Vm()->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) return;
+    {
+      LocalRefCounter count(env);
+      TenThousandUpCalls(nullptr);
+      onWorker = count.live();
+    }
+    Vm()->DetachCurrentThread();
+  });
+  worker.join();
+  EXPECT_EQ(onWorker, 0) << "local references piled up on an attached thread";
+  EXPECT_EQ(HostCallCount(), 10000);
+  TakeHostCalls();
+
+  // Checked JNI agrees, on JDK builds whose checks report a frame holding more local
+  // references than it planned for (not every build does).
   const std::string leak = CaptureStdout(
       [](void*) {
         JNIEnv* env = Env();
@@ -202,27 +237,10 @@ TEST_F(JvmBridgeTest, TenThousandUpCallsLeaveNoLocalReferencesBehind) {
         env->PopLocalFrame(nullptr);
       },
       nullptr);
-  ASSERT_NE(leak.find(kLocalRefWarning), std::string::npos)
-      << "checked JNI did not report a deliberate leak; saw: " << leak;
-
+  if (leak.find(kLocalRefWarning) == std::string::npos) return;
   const std::string onMain = CaptureStdout(TenThousandUpCalls, nullptr);
   EXPECT_TRUE(onMain.find(kLocalRefWarning) == std::string::npos)
-      << "local references piled up on the main thread; checked JNI said: "
-      << onMain.substr(0, 2000);
-  EXPECT_EQ(HostCallCount(), 10000);
-  TakeHostCalls();
-
-  // A thread of our own never returns to Java, so nothing would ever free a leaked reference.
-  const std::string onWorker = CaptureStdout(
-      [](void*) {
-        std::thread worker([] { TenThousandUpCalls(nullptr); });
-        worker.join();
-      },
-      nullptr);
-  EXPECT_TRUE(onWorker.find(kLocalRefWarning) == std::string::npos)
-      << "local references piled up on an attached thread; checked JNI said: "
-      << onWorker.substr(0, 2000);
-  EXPECT_EQ(HostCallCount(), 10000);
+      << "checked JNI saw local references pile up: " << onMain.substr(0, 2000);
   TakeHostCalls();
 }
 

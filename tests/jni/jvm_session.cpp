@@ -73,6 +73,9 @@ jmethodID ActivityMethod(const char* name, const char* sig) {
 JNIEnv* Env() {
   return gEnv;
 }
+JavaVM* Vm() {
+  return gVm;
+}
 jclass HostClass() {
   return gHost;
 }
@@ -152,13 +155,21 @@ std::string CaptureStdout(void (*fn)(void*), void* data) {
   char path[] = "/tmp/tidelark-jni-stdout-XXXXXX";
   const int file = mkstemp(path);
   Check(file >= 0, "a capture file");
+  // Checked JNI writes its warnings to the VM's console, which some JDK builds put on stdout
+  // and others on stderr: take both.
   std::fflush(stdout);
-  const int saved = dup(1);
+  std::fflush(stderr);
+  const int savedOut = dup(1);
+  const int savedErr = dup(2);
   dup2(file, 1);
+  dup2(file, 2);
   fn(data);
   std::fflush(stdout);
-  dup2(saved, 1);
-  close(saved);
+  std::fflush(stderr);
+  dup2(savedOut, 1);
+  dup2(savedErr, 2);
+  close(savedOut);
+  close(savedErr);
   std::string text;
   lseek(file, 0, SEEK_SET);
   char buffer[4096];

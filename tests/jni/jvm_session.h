@@ -10,6 +10,8 @@ namespace tl::test {
 
 /// The main thread's environment (the thread that made the VM).
 JNIEnv* Env();
+/// The one VM of the process.
+JavaVM* Vm();
 /// Global reference to org/tidelark/app/TidelarkActivity.
 jclass HostClass();
 
@@ -26,7 +28,7 @@ jobject Activity();
 void CallActivity(const char* name, const char* sig, ...);
 int CallActivityInt(const char* name, const char* sig, ...);
 
-/// Everything written to file descriptor 1 while fn runs (where the VM prints its warnings).
+/// Everything written to standard output and error while fn runs (where the VM warns).
 std::string CaptureStdout(void (*fn)(void*), void* data);
 
 }  // namespace tl::test
