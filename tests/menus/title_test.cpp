@@ -48,7 +48,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, TitleLevelLabel,
                                            LevelCase{2, 203, "Lv : 2 (99%)"},
                                            LevelCase{10, 1099, "Lv : 10 (99%)"},
                                            // a damaged record must not divide by zero
-                                           LevelCase{0, 50, "Lv : 0 (0%)"}));
+                                           LevelCase{0, 50, "Lv : 0 (0%)"},
+                                           LevelCase{-1, 50, "Lv : -1 (0%)"},
+                                           LevelCase{-200, 20000, "Lv : -200 (0%)"}));
 
 TEST(TitleScene, ButtonRowHangsFromY140SpacedByWidthPlus20) {
   auto h = LaunchTitle();

@@ -123,8 +123,10 @@ void SceneTitle::onExit() {
 }
 
 int SceneTitle::LevelPercent(int level, int exp) {
+  // A damaged record's level of 0 or less has no next level to go toward (and, from -100 down,
+  // a positive requirement that would show a meaningless percentage).
+  if (level <= 0) return 0;
   const double needed = double(level) * 100 + double(level) * double(level);
-  if (!(needed > 0)) return 0;  // a damaged record must not divide by zero
   const double percent = double(float(exp) * 100.0f) / needed;
   if (!std::isfinite(percent)) return 0;
   if (percent >= double(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
