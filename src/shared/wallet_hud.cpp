@@ -59,8 +59,6 @@ void WalletHud::BuildWalletHud(engine::Node* scene) {
   scene->addChild(shellMarkSprite, kHudZ);
   shellLabel = MakeCounterLabel("SHELL", shellY);
   scene->addChild(shellLabel, kHudZ);
-
-  UpdateCoinCountLabel();
 }
 
 bool WalletHud::AddCoin(int amount) {

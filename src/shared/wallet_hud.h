@@ -23,7 +23,8 @@ class WalletHud {
   engine::Label* coinLabel = nullptr;
   engine::Label* shellLabel = nullptr;
 
-  /// Adds the four counter nodes to the scene layer (top left) and shows the counts.
+  /// Adds the four counter nodes to the scene layer (top left), labelled "COIN" and "SHELL"
+  /// until the scene shows the counts with UpdateCoinCountLabel.
   void BuildWalletHud(engine::Node* scene);
 
   // Both scenes carry all six; the stage select simply never calls SubCoin or AddShell.
