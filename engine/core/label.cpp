@@ -10,9 +10,8 @@
 
 namespace tl::engine {
 
-namespace {
 // Without a backend to ask, a line is about 0.6 em per character and 1.2 em high.
-Size estimateText(const std::string& text, float size) {
+Size estimateTextSize(const std::string& text, float size) {
   size_t widest = 0, current = 0, lines = 1;
   for (unsigned char c : text) {
     if (c == '\n') {
@@ -26,7 +25,6 @@ Size estimateText(const std::string& text, float size) {
   widest = std::max(widest, current);
   return {0.6f * size * float(widest), 1.2f * size * float(lines)};
 }
-}  // namespace
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float size) {
   Label* l = makeNode(new Label());
@@ -54,7 +52,7 @@ void Label::setSystemFontSize(float size) {
 void Label::remeasure() {
   RenderBackend* backend = Director::getInstance()->getRenderBackend();
   setContentSize(backend != nullptr ? backend->measureText(text_, font_, fontSize_)
-                                    : estimateText(text_, fontSize_));
+                                    : estimateTextSize(text_, fontSize_));
 }
 
 void Label::draw(DrawContext& ctx, const Affine& world) const {

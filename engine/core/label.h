@@ -7,6 +7,9 @@
 
 namespace tl::engine {
 
+/// The size a line of text takes where no backend measures it (0.6 em a character, 1.2 em high).
+Size estimateTextSize(const std::string& text, float size);
+
 class Label : public Node {
  public:
   static Label* createWithSystemFont(const std::string& text, const std::string& font, float size);

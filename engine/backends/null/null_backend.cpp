@@ -1,7 +1,8 @@
 // Null backend: records instead of drawing or playing.
 #include "engine/backends/null/null_backend.h"
 
-#include <algorithm>
+
+#include "engine/core/label.h"
 
 namespace tl::engine {
 
@@ -12,18 +13,7 @@ void NullRenderBackend::render(const DrawList& list) {
 
 Size NullRenderBackend::measureText(const std::string& text, const std::string& font, float size) {
   (void)font;
-  size_t widest = 0, current = 0, lines = 1;
-  for (unsigned char c : text) {
-    if (c == '\n') {
-      widest = std::max(widest, current);
-      current = 0;
-      ++lines;
-    } else if ((c & 0xC0) != 0x80) {
-      ++current;
-    }
-  }
-  widest = std::max(widest, current);
-  return {0.6f * size * float(widest), 1.2f * size * float(lines)};
+  return estimateTextSize(text, size);
 }
 
 void NullAudioBackend::preloadMusic(const std::string& path) {
