@@ -1,21 +1,10 @@
 #include "app/player_record.h"
 #include "host/host_bridge.h"
 #include "scenes/game/scene_game.h"
+#include "scenes/game/screen_buttons.h"
 #include "shared/sound_effect.h"
 
 namespace tl {
-
-namespace {
-
-constexpr float kButtonGap = 20;
-
-engine::MenuItemImage* MakeButton(const char* image, engine::MenuItem::Callback cb) {
-  engine::MenuItemImage* item = engine::MenuItemImage::create(image, image, std::move(cb));
-  item->setAnchorPoint({0.5f, 1});
-  return item;
-}
-
-}  // namespace
 
 void SceneGame::onKeyReleased(engine::KeyCode code) {
   if (code == engine::KeyCode::Back) OnMenuBackCallback(nullptr);
@@ -46,31 +35,18 @@ void SceneGame::PauseGame() {
   callJavaShowAds();
   SubmitScoreToLeaderBoard();
 
-  const float W = winSize.width;
-  const float H = winSize.height;
-  engine::MenuItemImage* home = MakeButton(
-      "image/menu_home.png", [this](engine::Node* sender) { OnMenuHomeCallback(sender); });
-  homeMenu = engine::Menu::create(home);
-  homeMenu->setPosition(W / 2 - home->getBoundingBox().size.width - kButtonGap, H / 2);
-  addChild(homeMenu, kZHud, kTagHomeMenu);
-
+  homeMenu = AddScreenButton(*this, "image/menu_home.png", kTagHomeMenu, -1,
+                             [this](engine::Node* sender) { OnMenuHomeCallback(sender); });
   ShowMenuSoundOnOff();
-
-  engine::MenuItemImage* resume = MakeButton(
-      "image/menu_resume.png", [this](engine::Node* sender) { OnMenuResumeCallback(sender); });
-  rightMenu = engine::Menu::create(resume);
-  rightMenu->setPosition(W / 2 + resume->getBoundingBox().size.width + kButtonGap, H / 2);
-  addChild(rightMenu, kZHud, kTagRightMenu);
+  rightMenu = AddScreenButton(*this, "image/menu_resume.png", kTagRightMenu, 1,
+                              [this](engine::Node* sender) { OnMenuResumeCallback(sender); });
 }
 
 void SceneGame::ShowMenuSoundOnOff() {
   removeChildByTag(kTagMiddleMenu, true);
-  engine::MenuItemImage* toggle =
-      MakeButton(g_sfx ? "image/menu_sound_on.png" : "image/menu_sound_off.png",
-                 [this](engine::Node* sender) { OnMenuOptionCallback(sender); });
-  middleMenu = engine::Menu::create(toggle);
-  middleMenu->setPosition(winSize.width / 2, winSize.height / 2);
-  addChild(middleMenu, kZHud, kTagMiddleMenu);
+  middleMenu = AddScreenButton(
+      *this, g_sfx ? "image/menu_sound_on.png" : "image/menu_sound_off.png", kTagMiddleMenu, 0,
+      [this](engine::Node* sender) { OnMenuOptionCallback(sender); });
 }
 
 void SceneGame::OnMenuOptionCallback(engine::Node* sender) {

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "host/host_bridge.h"
 #include "scenes/game/scene_game.h"
+#include "scenes/game/screen_buttons.h"
 #include "scenes/stage_select/scene_stage_select.h"
 #include "shared/sound_effect.h"
 
@@ -12,26 +13,13 @@ namespace {
 
 constexpr int kLastStage = 96;
 constexpr int kExpPerStage = 50;
-constexpr float kButtonGap = 20;
 constexpr float kHomeSlideSeconds = 0.3f;
 
-// One end-screen button in a menu of its own, hanging below the centre line.
-engine::Menu* AddEndButton(SceneGame& scene, const char* image, int tag, int column,
-                           engine::MenuItem::Callback cb) {
-  engine::MenuItemImage* item = engine::MenuItemImage::create(image, image, std::move(cb));
-  item->setAnchorPoint({0.5f, 1});
-  const float w = item->getBoundingBox().size.width;
-  engine::Menu* menu = engine::Menu::create(item);
-  menu->setPosition(scene.winSize.width / 2 + column * (w + kButtonGap), scene.winSize.height / 2);
-  scene.addChild(menu, kZHud, tag);
-  return menu;
-}
-
 void AddHomeAndRanking(SceneGame& scene) {
-  scene.homeMenu = AddEndButton(scene, "image/menu_home.png", kTagHomeMenu, -1,
-                                [&scene](engine::Node* s) { scene.OnMenuHomeCallback(s); });
-  scene.middleMenu = AddEndButton(scene, "image/menu_ranking.png", kTagMiddleMenu, 0,
-                                  [&scene](engine::Node* s) { scene.OnMenuRankingCallback(s); });
+  scene.homeMenu = AddScreenButton(scene, "image/menu_home.png", kTagHomeMenu, -1,
+                                   [&scene](engine::Node* s) { scene.OnMenuHomeCallback(s); });
+  scene.middleMenu = AddScreenButton(scene, "image/menu_ranking.png", kTagMiddleMenu, 0,
+                                     [&scene](engine::Node* s) { scene.OnMenuRankingCallback(s); });
 }
 
 }  // namespace
@@ -50,8 +38,8 @@ void SceneGame::EndGameByFail() {
 
   AddHomeAndRanking(*this);
   if (g_heartCount > 0) {
-    rightMenu = AddEndButton(*this, "image/menu_play.png", kTagRightMenu, 1,
-                             [this](engine::Node* s) { OnMenuStartCallback(s); });
+    rightMenu = AddScreenButton(*this, "image/menu_play.png", kTagRightMenu, 1,
+                                [this](engine::Node* s) { OnMenuStartCallback(s); });
   }
 
   SaveData(true);
@@ -80,8 +68,8 @@ void SceneGame::EndGameByMaxScore() {
   IncreaseExp(g_iStageNumber * kExpPerStage);
 
   AddHomeAndRanking(*this);
-  rightMenu = AddEndButton(*this, "image/menu_nextplay.png", kTagRightMenu, 1,
-                           [this](engine::Node* s) { OnMenuNextStageCallback(s); });
+  rightMenu = AddScreenButton(*this, "image/menu_nextplay.png", kTagRightMenu, 1,
+                              [this](engine::Node* s) { OnMenuNextStageCallback(s); });
 
   SaveData(true);
 
