@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <new>
 
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "engine/core/engine.h"
 #include "scenes/game/scene_game.h"
 #include "scenes/game/scene_game_tags.h"

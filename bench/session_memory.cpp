@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "app/autoplay.h"
+#include "autoplay/autoplay.h"
 #include "app/game_app.h"
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "bench/bench_support.h"
 #include "engine/core/engine.h"
 

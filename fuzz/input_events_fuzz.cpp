@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/game_app.h"
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "engine/backends/null/null_backend.h"
 #include "engine/core/engine.h"
 #include "host/host_bridge.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "engine/core/director.h"
 #include "scenes/title/scene_title.h"
 

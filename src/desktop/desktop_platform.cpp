@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "desktop/recording_host.h"
-#include "desktop/scene_query.h"
-#include "desktop/session_recorder.h"
+#include "script/recording_host.h"
+#include "script/scene_query.h"
+#include "script/session_recorder.h"
 #include "engine/backends/null/null_backend.h"
 #include "engine/backends/sdl2/sdl_audio_backend.h"
 #include "engine/backends/sdl2/sdl_render_backend.h"

@@ -14,11 +14,11 @@
 #include <memory>
 #include <string>
 
-#include "app/autoplay.h"
+#include "autoplay/autoplay.h"
 #include "desktop/frame_pacer.h"
 #include "desktop/options.h"
-#include "desktop/script_runner.h"
-#include "desktop/state_dump.h"
+#include "script/script_runner.h"
+#include "script/state_dump.h"
 #include "engine/core/geometry.h"
 
 struct SDL_Window;

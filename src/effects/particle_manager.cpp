@@ -1,6 +1,6 @@
 #include "effects/particle_manager.h"
 
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "engine/core/particle_system.h"
 
 namespace tl {

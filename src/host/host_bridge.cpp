@@ -2,7 +2,7 @@
 // Down-calls reach the current scene through g_SceneIndex and g_CurrentScene.
 #include "host/host_bridge.h"
 
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "engine/core/log.h"
 #include "scenes/game/scene_game.h"
 #include "scenes/stage_select/scene_stage_select.h"

@@ -1,6 +1,6 @@
 #include "shared/coin_shop.h"
 
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "engine/core/engine.h"
 #include "host/host_bridge.h"
 #include "shared/sound_effect.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "engine/core/engine.h"
 
 namespace tl {

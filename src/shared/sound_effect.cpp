@@ -1,6 +1,6 @@
 #include "shared/sound_effect.h"
 
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "engine/core/audio.h"
 
 namespace tl {

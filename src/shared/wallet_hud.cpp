@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "engine/core/engine.h"
 #include "host/host_bridge.h"
 

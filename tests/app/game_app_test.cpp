@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "app/library_entry.h"
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "engine/core/engine.h"
 #include "scenes/title/scene_title.h"
 #include "tests/harness/harness.h"

@@ -1,6 +1,6 @@
 // The player record: load defaults, the saved form of every field, the two-key heart restore
 // time and when values reach the disk.
-#include "app/player_record.h"
+#include "record/player_record.h"
 
 #include <gtest/gtest.h>
 

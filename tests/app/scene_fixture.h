@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "engine/core/engine.h"
 #include "host/host_bridge.h"
 #include "scenes/game/scene_game.h"

@@ -1,12 +1,12 @@
-#include "desktop/script.h"
+#include "script/script.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <sstream>
 
-#include "desktop/expect.h"
-#include "desktop/session_recorder.h"
+#include "script/expect.h"
+#include "script/session_recorder.h"
 
 namespace tl::desktop {
 namespace {

@@ -2,7 +2,7 @@
 // ends once.
 #include <algorithm>
 
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "effects/particle_manager.h"
 #include "game_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <deque>
 #include <string>
 
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "game_fixture.h"
 
 namespace tl::test {

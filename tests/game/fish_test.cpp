@@ -1,5 +1,5 @@
 // The fish's vertical limits, its size steps and the items that follow it.
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "game_fixture.h"
 
 namespace tl::test {

@@ -1,5 +1,5 @@
 // The frame update's guard and the order of a world frame.
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "effects/particle_manager.h"
 #include "game_fixture.h"
 

@@ -1,6 +1,6 @@
 #include "game_fixture.h"
 
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "effects/particle_manager.h"
 #include "host/host_bridge.h"
 #include "scenes/game/run_seed.h"

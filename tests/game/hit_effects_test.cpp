@@ -1,5 +1,5 @@
 // The ink overlay's lifetime, the eaten bursts and the fish's two looks.
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "game_fixture.h"
 
 namespace tl::test {

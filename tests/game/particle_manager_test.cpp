@@ -1,7 +1,7 @@
 // Particle ids 1000..1050 and the expiry 3 to 4 seconds after a burst.
 #include "effects/particle_manager.h"
 
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "game_fixture.h"
 
 namespace tl::test {

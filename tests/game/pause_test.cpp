@@ -1,5 +1,5 @@
 // The pause screen: what opens it, what it shows, the music, and the resume.
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "game_fixture.h"
 
 namespace tl::test {

@@ -1,5 +1,5 @@
 // What the run scene loads while it is built.
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "effects/particle_manager.h"
 #include "game_fixture.h"
 

@@ -1,7 +1,7 @@
 // Assembly, per-run start values, clearing the course and entering and leaving the stage.
 #include <algorithm>
 
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "game_fixture.h"
 
 namespace tl::test {

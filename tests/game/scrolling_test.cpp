@@ -1,5 +1,5 @@
 // The course's leftward steps, the magnet's pull, the jellyfish's rise and the bullet's flight.
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "game_fixture.h"
 
 namespace tl::test {

@@ -1,7 +1,7 @@
 // Coins one at a time, shells in rows of ten with a gap set by the course speed.
 #include <set>
 
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "game_fixture.h"
 
 namespace tl::test {

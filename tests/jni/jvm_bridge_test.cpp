@@ -8,7 +8,7 @@
 #include <functional>
 #include <thread>
 
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "engine/core/engine.h"
 #include "host/host_bridge.h"
 #include "host/jni/java_host.h"

@@ -1,9 +1,9 @@
 // The whole loop from launch: title, stage select, a run of stage 1 to its end, home, back.
 #include <gtest/gtest.h>
 
-#include "app/autoplay.h"
+#include "autoplay/autoplay.h"
 #include "app/game_app.h"
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "engine/core/inspect.h"
 #include "menus_test_support.h"
 #include "scenes/game/scene_game.h"

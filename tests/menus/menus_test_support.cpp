@@ -1,6 +1,6 @@
 #include "menus_test_support.h"
 
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "scenes/stage_select/scene_stage_select.h"
 #include "scenes/title/scene_title.h"
 

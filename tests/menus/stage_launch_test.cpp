@@ -1,7 +1,7 @@
 // Stage buttons: launching, refusing, the heart pack offer, its purchases and the coin shop.
 #include <gtest/gtest.h>
 
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "engine/core/inspect.h"
 #include "menus_test_support.h"
 #include "scenes/game/scene_game.h"

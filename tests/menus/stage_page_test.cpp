@@ -1,7 +1,7 @@
 // The stage select page: buttons, locks, labels, positions, arrows and the way back.
 #include <gtest/gtest.h>
 
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "engine/core/inspect.h"
 #include "menus_test_support.h"
 #include "scenes/stage_select/scene_stage_select.h"

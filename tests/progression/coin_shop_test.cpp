@@ -1,5 +1,5 @@
 // The coin shop inside the run scene's item shop: the exchange, packs, pending and host answers.
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "host/host_bridge.h"
 #include "progression_fixture.h"
 

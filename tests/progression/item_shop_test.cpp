@@ -1,5 +1,5 @@
 // The shop keeper's visits, buying items, the purchase count and the first gift.
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "progression_fixture.h"
 
 namespace tl::test {

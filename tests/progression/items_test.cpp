@@ -1,7 +1,7 @@
 // Pickups at their scores, equipping, the countdowns, the shield's shrink and the gun's bullet.
 #include <algorithm>
 
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "progression_fixture.h"
 
 namespace tl::test {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "host/host_bridge.h"
 
 namespace tl::test {

@@ -1,5 +1,5 @@
 // Both run ends: their screens, unlock, EXP, saves, the leaderboard and the end-screen buttons.
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "progression_fixture.h"
 
 namespace tl::test {

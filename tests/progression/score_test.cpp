@@ -1,7 +1,7 @@
 // The score tick: progress, finish line, stage end, best-distance bonus, EXP and levels.
 #include <algorithm>
 
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "progression_fixture.h"
 
 namespace tl::test {

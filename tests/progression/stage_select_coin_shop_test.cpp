@@ -1,5 +1,5 @@
 // The same coin shop on the stage select scene: on the scene itself, pending, host answers.
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "host/host_bridge.h"
 #include "progression_fixture.h"
 #include "scenes/stage_select/scene_stage_select.h"

@@ -1,5 +1,5 @@
 // Wallet limits and HUD counters, and the heart restore rule with its bar.
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "progression_fixture.h"
 
 namespace tl::test {

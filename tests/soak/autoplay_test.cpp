@@ -1,13 +1,13 @@
 // Autoplay plays well enough to prove the game: it clears stage 1 nearly always and gets far into
 // the late stages, where barrier sharks and jellyfish join and everything is bigger and faster.
-#include "app/autoplay.h"
+#include "autoplay/autoplay.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
 #include "app/game_app.h"
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "harness.h"
 #include "scenes/game/run_seed.h"
 #include "scenes/game/scene_game.h"

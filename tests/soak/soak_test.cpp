@@ -6,9 +6,9 @@
 #include <string>
 #include <unordered_set>
 
-#include "app/autoplay.h"
+#include "autoplay/autoplay.h"
 #include "app/game_app.h"
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "harness.h"
 #include "host/host_bridge.h"
 #include "scenes/game/kept_pointers.h"

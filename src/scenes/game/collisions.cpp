@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "scenes/game/contact_shapes.h"
 #include "scenes/game/scene_game.h"
 #include "scenes/game/world_nodes.h"

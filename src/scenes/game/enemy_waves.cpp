@@ -1,4 +1,4 @@
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "scenes/game/scene_game.h"
 #include "scenes/game/world_nodes.h"
 

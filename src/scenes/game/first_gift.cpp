@@ -1,5 +1,5 @@
 // The first gift: 300 coins, offered until taken once; the first run waits for it.
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "engine/core/engine.h"
 #include "scenes/game/scene_game.h"
 #include "shared/sound_effect.h"

@@ -1,7 +1,7 @@
 // The shop keeper on the course and the item shop it opens: magnet, gun and shield for coins.
 #include <climits>
 
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "engine/core/engine.h"
 #include "host/host_bridge.h"
 #include "scenes/game/scene_game.h"

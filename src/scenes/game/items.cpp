@@ -1,5 +1,5 @@
 // Power-up pickups, equipping the magnet, gun and shield, their countdowns, and the gun's bullet.
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "engine/core/engine.h"
 #include "scenes/game/scene_game.h"
 #include "shared/sound_effect.h"

@@ -1,4 +1,4 @@
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "host/host_bridge.h"
 #include "scenes/game/scene_game.h"
 #include "scenes/game/screen_buttons.h"

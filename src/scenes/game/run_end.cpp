@@ -1,5 +1,5 @@
 // The two ends of a run (death and stage clear), their end screens and the leaderboard report.
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "engine/core/engine.h"
 #include "host/host_bridge.h"
 #include "scenes/game/scene_game.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "effects/particle_manager.h"
 #include "host/host_bridge.h"
 #include "scenes/game/run_seed.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "scenes/game/scene_game.h"
 #include "shared/sound_effect.h"
 

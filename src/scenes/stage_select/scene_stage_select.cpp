@@ -1,6 +1,6 @@
 #include "scenes/stage_select/scene_stage_select.h"
 
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "host/host_bridge.h"
 #include "scenes/game/scene_game.h"
 #include "scenes/title/scene_title.h"

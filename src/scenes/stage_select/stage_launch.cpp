@@ -1,7 +1,7 @@
 // A tap on a stage button: launch, or the heart packs when no heart is left.
 #include <string>
 
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "scenes/stage_select/scene_stage_select.h"
 #include "shared/sound_effect.h"
 

@@ -1,7 +1,7 @@
 // One page of 24 stage buttons (6 columns, 4 rows) and the arrows to the neighbouring pages.
 #include <string>
 
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "scenes/stage_select/scene_stage_select.h"
 
 namespace tl {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "host/host_bridge.h"
 #include "scenes/stage_select/scene_stage_select.h"
 #include "shared/sound_effect.h"

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "desktop/state_dump.h"
+#include "script/state_dump.h"
 #include "engine/core/director.h"
 
 namespace tl::desktop {

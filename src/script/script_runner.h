@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "desktop/script.h"
-#include "desktop/state_dump.h"
+#include "script/script.h"
+#include "script/state_dump.h"
 
 namespace tl::desktop {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "desktop/state_dump.h"
+#include "script/state_dump.h"
 
 namespace tl::desktop {
 

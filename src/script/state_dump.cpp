@@ -1,9 +1,9 @@
-#include "desktop/state_dump.h"
+#include "script/state_dump.h"
 
 #include <cmath>
 
-#include "app/player_record.h"
-#include "desktop/scene_query.h"
+#include "record/player_record.h"
+#include "script/scene_query.h"
 #include "engine/core/director.h"
 #include "engine/core/file_io.h"
 #include "engine/core/inspect.h"

@@ -1,5 +1,5 @@
 // The player record: its globals, their keys, and the one place that reads and writes them.
-#include "app/player_record.h"
+#include "record/player_record.h"
 
 #include "engine/core/key_value_store.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/recording_host.h"
+#include "script/recording_host.h"
 #include "engine/core/audio.h"
 
 namespace tl::desktop {

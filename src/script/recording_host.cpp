@@ -1,4 +1,4 @@
-#include "desktop/recording_host.h"
+#include "script/recording_host.h"
 
 #include <cstring>
 

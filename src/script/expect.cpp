@@ -1,4 +1,4 @@
-#include "desktop/expect.h"
+#include "script/expect.h"
 
 #include <cerrno>
 #include <cmath>

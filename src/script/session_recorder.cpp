@@ -1,9 +1,9 @@
-#include "desktop/session_recorder.h"
+#include "script/session_recorder.h"
 
 #include <cstdio>
 #include <sstream>
 
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "engine/core/log.h"
 
 namespace tl::desktop {

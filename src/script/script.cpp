@@ -1,11 +1,11 @@
-#include "desktop/script.h"
+#include "script/script.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
 
-#include "app/player_record.h"
+#include "record/player_record.h"
 
 namespace tl::desktop {
 

@@ -1,4 +1,4 @@
-#include "desktop/scene_query.h"
+#include "script/scene_query.h"
 
 #include "engine/core/director.h"
 #include "engine/core/inspect.h"

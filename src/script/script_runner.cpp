@@ -1,11 +1,11 @@
-#include "desktop/script_runner.h"
+#include "script/script_runner.h"
 
 #include <cstdlib>
 
-#include "app/player_record.h"
-#include "desktop/expect.h"
-#include "desktop/scene_query.h"
-#include "desktop/session_recorder.h"
+#include "record/player_record.h"
+#include "script/expect.h"
+#include "script/scene_query.h"
+#include "script/session_recorder.h"
 #include "engine/core/clock.h"
 #include "engine/core/director.h"
 #include "engine/core/event.h"

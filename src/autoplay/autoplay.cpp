@@ -4,7 +4,7 @@
 //   menus and buttons   the title, stage select, first gift, end screens, pause and shops
 //   steering            the finger-plan search that keeps the fish alive on the course
 
-#include "app/autoplay.h"
+#include "autoplay/autoplay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/player_record.h"
+#include "record/player_record.h"
 #include "engine/core/engine.h"
 #include "scenes/game/contact_shapes.h"
 #include "scenes/game/scene_game.h"
