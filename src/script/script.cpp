@@ -1,7 +1,9 @@
 #include "script/script.h"
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
 
@@ -34,13 +36,21 @@ std::vector<std::string> words(const std::string& s) {
   return out;
 }
 
-bool toLong(const std::string& s, long* out) {
+// 64 bits wherever the script runs: a long has only 32 in the browser's WebAssembly.
+bool toLongLong(const std::string& s, long long* out) {
   if (s.empty()) return false;
   errno = 0;
   char* end = nullptr;
-  long v = std::strtol(s.c_str(), &end, 10);
+  long long v = std::strtoll(s.c_str(), &end, 10);
   if (errno != 0 || *end != '\0') return false;
   *out = v;
+  return true;
+}
+
+bool toLong(const std::string& s, long* out) {
+  long long v = 0;
+  if (!toLongLong(s, &v) || v < LONG_MIN || v > LONG_MAX) return false;
+  *out = long(v);
   return true;
 }
 
@@ -80,14 +90,14 @@ const RecordField* recordField(const std::string& key) {
 }
 
 bool validRecordValue(const RecordField& field, const std::string& value) {
-  long v = 0;
+  long long v = 0;
   switch (field.kind) {
     case RecordField::Kind::Boolean:
       return value == "true" || value == "false" || value == "1" || value == "0";
     case RecordField::Kind::Integer:
-      return toLong(value, &v) && v >= INT32_MIN && v <= INT32_MAX;
+      return toLongLong(value, &v) && v >= INT32_MIN && v <= INT32_MAX;
     case RecordField::Kind::Time:
-      return toLong(value, &v) && v >= 0 && v <= long(UINT32_MAX);
+      return toLongLong(value, &v) && v >= 0 && v <= (long long)UINT32_MAX;
   }
   return false;
 }
