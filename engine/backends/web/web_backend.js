@@ -15,7 +15,7 @@ var LibraryTidelarkWeb = {
     designHeight: 640,
     images: {},        // asset path -> ImageBitmap
     textures: {},      // texture id -> asset path
-    tints: new Map(),  // "id r g b" -> canvas with the multiplied image
+    tints: null,       // "id r g b" -> canvas with the multiplied image (a Map, made on first use)
     maxTints: 256,
     shots: {},         // screenshot name -> data URL
     fontStack: '"DejaVu Sans", "Gurmukhi MN", sans-serif',
@@ -32,6 +32,7 @@ var LibraryTidelarkWeb = {
 
     tinted: function(id, image, r, g, b) {
       var key = id + ' ' + r + ' ' + g + ' ' + b;
+      if (!TLW.tints) TLW.tints = new Map();
       var hit = TLW.tints.get(key);
       if (hit) return hit;
       if (TLW.tints.size >= TLW.maxTints) TLW.tints.clear();  // colours that animate
