@@ -109,3 +109,42 @@ async function runCases(title, cases) {
 
 module.exports = {SITE, PROGRAM, setUp, openPage, waitReady, runScript, desktopDumps, readScript,
                   runCases, launchBrowser};
+
+// The first node of the last dump whose image or text is what, searched depth first.
+function findNode(nodes, what) {
+  for (const n of nodes || []) {
+    if (n.image === what || n.text === what) return n;
+    const inner = findNode(n.children, what);
+    if (inner) return inner;
+  }
+  return null;
+}
+
+// Where a design point (origin bottom left) is on the page, in CSS pixels.
+async function designToClient(page, x, y) {
+  const r = await page.evaluate(() => {
+    const b = document.getElementById('game').getBoundingClientRect();
+    return {left: b.left, top: b.top, width: b.width, height: b.height};
+  });
+  return {x: r.left + x / 1024 * r.width, y: r.top + (1 - y / 640) * r.height};
+}
+
+// The centre of a node's box on the page.
+async function nodeCentre(page, dump, what) {
+  const node = findNode(dump.nodes, what);
+  if (!node) throw new Error(`no node with ${what} in the dump`);
+  const [x, y, w, h] = node.box;
+  return designToClient(page, x + w / 2, y + h / 2);
+}
+
+// Runs a script and fails with its errors unless it passed; returns its last dump.
+async function play(page, text) {
+  const result = await runScript(page, text);
+  if (result.status !== 'passed') throw new Error(`script ${result.status}: ${result.errors.join('; ')}`);
+  return result.dumps[result.dumps.length - 1];
+}
+
+module.exports.findNode = findNode;
+module.exports.designToClient = designToClient;
+module.exports.nodeCentre = nodeCentre;
+module.exports.play = play;
