@@ -196,7 +196,8 @@
       A.ctx = new AudioCtor();
       A.destination = A.ctx.createAnalyser();  // lets a test see that sound really plays
       A.destination.connect(A.ctx.destination);
-      if (A.ctx.state === 'running') A.unlocked = true;
+      // Sound waits for the player's first gesture even where the browser would allow it.
+      if (A.ctx.state === 'running') A.ctx.suspend();
       jobs = jobs.concat(listAssets('sound').map(function (name) {
         var bytes = Module.FS.readFile('/assets/sound/' + name);
         return new Promise(function (resolve) {
