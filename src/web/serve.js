@@ -59,10 +59,15 @@ function startServer(root, port = 0) {
     server.listen(port, '127.0.0.1', () => {
       const sockets = new Set();
       server.on('connection', (s) => { sockets.add(s); s.on('close', () => sockets.delete(s)); });
+      let closing = null;
       resolve({
         port: server.address().port,
         url: `http://127.0.0.1:${server.address().port}/`,
-        close: () => new Promise((done) => { for (const s of sockets) s.destroy(); server.close(() => done()); }),
+        // Stops at once (open connections too); a second call waits for the first.
+        close: () => closing || (closing = new Promise((done) => {
+          for (const s of sockets) s.destroy();
+          server.close(() => done());
+        })),
       });
     });
   });
