@@ -10,10 +10,6 @@
 
 namespace tl::engine {
 
-namespace {
-constexpr int kChannels = 32;
-}
-
 SdlAudioBackend::SdlAudioBackend() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     logAt(LogLevel::Info, "audio: no sound device (%s); the game runs silent", SDL_GetError());
@@ -69,22 +65,33 @@ void SdlAudioBackend::playMusic(const std::string& path, bool loop) {
   Mix_Music* m = music(path);
   if (!m) return;
   Mix_PlayMusic(m, loop ? -1 : 1);
-  if (hidden_) {
-    Mix_PauseMusic();
-    musicHeldByUs_ = true;
-  }
+  musicPausedByGame_ = false;
+  musicHeldByUs_ = false;
+  if (hidden_) holdMusic();
+}
+
+// Pauses the music for the hidden window and keeps it silent even if the library dropped the pause.
+void SdlAudioBackend::holdMusic() {
+  Mix_PauseMusic();
+  Mix_VolumeMusic(0);
+  musicHeldByUs_ = true;
 }
 
 void SdlAudioBackend::pauseMusic() {
   if (!open_) return;
   Mix_PauseMusic();
-  musicHeldByUs_ = false;  // the game wants it paused; resumeAll must not undo that
+  musicPausedByGame_ = true;
+  if (musicHeldByUs_) {
+    musicHeldByUs_ = false;  // the game wants it paused; resumeAll must not undo that
+    Mix_VolumeMusic(musicVolume_);
+  }
 }
 
 void SdlAudioBackend::resumeMusic() {
   if (!open_) return;
+  musicPausedByGame_ = false;
   if (hidden_) {
-    musicHeldByUs_ = Mix_PlayingMusic() != 0;
+    if (Mix_PlayingMusic()) holdMusic();
     return;
   }
   Mix_ResumeMusic();
@@ -93,6 +100,8 @@ void SdlAudioBackend::resumeMusic() {
 void SdlAudioBackend::stopMusic() {
   if (!open_) return;
   Mix_HaltMusic();
+  musicPausedByGame_ = false;
+  if (musicHeldByUs_) Mix_VolumeMusic(musicVolume_);
   musicHeldByUs_ = false;
 }
 
@@ -107,33 +116,49 @@ unsigned SdlAudioBackend::playEffect(const std::string& path, bool loop, float p
   Mix_Chunk* c = chunk(path);
   if (!c) return 0;
   int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
-  if (channel < 0) return 0;
+  if (channel < 0 || channel >= kChannels) return 0;
   pan = std::clamp(pan, -1.0f, 1.0f);
   auto left = Uint8(255 * std::min(1.0f, 1.0f - pan));
   auto right = Uint8(255 * std::min(1.0f, 1.0f + pan));
   Mix_SetPanning(channel, left, right);
-  Mix_Volume(channel, int(MIX_MAX_VOLUME * std::clamp(gain, 0.0f, 1.0f)));
+  channelVolume_[size_t(channel)] = int(MIX_MAX_VOLUME * std::clamp(gain, 0.0f, 1.0f));
+  channelHeld_[size_t(channel)] = hidden_;
+  Mix_Volume(channel, hidden_ ? 0 : channelVolume_[size_t(channel)]);
   if (hidden_) Mix_Pause(channel);
   return unsigned(channel) + 1;
+}
+
+bool SdlAudioBackend::effectPaused(unsigned effect) const {
+  return effect >= 1 && effect <= unsigned(kChannels) && channelHeld_[effect - 1];
 }
 
 void SdlAudioBackend::pauseAll() {
   if (hidden_) return;
   hidden_ = true;
   if (!open_) return;
-  Mix_Pause(-1);
-  if (Mix_PlayingMusic() && !Mix_PausedMusic()) {
-    Mix_PauseMusic();
-    musicHeldByUs_ = true;
+  for (int channel = 0; channel < kChannels; ++channel) {
+    if (!Mix_Playing(channel)) continue;
+    Mix_Pause(channel);
+    Mix_Volume(channel, 0);
+    channelHeld_[size_t(channel)] = true;
   }
+  if (Mix_PlayingMusic() && !musicPausedByGame_) holdMusic();
 }
 
 void SdlAudioBackend::resumeAll() {
   if (!hidden_) return;
   hidden_ = false;
   if (!open_) return;
-  Mix_Resume(-1);
-  if (musicHeldByUs_) Mix_ResumeMusic();
+  for (int channel = 0; channel < kChannels; ++channel) {
+    if (!channelHeld_[size_t(channel)]) continue;
+    channelHeld_[size_t(channel)] = false;
+    Mix_Volume(channel, channelVolume_[size_t(channel)]);
+    Mix_Resume(channel);
+  }
+  if (musicHeldByUs_) {
+    Mix_VolumeMusic(musicVolume_);
+    Mix_ResumeMusic();
+  }
   musicHeldByUs_ = false;
 }
 
