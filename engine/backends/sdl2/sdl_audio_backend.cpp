@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/backends/sdl2/wav_check.h"
 #include "engine/core/file_io.h"
 #include "engine/core/log.h"
 
@@ -31,28 +32,58 @@ SdlAudioBackend::~SdlAudioBackend() {
   Mix_HaltChannel(-1);
   Mix_HaltMusic();
   for (auto& entry : music_)
-    if (entry.second) Mix_FreeMusic(entry.second);
+    if (entry.second.music) Mix_FreeMusic(entry.second.music);
   for (auto& entry : chunks_)
     if (entry.second) Mix_FreeChunk(entry.second);
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+namespace {
+
+// Larger than any sound the game ships; a bigger file is refused unread.
+constexpr size_t kMaxSoundBytes = size_t(64) << 20;
+
+// The file's bytes when it is there and its header is sound; otherwise false, logged.
+bool readSound(const std::string& path, const char* kind, std::vector<uint8_t>* bytes) {
+  if (!fileIO().readFileUpTo(assetPath(path), bytes, kMaxSoundBytes)) {
+    logAt(LogLevel::Warn, "audio: cannot load %s %s: cannot read the file", kind, path.c_str());
+    return false;
+  }
+  std::string why;
+  if (!checkWavHeader(*bytes, &why)) {
+    logAt(LogLevel::Warn, "audio: cannot load %s %s: %s; it stays silent", kind, path.c_str(),
+          why.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 Mix_Music* SdlAudioBackend::music(const std::string& path) {
   auto it = music_.find(path);
-  if (it != music_.end()) return it->second;
-  Mix_Music* m = Mix_LoadMUS(assetPath(path).c_str());
-  if (!m) logAt(LogLevel::Warn, "audio: cannot load music %s: %s", path.c_str(), Mix_GetError());
-  music_.emplace(path, m);
-  return m;
+  if (it != music_.end()) return it->second.music;
+  LoadedMusic& loaded = music_[path];
+  if (!readSound(path, "music", &loaded.bytes)) return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(loaded.bytes.data(), int(loaded.bytes.size()));
+  loaded.music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+  if (!loaded.music) {
+    logAt(LogLevel::Warn, "audio: cannot load music %s: %s", path.c_str(), Mix_GetError());
+    loaded.bytes.clear();
+  }
+  return loaded.music;
 }
 
 Mix_Chunk* SdlAudioBackend::chunk(const std::string& path) {
   auto it = chunks_.find(path);
   if (it != chunks_.end()) return it->second;
-  Mix_Chunk* c = Mix_LoadWAV(assetPath(path).c_str());
+  Mix_Chunk*& c = chunks_[path];
+  std::vector<uint8_t> bytes;
+  if (!readSound(path, "effect", &bytes)) return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+  c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;  // the chunk keeps its own converted copy
   if (!c) logAt(LogLevel::Warn, "audio: cannot load effect %s: %s", path.c_str(), Mix_GetError());
-  chunks_.emplace(path, c);
   return c;
 }
 

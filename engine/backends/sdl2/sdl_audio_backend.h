@@ -11,6 +11,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/backend.h"
 
@@ -48,6 +49,10 @@ class SdlAudioBackend : public AudioBackend {
   static constexpr int kChannels = 32;
 
  private:
+  struct LoadedMusic {
+    Mix_Music* music = nullptr;  // nullptr: failed to load (logged once)
+    std::vector<uint8_t> bytes;  // the library streams the music from these
+  };
   Mix_Music* music(const std::string& path);
   Mix_Chunk* chunk(const std::string& path);
   void holdMusic();
@@ -59,8 +64,8 @@ class SdlAudioBackend : public AudioBackend {
   std::array<bool, kChannels> channelHeld_{};  // channels that pauseAll paused
   std::array<int, kChannels> channelVolume_{};  // the game's volume, restored on resumeAll
   int musicVolume_ = 128;                       // restored on resumeAll
-  std::map<std::string, Mix_Music*> music_;     // nullptr: failed to load (logged once)
-  std::map<std::string, Mix_Chunk*> chunks_;
+  std::map<std::string, LoadedMusic> music_;
+  std::map<std::string, Mix_Chunk*> chunks_;  // nullptr: failed to load (logged once)
 };
 
 }  // namespace tl::engine
