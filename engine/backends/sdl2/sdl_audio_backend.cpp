@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/backends/sdl2/alsa_quiet.h"
 #include "engine/backends/sdl2/wav_check.h"
 #include "engine/core/file_io.h"
 #include "engine/core/log.h"
@@ -12,6 +13,7 @@
 namespace tl::engine {
 
 SdlAudioBackend::SdlAudioBackend() {
+  quietAlsaErrors();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     logAt(LogLevel::Info, "audio: no sound device (%s); the game runs silent", SDL_GetError());
     return;
