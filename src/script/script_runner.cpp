@@ -1,11 +1,9 @@
 #include "script/script_runner.h"
 
 #include <cstdlib>
+#include <iostream>
+#include <sstream>
 
-#include "record/player_record.h"
-#include "script/expect.h"
-#include "script/scene_query.h"
-#include "script/session_recorder.h"
 #include "engine/core/clock.h"
 #include "engine/core/director.h"
 #include "engine/core/event.h"
@@ -14,7 +12,11 @@
 #include "engine/core/menu.h"
 #include "engine/core/node.h"
 #include "host/host_bridge.h"
+#include "record/player_record.h"
 #include "scenes/game/run_seed.h"
+#include "script/expect.h"
+#include "script/scene_query.h"
+#include "script/session_recorder.h"
 
 namespace tl::desktop {
 
@@ -53,6 +55,9 @@ bool matches(engine::Node* n, const std::string& key, const std::string& want) {
 }
 
 }  // namespace
+
+ScriptRunner::ScriptRunner(ScriptTarget& target, EventLog& events)
+    : ScriptRunner(target, events, std::cout, std::cerr) {}
 
 bool ScriptRunner::stepFrames(long n) {
   for (long i = 0; i < n; ++i) {
@@ -149,7 +154,7 @@ bool ScriptRunner::execute(const ScriptCommand& c, std::string* why) {
       return true;
     case Op::Dump: {
       Json s = state();
-      out_ << s.dump(-1, ' ', false, Json::error_handler_t::replace) << std::endl;
+      emitDump(s.dump(-1, ' ', false, Json::error_handler_t::replace));
       events_.clear();
       return true;
     }
@@ -193,12 +198,42 @@ bool recordedAsWritten(ScriptCommand::Op op) {
 
 }  // namespace
 
+void ScriptRunner::emitDump(const std::string& line) {
+  if (capture_)
+    capture_->dumps.push_back(line);
+  else
+    out_ << line << std::endl;
+}
+
+void ScriptRunner::emitError(const std::string& line) {
+  if (capture_)
+    capture_->errors.push_back(line);
+  else
+    err_ << line << std::endl;
+}
+
+ScriptResult ScriptRunner::runScript(const std::string& text) {
+  ScriptResult result;
+  std::istringstream in(text);
+  std::vector<ScriptCommand> commands;
+  std::string error;
+  if (!parseScript(in, &commands, &error)) {
+    result.status = 1;
+    result.errors.push_back("script " + error);
+    return result;
+  }
+  capture_ = &result;
+  result.status = run(commands);
+  capture_ = nullptr;
+  return result;
+}
+
 int ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
   for (const ScriptCommand& c : commands) {
     if (recorder_ && recordedAsWritten(c.op)) recorder_->command(c.text);
     std::string why;
     if (!execute(c, &why)) {
-      err_ << "script line " << c.line << ": " << c.text << ": " << why << std::endl;
+      emitError("script line " + std::to_string(c.line) + ": " + c.text + ": " + why);
       return 1;
     }
   }

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <sstream>
 
+#include "engine/core/director.h"
 #include "script/expect.h"
+#include "script/script_runner.h"
 #include "script/session_recorder.h"
 
 namespace tl::desktop {
@@ -261,6 +263,77 @@ TEST(Recording, TheClosingChecksHoldOnTheirStateAndCatchAChange) {
     failing += !checkExpect(changed, c.key, c.compare, c.arg, &why);
   }
   EXPECT_EQ(failing, 1);
+}
+
+// A platform that only counts frames and refuses screenshots: what a script from text needs.
+class CountingTarget : public ScriptTarget {
+ public:
+  bool step() override { return ++steps <= stepsBeforeClose; }
+  bool screenshot(const std::string&, std::string* why) override {
+    *why = "no pixels here";
+    return false;
+  }
+  void background() override {}
+  void foreground() override {}
+  void setAutoplay(bool) override {}
+  void setHostStore(bool) override {}
+  long steps = 0;
+  long stepsBeforeClose = 1000;
+};
+
+class ScriptFromText : public ::testing::Test {
+ protected:
+  void SetUp() override { engine::Director::getInstance()->reset(); }
+  CountingTarget target;
+  EventLog events{nullptr};
+  std::ostringstream out, err;
+  ScriptRunner runner{target, events, out, err};
+};
+
+TEST_F(ScriptFromText, GivesBackTheDumpsAndWritesNothingToTheStreams) {
+  ScriptResult r = runner.runScript("frames 3\ndump\n# note\nexpect frame == 3\nframes 2\ndump\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.errors.empty()) << r.errors.front();
+  ASSERT_EQ(r.dumps.size(), 2u);
+  EXPECT_EQ(Json::parse(r.dumps[0])["frame"], 3);
+  EXPECT_EQ(Json::parse(r.dumps[1])["frame"], 5);
+  EXPECT_EQ(out.str() + err.str(), "");
+
+  ScriptResult more = runner.runScript("frames 1\nexpect frame == 6\n");
+  EXPECT_EQ(more.status, 0) << "frames carry on from the last run: " << more.errors.front();
+}
+
+TEST_F(ScriptFromText, StopsAtTheFailingLineAndSaysWhy) {
+  struct Case {
+    const char* text;
+    const char* error;
+    size_t dumps;
+    long steps;
+  } cases[] = {
+      {"dump\nframes 1\nwiggle 3\n", "script line 3: unknown command \"wiggle\": wiggle 3", 0, 0},
+      {"frames 2\ndump\nscreenshot a.png\ndump\n",
+       "script line 3: screenshot a.png: no pixels here", 1, 2},
+      {"frames 1\nexpect frame == 9\n", "script line 2: expect frame == 9: frame is 1", 0, 1},
+  };
+  for (const Case& c : cases) {
+    CountingTarget fresh;
+    ScriptRunner r(fresh, events, out, err);
+    ScriptResult got = r.runScript(c.text);
+    EXPECT_EQ(got.status, 1) << c.text;
+    ASSERT_EQ(got.errors.size(), 1u) << c.text;
+    EXPECT_EQ(got.errors[0], c.error);
+    EXPECT_EQ(got.dumps.size(), c.dumps) << c.text;
+    EXPECT_EQ(fresh.steps, c.steps) << c.text;
+  }
+}
+
+TEST_F(ScriptFromText, AClosedWindowEndsTheRun) {
+  target.stepsBeforeClose = 4;
+  ScriptResult r = runner.runScript("frames 10\ndump\n");
+  EXPECT_EQ(r.status, 1);
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_EQ(r.errors[0], "script line 1: frames 10: the window was closed");
+  EXPECT_TRUE(r.dumps.empty());
 }
 
 }  // namespace
