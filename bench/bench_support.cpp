@@ -43,8 +43,8 @@ Session::Session() {
   engine::KeyValueStore::getInstance().setDirectory(saveDir_);
   engine::Director* d = engine::Director::getInstance();
   d->reset();
-  if (!d->getOpenGLView()) d->setOpenGLView(std::make_unique<engine::View>("Tidelark"));
-  d->getOpenGLView()->setDesignResolutionSize(1024, 640, engine::ResolutionPolicy::ExactFit);
+  if (!d->getView()) d->setView(std::make_unique<engine::View>("Tidelark"));
+  d->getView()->setDesignResolutionSize(1024, 640, engine::ResolutionPolicy::ExactFit);
   d->setRenderBackend(&renderer_);
   engine::AudioEngine::getInstance().setBackend(&audio_);
   ResetPlayerRecordToStaticStart();

@@ -106,9 +106,8 @@ bool DesktopPlatform::open(std::string* error) {
     SDL_GetWindowSize(window_, &width, &height);
   }
 
-  if (!director->getOpenGLView())
-    director->setOpenGLView(std::make_unique<engine::View>(kWindowTitle));
-  director->getOpenGLView()->setFrameSize(float(width), float(height));
+  if (!director->getView()) director->setView(std::make_unique<engine::View>(kWindowTitle));
+  director->getView()->setFrameSize(float(width), float(height));
   director->setRenderBackend(render_.get());
 
   if (!options_.headless && !options_.mute) {
@@ -201,7 +200,7 @@ void DesktopPlatform::toggleFullscreen() {
 // --- events ---------------------------------------------------------------------------------
 
 engine::Vec2 DesktopPlatform::windowToDesign(int x, int y) const {
-  return engine::Director::getInstance()->getOpenGLView()->frameToDesign({float(x), float(y)});
+  return engine::Director::getInstance()->getView()->frameToDesign({float(x), float(y)});
 }
 
 void DesktopPlatform::fingerDown(engine::Vec2 p) {
@@ -222,7 +221,7 @@ void DesktopPlatform::fingerUp(engine::Vec2 p) {
 }
 
 void DesktopPlatform::handleWindowEvent(const SDL_Event& e, bool scripted) {
-  auto* view = engine::Director::getInstance()->getOpenGLView();
+  auto* view = engine::Director::getInstance()->getView();
   switch (e.window.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       if (view) view->setFrameSize(float(e.window.data1), float(e.window.data2));
