@@ -155,6 +155,10 @@ class Director {
   Director() = default;
   void queueInput(const InputEvent& e);
   void dispatch(const InputEvent& e);
+  void dispatchKey(const InputEvent& e);
+  void dispatchTouchBegan(const InputEvent& e);
+  /// Moves, ends and cancels go to the listeners that claimed the touch as it began.
+  void dispatchTouchToClaims(const InputEvent& e);
   void processSceneChange();
   void finishTransition();
   std::unique_ptr<View> view_;
