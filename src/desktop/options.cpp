@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/core/comfort_settings.h"
 #include "engine/core/key_value_store.h"
 #include "host/desktop_host.h"
 
@@ -15,6 +16,35 @@ std::string errorText(const std::string& what) {
   return "tidelark: " + what + "\nRun with --help for more information.";
 }
 
+// A volume is decimal digits 0..100: no signs, fractions, exponents, nan or inf.
+std::string checkVolume(const std::string& text) {
+  int volume = 0;
+  return engine::parseVolume(text, &volume)
+             ? std::string()
+             : "must be a whole number from 0 to 100, not \"" + text + "\"";
+}
+
+struct ComfortTexts {
+  std::string music, effects;
+};
+
+void addComfortOptions(CLI::App& app, ComfortTexts* texts, Options* opt) {
+  app.add_option("--music-volume", texts->music, "Music volume 0 to 100 (kept: [ and ] keys)")
+      ->type_name("N")
+      ->check(checkVolume, "");
+  app.add_option("--effects-volume", texts->effects, "Effects volume 0 to 100 (kept: - and = keys)")
+      ->type_name("N")
+      ->check(checkVolume, "");
+  app.add_flag("--reduced-flash", opt->reducedFlash,
+               "The ink darkens gradually and particle bursts are softer");
+}
+
+void applyComfortTexts(const ComfortTexts& texts, Options* opt) {
+  int volume = 0;
+  if (engine::parseVolume(texts.music, &volume)) opt->musicVolume = volume;
+  if (engine::parseVolume(texts.effects, &volume)) opt->effectsVolume = volume;
+}
+
 }  // namespace
 
 ParseResult parseOptions(int argc, const char* const* argv, Options* out) {
@@ -22,6 +52,7 @@ ParseResult parseOptions(int argc, const char* const* argv, Options* out) {
   opt.saveDir = engine::defaultSaveDirectory();
   std::string logLevel = "info";
   std::optional<long> seed;
+  ComfortTexts comfortTexts;
 
   CLI::App app{"Tidelark: a one-finger undersea runner.", "tidelark"};
   app.add_option("--save-dir", opt.saveDir, "Folder of the save file")
@@ -75,6 +106,7 @@ ParseResult parseOptions(int argc, const char* const* argv, Options* out) {
                  "Write the session (seed, clock, every input at its frame) as a script that "
                  "--script replays to the same state")
       ->type_name("FILE");
+  addComfortOptions(app, &comfortTexts, &opt);
 
   ParseResult result;
   try {
@@ -90,6 +122,7 @@ ParseResult parseOptions(int argc, const char* const* argv, Options* out) {
 
   engine::parseLogLevel(logLevel, &opt.logLevel);
   opt.seed = seed;
+  applyComfortTexts(comfortTexts, &opt);
   if (opt.noRender) opt.headless = true;
   std::string problem;
   if (opt.saveDir.empty())

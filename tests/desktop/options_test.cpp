@@ -22,7 +22,8 @@ TEST(Options, HelpListsEveryOptionAndExitsCleanly) {
   EXPECT_EQ(r.exitCode, 0);
   for (const char* name :
        {"--save-dir", "--mute", "--fullscreen", "--scale", "--seed", "--log-level", "--headless",
-        "--no-render", "--script", "--screenshot", "--frames", "--store", "--autoplay", "--record"})
+        "--no-render", "--script", "--screenshot", "--frames", "--store", "--autoplay", "--record",
+        "--music-volume", "--effects-volume", "--reduced-flash"})
     EXPECT_NE(r.message.find(name), std::string::npos) << name << " missing from:\n" << r.message;
 }
 
@@ -47,6 +48,20 @@ TEST(Options, ReadsEveryOption) {
   EXPECT_EQ(opt.store, "grant");
   EXPECT_TRUE(opt.autoplay);
   EXPECT_EQ(opt.record, "r.txt");
+}
+
+TEST(Options, ComfortOptionsAreForThisSessionOnlyWhenGiven) {
+  Options given;
+  ASSERT_TRUE(
+      parse({"--music-volume", "0", "--effects-volume", "100", "--reduced-flash"}, &given).run);
+  EXPECT_EQ(given.musicVolume, std::optional<int>(0));
+  EXPECT_EQ(given.effectsVolume, std::optional<int>(100));
+  EXPECT_TRUE(given.reducedFlash);
+  Options none;
+  ASSERT_TRUE(parse({}, &none).run);
+  EXPECT_FALSE(none.musicVolume.has_value()) << "the settings file decides";
+  EXPECT_FALSE(none.effectsVolume.has_value());
+  EXPECT_FALSE(none.reducedFlash);
 }
 
 TEST(Options, HelpSaysThatThePlayerTakesOverFromAutoplay) {
@@ -78,6 +93,14 @@ TEST(Options, MistakesGiveAClearMessageAndExitCodeTwo) {
       {{"--no-render", "--frames", "2", "--screenshot", "a.png"}, "--no-render"},
       {{"--headless"}, "--script"},
       {{"--script", "s.txt", "--record", "s.txt"}, "--record"},
+      {{"--music-volume", "abc"}, "--music-volume"},
+      {{"--music-volume", "101"}, "--music-volume"},
+      {{"--music-volume", "-1"}, "--music-volume"},
+      {{"--effects-volume", "nan"}, "--effects-volume"},
+      {{"--effects-volume", "inf"}, "--effects-volume"},
+      {{"--effects-volume", "50.5"}, "--effects-volume"},
+      {{"--effects-volume", "1e2"}, "--effects-volume"},
+      {{"--effects-volume"}, "--effects-volume"},
   };
   for (const Case& c : cases) {
     Options opt;
