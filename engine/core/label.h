@@ -8,6 +8,9 @@
 
 namespace tl::engine {
 
+/// An outline width that keeps labels of 30 to 70 units readable over busy pictures.
+constexpr float kDefaultOutlineWidth = 3;
+
 class Label : public Node {
  public:
   static Label* createWithSystemFont(const std::string& text, const std::string& font, float size);
@@ -20,7 +23,7 @@ class Label : public Node {
   /// An outline of that width (design units, before scaling) around every glyph, black around
   /// light text and white around dark text so the glyphs stand out on any background; 0: none.
   /// The content size stays that of the text alone.
-  void setOutline(float width);
+  void setOutline(float width = kDefaultOutlineWidth);
   float getOutlineWidth() const { return outlineWidth_; }
   void draw(DrawContext& ctx, const Affine& world) const override;
   const char* typeName() const override { return "Label"; }
