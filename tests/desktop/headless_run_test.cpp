@@ -151,6 +151,22 @@ TEST_F(HeadlessRun, NoRenderRunsTheGameButTakesNoScreenshot) {
   EXPECT_NE(r.err.find("--no-render"), std::string::npos) << r.err;
 }
 
+TEST_F(HeadlessRun, TheSameScreenIsLaidOutAlikeDrawnOrNot) {
+  const std::string script =
+      "set FIRSTGIFT true\nset COIN 4780\nframes 10\ndump\ntap image=image/menu_play.png\n"
+      "frames 60\ndump\ntap label=1\nframes 90\nexpect scene == SceneGame\ndump\n";
+  RunResult drawn = run(script, "--seed 3");
+  ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+  removeSave();
+  RunResult counted = run(script, "--seed 3 --no-render");
+  ASSERT_EQ(counted.exitCode, 0) << counted.err;
+  ASSERT_EQ(drawn.dumps.size(), 3u);
+  ASSERT_EQ(counted.dumps.size(), 3u);
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(drawn.dumps[i]["nodes"], counted.dumps[i]["nodes"])
+        << drawn.dumps[i]["scene"] << ": the software renderer and the null backend differ";
+}
+
 TEST_F(HeadlessRun, ASeededRunReplaysExactly) {
   const std::string script =
       "set FIRSTGIFT true\nframes 10\ntap image=image/menu_play.png\nframes 60\ntap label=1\n"
