@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <new>
 
-#include "record/player_record.h"
 #include "engine/core/engine.h"
+#include "record/player_record.h"
 #include "scenes/game/scene_game.h"
 #include "scenes/game/scene_game_tags.h"
 
@@ -40,7 +40,7 @@ Session::Session() {
   engine::setLogLevel(engine::LogLevel::Off);
   engine::setAssetRoot(TIDELARK_ASSET_DIR);
   engine::setWallTime(1700000000);
-  engine::KeyValueStore::getInstance().setDirectory(saveDir_);
+  tl::PlayerStore().setDirectory(saveDir_);
   engine::Director* d = engine::Director::getInstance();
   d->reset();
   if (!d->getOpenGLView()) d->setOpenGLView(std::make_unique<engine::View>("Tidelark"));

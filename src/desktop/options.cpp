@@ -2,8 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include "engine/core/key_value_store.h"
 #include "host/desktop_host.h"
+#include "record/player_record.h"
 
 namespace tl::desktop {
 
@@ -19,7 +19,7 @@ std::string errorText(const std::string& what) {
 
 ParseResult parseOptions(int argc, const char* const* argv, Options* out) {
   Options opt;
-  opt.saveDir = engine::defaultSaveDirectory();
+  opt.saveDir = PlayerSaveDirectory();
   std::string logLevel = "info";
   std::optional<long> seed;
 

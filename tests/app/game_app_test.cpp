@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "app/library_entry.h"
-#include "record/player_record.h"
 #include "engine/core/engine.h"
+#include "record/player_record.h"
 #include "scenes/title/scene_title.h"
 #include "tests/harness/harness.h"
 
@@ -90,7 +90,7 @@ void SetRecordInMemory() {
 
 // The record as the next process would read it from the save folder.
 RecordSnapshot ReadBackFromDisk() {
-  engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+  engine::KeyValueStore& store = tl::PlayerStore();
   store.clearMemory();
   store.reload();
   ResetPlayerRecordToStaticStart();

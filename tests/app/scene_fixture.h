@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "record/player_record.h"
 #include "engine/core/engine.h"
 #include "host/host_bridge.h"
+#include "record/player_record.h"
 #include "scenes/game/scene_game.h"
 #include "scenes/stage_select/scene_stage_select.h"
 #include "scenes/title/scene_title.h"
@@ -63,7 +63,7 @@ class SceneBridgeTest : public ::testing::Test {
   }
   /// The value on disk now (the store reopened from its file), keeping memory as it was.
   int StoredCoins() {
-    auto& store = engine::KeyValueStore::getInstance();
+    auto& store = tl::PlayerStore();
     auto kept = store.entries();
     store.reload();
     const int coins = store.getIntegerForKey("COIN", -1);
