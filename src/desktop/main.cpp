@@ -13,17 +13,17 @@
 #include "app/library_entry.h"
 #include "desktop/desktop_platform.h"
 #include "desktop/options.h"
+#include "engine/core/clock.h"
+#include "engine/core/file_io.h"
+#include "engine/core/log.h"
+#include "host/desktop_host.h"
+#include "record/player_record.h"
+#include "scenes/game/run_seed.h"
 #include "script/recording_host.h"
 #include "script/script.h"
 #include "script/script_runner.h"
 #include "script/session_recorder.h"
 #include "script/state_dump.h"
-#include "engine/core/clock.h"
-#include "engine/core/file_io.h"
-#include "engine/core/key_value_store.h"
-#include "engine/core/log.h"
-#include "host/desktop_host.h"
-#include "scenes/game/run_seed.h"
 
 namespace {
 
@@ -66,8 +66,7 @@ std::string recordingNote(const Options& options) {
   std::string note = std::string("Recorded ") + when +
                      (options.noRender ? " with --no-render: replay it with --no-render too.\n"
                                        : " with a renderer: replay it without --no-render.\n");
-  const bool hadSave =
-      tl::engine::fileIO().exists(tl::engine::KeyValueStore::getInstance().savePath());
+  const bool hadSave = tl::engine::fileIO().exists(tl::PlayerStore().savePath());
   // The set lines below restore the record in memory; the file is the replay's own.
   note += hadSave ? "It started from a save file: the set lines restore its record in memory; "
                     "replay it\nfrom a copy of that save to match the file on disk as well."
@@ -106,7 +105,7 @@ int main(int argc, char** argv) {
   }
 
   tl::engine::setAssetRoot(findAssetDir(options));
-  tl::engine::KeyValueStore::getInstance().setDirectory(options.saveDir);
+  tl::PlayerStore().setDirectory(options.saveDir);
   const std::string note = recording ? recordingNote(options) : std::string();
   std::optional<long> seed = options.seed;
   // A recording needs the seed it played with, so one is drawn here when none was given.

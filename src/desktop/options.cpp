@@ -3,8 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/core/comfort_settings.h"
-#include "engine/core/key_value_store.h"
 #include "host/desktop_host.h"
+#include "record/player_record.h"
 
 namespace tl::desktop {
 
@@ -49,7 +49,7 @@ void applyComfortTexts(const ComfortTexts& texts, Options* opt) {
 
 ParseResult parseOptions(int argc, const char* const* argv, Options* out) {
   Options opt;
-  opt.saveDir = engine::defaultSaveDirectory();
+  opt.saveDir = PlayerSaveDirectory();
   std::string logLevel = "info";
   std::optional<long> seed;
   ComfortTexts comfortTexts;
