@@ -145,6 +145,110 @@ TEST(ScriptParse, BadLinesAreRejectedWithAReason) {
   }
 }
 
+TEST(ScriptParse, CountsClocksSeedsAndValuesStayWithinTheirBounds) {
+  struct Case {
+    const char* line;
+    const char* reason;
+  } cases[] = {
+      {"frames 1000001", "1000000"},
+      {"frames 999999999", "1000000"},
+      {"frames 9223372036854775807", "1000000"},
+      {"frames 99999999999999999999", "whole number"},
+      {"hold 1000001", "1000000"},
+      {"seconds 16666.7", "1000000"},
+      {"seconds 1e300", "1000000"},
+      {"seconds nan", "seconds"},
+      {"seconds inf", "seconds"},
+      {"clock 9223372036854775807", "4294967295"},
+      {"clock 4294967296", "4294967295"},
+      {"clock +1e10", "1000000000"},
+      {"clock +inf", "clock +S"},
+      {"clock +nan", "clock +S"},
+      {"seed -1", "0 to 4294967295"},
+      {"seed 4294967296", "0 to 4294967295"},
+      {"touch down nan 3", "numbers"},
+      {"touch down 3 inf", "numbers"},
+      {"touch down 1e39 3", "within"},
+      {"tap 3 -1e7", "within"},
+      {"tap tag=4294967296", "tag"},
+      {"expect record.COIN == nan", "finite"},
+      {"expect record.COIN < -inf", "finite"},
+      {"expect record.COIN != 1e999", "finite"},
+      {"set LASTUNLOCKSTAGE -2147483648", "1 to 96"},
+      {"set LASTUNLOCKSTAGE 0", "1 to 96"},
+      {"set LASTUNLOCKSTAGE 97", "1 to 96"},
+      {"set COIN -1", "0 to 999999999"},
+      {"set SHELL 1000000000", "0 to 999999999"},
+      {"set HEARTCOUNT -5", "0 to"},
+      {"set LEVEL 0", "1 to"},
+      {"set EXP -1", "0 to"},
+  };
+  for (const Case& c : cases) {
+    ScriptCommand out;
+    bool empty = false;
+    std::string error;
+    EXPECT_FALSE(parseScriptLine(c.line, &out, &empty, &error)) << c.line;
+    EXPECT_NE(error.find(c.reason), std::string::npos)
+        << "`" << c.line << "` should say " << c.reason << ", said: " << error;
+  }
+  EXPECT_EQ(as<Frames>("frames 1000000").count, 1000000);
+  EXPECT_EQ(as<Hold>("hold 1000000").frames, 1000000);
+  EXPECT_EQ(as<Frames>("seconds 16666.66").count, 999999);
+  EXPECT_EQ(as<ClockSet>("clock 4294967295").seconds, 4294967295L);
+  EXPECT_EQ(as<Seed>("seed 4294967295").seed, 4294967295L);
+  EXPECT_EQ(as<Set>("set LASTUNLOCKSTAGE 96").value, 96);
+  EXPECT_EQ(as<Set>("set COIN 999999999").value, 999999999);
+  EXPECT_EQ(as<Expect>("expect node[text=nan] exists").path, "node[text=nan]");
+  EXPECT_EQ(as<Expect>("expect scene == nanny").value, "nanny") << "a word, not a number";
+}
+
+TEST(ScriptRead, ALineIsReadUpToItsBoundAndNoFurther) {
+  struct Case {
+    std::string text;
+    const char* error;  // nullptr: the script reads whole
+  } cases[] = {
+      {"frames 1\n" + std::string(kMaxScriptLineBytes, '#') + "\ndump\n", nullptr},
+      {"frames 1\n" + std::string(kMaxScriptLineBytes + 1, '#') + "\n",
+       "line 2: longer than 4096 bytes"},
+      {std::string(100000, 'x'), "line 1: longer than 4096 bytes"},
+      {std::string(100000, '\0'), "line 1: a NUL byte"},
+      {std::string("dump\nframes 1\0 2\n", 17), "line 2: a NUL byte"},
+      {"frames 1\r\ndump\r\n", nullptr},
+      {"frames 1\ndump", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::istringstream in(c.text);
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    bool ok = parseScript(in, &commands, &error);
+    if (!c.error) {
+      EXPECT_TRUE(ok) << error;
+      EXPECT_EQ(commands.size(), 2u) << c.text.substr(0, 40);
+      continue;
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << "said: " << error.substr(0, 200);
+    EXPECT_LE(size_t(in.tellg()), 2 * kMaxScriptLineBytes + 64) << "read past the bad line";
+  }
+}
+
+TEST(ScriptRead, CommandsComeOneAtATimeAsTheyAreAskedFor) {
+  std::stringstream stream;
+  stream << "frames 1\ndump\n";
+  ScriptReader reader(stream);
+  ScriptCommand c;
+  ASSERT_TRUE(reader.next(&c));
+  EXPECT_EQ(c.line, 1);
+  ASSERT_TRUE(reader.next(&c));
+  EXPECT_TRUE(std::holds_alternative<Dump>(c.action));
+  EXPECT_FALSE(reader.next(&c)) << "the end, for now";
+  EXPECT_EQ(reader.error(), "");
+  stream.clear();
+  stream << "wiggle\n";
+  EXPECT_FALSE(reader.next(&c));
+  EXPECT_EQ(reader.error(), "line 3: unknown command \"wiggle\": wiggle");
+}
+
 TEST(ScriptParse, AWholeScriptReportsTheFailingLineNumber) {
   std::istringstream in("frames 1\n# comment\n\ndump\nfly away\nframes 2\n");
   std::vector<ScriptCommand> commands;
