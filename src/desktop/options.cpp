@@ -95,6 +95,11 @@ ParseResult parseOptions(int argc, const char* const* argv, Options* out) {
                  "--script replays to the same state")
       ->type_name("FILE");
 
+  app.footer(
+      "A script is one command a line (see the README); frames, hold and seconds run at "
+      "most " +
+      std::to_string(kMaxFramesPerCommand) + " frames a command.");
+
   ParseResult result;
   try {
     app.parse(argc, argv);

@@ -60,6 +60,7 @@ TEST(Options, HelpStatesTheLargestCounts) {
   ParseResult r = parse({"--help"}, &opt);
   EXPECT_NE(r.message.find("at most 1000000"), std::string::npos) << r.message;
   EXPECT_NE(r.message.find("0 to 4294967295"), std::string::npos) << r.message;
+  EXPECT_NE(r.message.find("most 1000000 frames a command"), std::string::npos) << r.message;
 }
 
 TEST(Options, TheBoundsThemselvesAreAllowed) {
