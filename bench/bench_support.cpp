@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <new>
 
-#include "record/player_record.h"
 #include "engine/core/engine.h"
+#include "record/player_record.h"
 #include "scenes/game/scene_game.h"
 #include "scenes/game/scene_game_tags.h"
 
@@ -89,6 +89,14 @@ void Session::makeBusy(SceneGame& game) {
   game.GenerateMagnetSampleItem();
   game.GenerateGunSampleItem();
   game.GenerateShieldSampleItem();
+}
+
+void Session::addCrowd(SceneGame& game, int count) {
+  for (int i = 0; i < count; ++i) {
+    engine::Sprite* s = engine::Sprite::create("image/coinmark.png");
+    s->setPosition(float(i % 64) * 16, float(i / 64) * 24);
+    game.addChild(s, 0);
+  }
 }
 
 void Session::tick() {

@@ -1,5 +1,6 @@
 // Input: queued events are handed to listeners at the start of a tick, front-most first.
 #include "engine/core/director.h"
+#include "engine/core/front_most.h"
 #include "engine/core/layer.h"
 #include "engine/core/node.h"
 
@@ -29,17 +30,12 @@ void Director::pushKeyReleased(KeyCode code) {
   queueInput({InputEvent::Kind::KeyReleased, 0, {}, code});
 }
 
-// Reverse drawing order: children drawn after the node come before it, those drawn before after.
-void Director::collectTouchTargets(Node* node, std::vector<TouchClaim>* out) const {
-  if (!node->isVisible()) return;
-  const std::vector<Node*>& kids = node->getChildren();
-  size_t firstNonNegative = 0;
-  while (firstNonNegative < kids.size() && kids[firstNonNegative]->getLocalZOrder() < 0) {
-    ++firstNonNegative;
-  }
-  for (size_t i = kids.size(); i > firstNonNegative; --i) collectTouchTargets(kids[i - 1], out);
-  for (size_t l = 0; l < node->touchListeners_.size(); ++l) out->push_back({node, l});
-  for (size_t i = firstNonNegative; i > 0; --i) collectTouchTargets(kids[i - 1], out);
+// Front-most first, the same walk everything that looks for the node in front uses.
+void Director::collectTouchTargets(Node* root, std::vector<TouchClaim>* out) const {
+  findFrontToBack(root, [out](Node* node) {
+    for (size_t l = 0; l < node->touchListeners().size(); ++l) out->push_back({node, l});
+    return false;
+  });
 }
 
 void Director::collectKeyTargets(Node* node, std::vector<TouchClaim>* out) const {

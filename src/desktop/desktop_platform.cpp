@@ -12,9 +12,6 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "script/recording_host.h"
-#include "script/scene_query.h"
-#include "script/session_recorder.h"
 #include "engine/backends/null/null_backend.h"
 #include "engine/backends/sdl2/sdl_audio_backend.h"
 #include "engine/backends/sdl2/sdl_render_backend.h"
@@ -26,6 +23,9 @@
 #include "engine/core/file_io.h"
 #include "engine/core/log.h"
 #include "host/desktop_host.h"
+#include "script/recording_host.h"
+#include "script/scene_query.h"
+#include "script/session_recorder.h"
 
 namespace tl::desktop {
 
@@ -391,14 +391,14 @@ void DesktopPlatform::followRealClock() {
 void DesktopPlatform::playTick() {
   if (gameClock_ && window_) followRealClock();
   runTick();
-  if (gameClock_) engine::advanceWallTime(1.0 / FramePacer::kTicksPerSecond);
+  if (gameClock_) engine::advanceWallTime(1.0 / engine::FramePacer::kTicksPerSecond);
 }
 
 bool DesktopPlatform::step() {
   pumpEvents(true);
   if (closed_) return false;
   runTick();
-  engine::advanceWallTime(1.0 / FramePacer::kTicksPerSecond);
+  engine::advanceWallTime(1.0 / engine::FramePacer::kTicksPerSecond);
   if (events_) events_->collect();
   if (window_) engine::Director::getInstance()->render();
   return true;

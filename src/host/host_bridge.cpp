@@ -2,8 +2,8 @@
 // Down-calls reach the current scene through g_SceneIndex and g_CurrentScene.
 #include "host/host_bridge.h"
 
-#include "record/player_record.h"
 #include "engine/core/log.h"
+#include "record/player_record.h"
 #include "scenes/game/scene_game.h"
 #include "scenes/stage_select/scene_stage_select.h"
 #include "shared/coin_shop.h"
@@ -15,8 +15,8 @@ namespace {
 HostServices* gHostServices = nullptr;  // not owned
 HostServices* gJavaHost = nullptr;      // not owned
 
-void upCall(const char* name, bool hasArg, int arg) {
-  if (HostServices* host = gJavaHost ? gJavaHost : gHostServices) host->upCall(name, hasArg, arg);
+HostServices* host() {
+  return gJavaHost ? gJavaHost : gHostServices;
 }
 
 // The scene kind comes from the index alone; g_CurrentScene was stored as that very type.
@@ -63,40 +63,40 @@ HostServices* javaHost() {
 }
 
 void callJavaShowAds() {
-  upCall("callJavaShowAds", false, 0);
+  if (HostServices* h = host()) h->callJavaShowAds();
 }
 void callJavaHideAds() {
-  upCall("callJavaHideAds", false, 0);
+  if (HostServices* h = host()) h->callJavaHideAds();
 }
 void callJavaLeaderBoardSubmitScore(int score) {
-  upCall("callJavaLeaderBoardSubmitScore", true, score);
+  if (HostServices* h = host()) h->callJavaLeaderBoardSubmitScore(score);
 }
 void callJavaLeaderBoardDisplay() {
-  upCall("callJavaLeaderBoardDisplay", false, 0);
+  if (HostServices* h = host()) h->callJavaLeaderBoardDisplay();
 }
 void callJavaAchievementUpdate1(int value) {
-  upCall("callJavaAchievementUpdate1", true, value);
+  if (HostServices* h = host()) h->callJavaAchievementUpdate1(value);
 }
 void callJavaAchievementUpdate2(int value) {
-  upCall("callJavaAchievementUpdate2", true, value);
+  if (HostServices* h = host()) h->callJavaAchievementUpdate2(value);
 }
 void callJavaAchievementUpdate3(int value) {
-  upCall("callJavaAchievementUpdate3", true, value);
+  if (HostServices* h = host()) h->callJavaAchievementUpdate3(value);
 }
 void callJavaAchievementUpdate4(int value) {
-  upCall("callJavaAchievementUpdate4", true, value);
+  if (HostServices* h = host()) h->callJavaAchievementUpdate4(value);
 }
 void callJavaAchievementUpdate5(int value) {
-  upCall("callJavaAchievementUpdate5", true, value);
+  if (HostServices* h = host()) h->callJavaAchievementUpdate5(value);
 }
 void callJavaInAppPurchase1() {
-  upCall("callJavaInAppPurchase1", false, 0);
+  if (HostServices* h = host()) h->callJavaInAppPurchase1();
 }
 void callJavaInAppPurchase2() {
-  upCall("callJavaInAppPurchase2", false, 0);
+  if (HostServices* h = host()) h->callJavaInAppPurchase2();
 }
 void callJavaInAppPurchase3() {
-  upCall("callJavaInAppPurchase3", false, 0);
+  if (HostServices* h = host()) h->callJavaInAppPurchase3();
 }
 
 int nativeSetContentType(int value) {

@@ -2,6 +2,8 @@
 // the host's purchase callbacks to the current scene.
 #pragma once
 
+#include "host/host_services.h"
+
 namespace tl {
 
 class SceneGame;
@@ -29,13 +31,7 @@ void nativeCompleteInAppPurchaseCoin2();
 void nativeCompleteInAppPurchaseCoin3();
 void nativeCancelInAppPurchase();
 
-/// Where up-calls go when no Java VM runs (desktop, tests): set by the platform.
-class HostServices {
- public:
-  virtual ~HostServices() = default;
-  /// name is the host method's name ("callJavaShowAds"); hasArg says whether arg is meaningful.
-  virtual void upCall(const char* name, bool hasArg, int arg) = 0;
-};
+/// Where up-calls go when no Java VM runs (desktop, browser, tests): set by the platform.
 /// Not owned; nullptr drops every up-call (the default without a JVM).
 void setHostServices(HostServices* services);
 HostServices* hostServices();
