@@ -439,14 +439,37 @@ bool DesktopPlatform::step() {
   return true;
 }
 
+namespace {
+
+// Makes the picture's own folder when it alone is missing; a path two or more folders short is
+// more likely a typo than a wish, so nothing is built then.
+bool makeShotFolder(const std::string& path, std::string* why) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos || slash == 0) return true;
+  const std::string dir = path.substr(0, slash);
+  engine::FileIO& io = engine::fileIO();
+  if (io.exists(dir)) return true;
+  size_t up = dir.find_last_of('/');
+  const std::string parent = up == std::string::npos ? "." : up == 0 ? "/" : dir.substr(0, up);
+  if (!io.exists(parent)) {
+    *why = "cannot write " + path + ": the folder " + parent + " does not exist";
+    return false;
+  }
+  if (!io.makeDirectories(dir)) {
+    *why = "cannot make the folder " + dir;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool DesktopPlatform::screenshot(const std::string& path, std::string* why) {
   if (!sdlRender_) {
     *why = "no pixels to save with --no-render";
     return false;
   }
-  size_t slash = path.find_last_of('/');
-  if (slash != std::string::npos && slash > 0)
-    engine::fileIO().makeDirectories(path.substr(0, slash));
+  if (!makeShotFolder(path, why)) return false;
   engine::Director::getInstance()->render();
   if (!sdlRender_->saveScreenshot(path)) {
     *why = "cannot write " + path;
