@@ -12,13 +12,13 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "desktop/settings_file.h"
 #include "engine/backends/null/null_backend.h"
 #include "engine/backends/sdl2/sdl_audio_backend.h"
 #include "engine/backends/sdl2/sdl_render_backend.h"
 #include "engine/core/application.h"
 #include "engine/core/audio.h"
 #include "engine/core/clock.h"
+#include "engine/core/comfort_settings_file.h"
 #include "engine/core/director.h"
 #include "engine/core/event.h"
 #include "engine/core/file_io.h"
@@ -196,8 +196,8 @@ void DesktopPlatform::playerTakesOver() {
 
 void DesktopPlatform::loadComfortSettings() {
   // Without a save folder (tests) nothing is read or written.
-  comfort_ =
-      options_.saveDir.empty() ? engine::ComfortSettings{} : loadSettingsFile(options_.saveDir);
+  comfort_ = options_.saveDir.empty() ? engine::ComfortSettings{}
+                                      : engine::loadSettingsFile(options_.saveDir);
   if (options_.musicVolume) comfort_.musicVolume = *options_.musicVolume;
   if (options_.effectsVolume) comfort_.effectsVolume = *options_.effectsVolume;
   if (options_.reducedFlash) comfort_.reducedFlash = true;
@@ -212,7 +212,7 @@ void DesktopPlatform::changeVolume(int* volume, int delta) {
   engine::setComfortSettings(comfort_);
   if (audio_) audio_->setVolumes(comfort_.musicVolume, comfort_.effectsVolume);
   engine::log("volumes: music %d, effects %d", comfort_.musicVolume, comfort_.effectsVolume);
-  if (!options_.saveDir.empty()) saveSettingsFile(options_.saveDir, comfort_);
+  if (!options_.saveDir.empty()) engine::saveSettingsFile(options_.saveDir, comfort_);
 }
 
 void DesktopPlatform::toggleFullscreen() {

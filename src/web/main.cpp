@@ -14,9 +14,11 @@
 #include "engine/core/clock.h"
 #include "engine/core/director.h"
 #include "engine/core/file_io.h"
+#include "engine/core/font_metrics.h"
 #include "engine/core/key_value_store.h"
 #include "engine/core/log.h"
 #include "host/desktop_host.h"
+#include "record/player_record.h"
 #include "scenes/game/run_seed.h"
 #include "script/recording_host.h"
 #include "script/state_dump.h"
@@ -64,7 +66,7 @@ EMSCRIPTEN_KEEPALIVE int tl_web_start(int manual, int seed, int storeGrant, int 
   if (!saving) tl::engine::log("web: another tab holds the save; this one plays without saving");
   tl::engine::setFileIO(page.files.get());
   tl::engine::setAssetRoot(kAssetFolder);
-  tl::engine::KeyValueStore::getInstance().setDirectory(kSaveFolder);
+  tl::PlayerStore().setDirectory(kSaveFolder);
   if (seed >= 0) tl::setRunSeedOverride(seed);
 
   using Mode = tl::DesktopHost::StoreMode;
@@ -79,11 +81,19 @@ EMSCRIPTEN_KEEPALIVE int tl_web_start(int manual, int seed, int storeGrant, int 
   if (!director->getView())
     director->setView(std::make_unique<tl::engine::View>(tl::GameApp::kViewName));
   director->getView()->setFrameSize(kDesignWidth, kDesignHeight);
-  page.platform->open(sound != 0);
+  page.platform->open(sound != 0, kSaveFolder);
   tl::GameApp* app = tl::libraryEntryHook(nullptr, nullptr);
   app->applicationDidFinishLaunching();
   page.platform->draw();
   return 1;
+}
+
+/// The shipped font as "family<TAB>asset path", for the page to declare before the start.
+EMSCRIPTEN_KEEPALIVE const char* tl_web_font_face() {
+  static std::string face;
+  const tl::engine::FontMetrics& font = tl::engine::shippedFont();
+  face = std::string(font.family) + "\t" + font.file;
+  return face.c_str();
 }
 
 /// A display frame (requestAnimationFrame's time stamp, milliseconds).

@@ -183,14 +183,27 @@
       return [];
     }
   }
-  // Every image and sound is decoded once, before the first tick.
+  // The shipped font, under the family name the draw list names it by.
+  function loadFont() {
+    var face = Module.UTF8ToString(Module._tl_web_font_face()).split('\t');
+    try {
+      var bytes = Module.FS.readFile('/assets/' + face[1]);
+      var font = new FontFace(face[0], bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length));
+      document.fonts.add(font);
+      return font.load().catch(function () { console.warn('font: cannot load ' + face[1]); });
+    } catch (e) {
+      console.warn('font: cannot read ' + face[1]);
+      return Promise.resolve();
+    }
+  }
+  // Every image, sound and the font are decoded once, before the first tick.
   function decodeAssets() {
-    var jobs = listAssets('image').map(function (name) {
+    var jobs = [loadFont()].concat(listAssets('image').map(function (name) {
       var bytes = Module.FS.readFile('/assets/image/' + name);
       return createImageBitmap(new Blob([bytes], {type: 'image/png'})).then(function (bitmap) {
         TLW.images['image/' + name] = bitmap;
       }, function () { console.warn('image: cannot decode image/' + name); });
-    });
+    }));
     if (AudioCtor) {
       var A = TLW.audio;
       A.ctx = new AudioCtor();

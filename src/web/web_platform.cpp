@@ -8,6 +8,8 @@
 #include "engine/core/application.h"
 #include "engine/core/audio.h"
 #include "engine/core/clock.h"
+#include "engine/core/comfort_settings.h"
+#include "engine/core/comfort_settings_file.h"
 #include "engine/core/director.h"
 #include "engine/core/event.h"
 #include "engine/core/log.h"
@@ -32,10 +34,16 @@ WebPlatform::~WebPlatform() {
     engine::AudioEngine::getInstance().setBackend(nullptr);
 }
 
-void WebPlatform::open(bool sound) {
+void WebPlatform::open(bool sound, const std::string& saveFolder) {
   render_ = std::make_unique<engine::WebRenderBackend>();
   engine::Director::getInstance()->setRenderBackend(render_.get());
-  if (sound) audio_ = std::make_unique<engine::WebAudioBackend>();
+  // The player's comfort settings, kept beside the save as on the desktop.
+  const engine::ComfortSettings comfort = engine::loadSettingsFile(saveFolder);
+  engine::setComfortSettings(comfort);
+  if (sound) {
+    audio_ = std::make_unique<engine::WebAudioBackend>();
+    audio_->setVolumes(comfort.musicVolume, comfort.effectsVolume);
+  }
   engine::AudioEngine::getInstance().setBackend(audio_.get());
 }
 

@@ -39,8 +39,9 @@ class WebPlatform : public desktop::ScriptTarget {
   WebPlatform(const WebPlatform&) = delete;
   WebPlatform& operator=(const WebPlatform&) = delete;
 
-  /// Hands the canvas (and, with sound, the Web Audio) backend to the engine.
-  void open(bool sound);
+  /// Hands the canvas (and, with sound, the Web Audio) backend to the engine, with the
+  /// player's comfort settings from the save folder.
+  void open(bool sound, const std::string& saveFolder);
   /// A display frame at the page's clock (milliseconds): runs the ticks due and draws.
   void frame(double milliseconds);
   /// Finger input in design units (origin bottom left).

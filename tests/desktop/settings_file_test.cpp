@@ -1,5 +1,3 @@
-#include "desktop/settings_file.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,9 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/comfort_settings_file.h"
 #include "engine/core/log.h"
 
 namespace tl::desktop {
+using engine::loadSettingsFile;
+using engine::saveSettingsFile;
+using engine::settingsFilePath;
+
 namespace {
 
 class SettingsFileTest : public ::testing::Test {

@@ -10,12 +10,16 @@
 
 #include "desktop/desktop_platform.h"
 #include "desktop/options.h"
-#include "desktop/settings_file.h"
 #include "engine/core/comfort_settings.h"
+#include "engine/core/comfort_settings_file.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 
 namespace tl::desktop {
+using engine::loadSettingsFile;
+using engine::saveSettingsFile;
+using engine::settingsFilePath;
+
 namespace {
 
 class VolumeKeys : public ::testing::Test {

@@ -67,6 +67,7 @@ TEST(DrawPacking, KeepsKindsColoursAndTextsInDrawingOrder) {
   EXPECT_EQ(at(0, R::kAlpha), 4);
   EXPECT_EQ(at(1, R::kKind), R::kText);
   EXPECT_EQ(at(1, R::kFontSize), 30);
+  EXPECT_EQ(at(1, R::kOutlineWidth), 0);
   EXPECT_EQ(at(2, R::kKind), R::kImage);
   EXPECT_EQ(at(2, R::kTexture), 7);
   EXPECT_EQ(int(at(2, R::kFlags)), R::kAdditive);

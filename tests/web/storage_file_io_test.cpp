@@ -15,6 +15,7 @@
 #include "engine/core/key_value_store.h"
 #include "engine/core/log.h"
 #include "host/desktop_host.h"
+#include "record/player_record.h"
 
 namespace tl::engine {
 namespace {
@@ -54,10 +55,10 @@ class StorageSave : public ::testing::Test {
   void TearDown() override {
     store().clearMemory();
     setFileIO(nullptr);
-    setLogToStderr(true);
+    setLogToStderr(false);
     setLogCapture(false);
   }
-  static KeyValueStore& store() { return KeyValueStore::getInstance(); }
+  static KeyValueStore& store() { return PlayerStore(); }
   // Writes COIN = coins and flushes; the flush's result.
   bool saveCoins(int coins) {
     store().setIntegerForKey("COIN", coins);

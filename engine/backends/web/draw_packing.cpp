@@ -2,6 +2,8 @@
 
 namespace tl::engine {
 
+static_assert(PackedRecord::kFieldCount == 23, "web_backend.js reads 23 numbers a record");
+
 void packDrawList(const DrawList& list, float designHeight, std::vector<float>* records,
                   std::string* texts) {
   using R = PackedRecord;
@@ -44,6 +46,13 @@ void packDrawList(const DrawList& list, float designHeight, std::vector<float>* 
     out[R::kAlpha] = item.color.a;
     out[R::kFlags] = float(flags);
     out[R::kFontSize] = item.fontSize;
+    out[R::kBaseline] = item.baseline;
+    out[R::kLineSpacing] = item.lineSpacing;
+    out[R::kOutlineRed] = item.outlineColor.r;
+    out[R::kOutlineGreen] = item.outlineColor.g;
+    out[R::kOutlineBlue] = item.outlineColor.b;
+    out[R::kOutlineAlpha] = item.outlineColor.a;
+    out[R::kOutlineWidth] = item.outlineWidth;
     out += R::kFieldCount;
   }
 }

@@ -3,7 +3,8 @@
 //
 // Implemented: quads, plain rectangles and text lines; design rectangles (origin bottom left,
 // y up) turned into canvas rectangles (origin top left, y down) with positive sizes and flip
-// flags for mirrored nodes; tint, opacity, additive blending. Missing: nothing the list holds.
+// flags for mirrored nodes; tint, opacity, additive blending; text lines with their baselines and
+// outline. Missing: nothing the list holds.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +32,14 @@ struct PackedRecord {
     kBlue,
     kAlpha,
     kFlags,     // Flag bits
-    kFontSize,  // texts
+    kFontSize,  // texts: size, first baseline below the top, baseline to baseline
+    kBaseline,
+    kLineSpacing,
+    kOutlineRed,  // texts: outline colour and width (0: none)
+    kOutlineGreen,
+    kOutlineBlue,
+    kOutlineAlpha,
+    kOutlineWidth,
     kFieldCount
   };
   enum Kind { kImage = 0, kRectangle = 1, kText = 2 };

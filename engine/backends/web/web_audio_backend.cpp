@@ -33,6 +33,10 @@ unsigned WebAudioBackend::playEffect(const std::string& path, bool loop, float p
   return tlweb_audio_effect_play(path.c_str(), loop ? 1 : 0, pitch, pan, gain);
 }
 
+void WebAudioBackend::setVolumes(int musicPercent, int effectsPercent) {
+  tlweb_audio_volumes(musicPercent, effectsPercent);
+}
+
 void WebAudioBackend::pauseAll() {
   tlweb_audio_silence(1);
 }

@@ -2,10 +2,10 @@
 //
 // Implemented: sounds decoded once by the page before the first tick; music with loop, pause at
 // the position reached and resume from it, stop; effects with loop, pitch (playback rate), pan
-// and gain; silence while the page is hidden. The browser lets sound start only after the
-// player's first gesture: effects asked for before it are not played, and music asked for
-// before it starts with that gesture. The page keeps a log of every sound it started.
-// Missing: stopping a single effect (the engine never asks), streaming.
+// and gain; the player's music and effects volumes; silence while the page is hidden. The browser
+// lets sound start only after the player's first gesture: effects asked for before it are not
+// played, and music asked for before it starts with that gesture. The page keeps a log of every
+// sound it started. Missing: stopping a single effect (the engine never asks), streaming.
 #pragma once
 
 #include "engine/core/backend.h"
@@ -22,6 +22,7 @@ class WebAudioBackend : public AudioBackend {
   void preloadEffect(const std::string& path) override;
   unsigned playEffect(const std::string& path, bool loop, float pitch, float pan,
                       float gain) override;
+  void setVolumes(int musicPercent, int effectsPercent) override;
   void pauseAll() override;
   void resumeAll() override;
 };

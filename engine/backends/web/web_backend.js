@@ -6,22 +6,25 @@
 // Implemented: one draw call a frame; images by asset path, tinted copies cached per colour
 // (bounded); additive blending; mirroring; fillText scaled into the core's box; music and
 // effects with pitch, pan, gain, pause and resume; a log of every sound started; byte strings
-// in localStorage. Missing: stopping single effects, text outlines.
+// in localStorage; text lines and outlines in the shipped font. Missing: stopping single effects.
 var LibraryTidelarkWeb = {
   $TLW: {
     canvas: null,
     ctx: null,
     designWidth: 1024,
     designHeight: 640,
+    STRIDE: 23,        // numbers a packed record holds (draw_packing.h)
     images: {},        // asset path -> ImageBitmap
     textures: {},      // texture id -> asset path
     tints: null,       // "id r g b" -> canvas with the multiplied image (a Map, made on first use)
     maxTints: 256,
     shots: {},         // screenshot name -> data URL
-    fontStack: '"DejaVu Sans", "Gurmukhi MN", sans-serif',
+    fontStack: 'sans-serif',  // behind the shipped font, which the page loads before the start
     audio: {
       ctx: null, buffers: {}, unlocked: false, silenced: false, nextId: 1,
       music: {path: '', loop: false, state: 'stopped', source: null, startedAt: 0, offset: 0},
+      volumes: {music: 1, effects: 1},  // the player's volumes, over the game's own gain
+      buses: {},                        // 'music' / 'effects' -> GainNode
       log: [],
     },
 
@@ -51,20 +54,29 @@ var LibraryTidelarkWeb = {
       return c;
     },
 
-    drawText: function(ctx, text, font, size, x, y, w, h, r, g, b) {
-      ctx.font = size + 'px ' + '"' + font + '", ' + TLW.fontStack;
-      var m = ctx.measureText(text);
-      var ascent = m.fontBoundingBoxAscent || size * 0.8;
-      var height = ascent + (m.fontBoundingBoxDescent || size * 0.2);
-      if (m.width <= 0 || height <= 0) return;
+    // Lines of the shipped font at the core's baselines, scaled across into the core's box (the
+    // browser's shaping differs a little from the core's advances); the outline under the fill.
+    drawText: function(ctx, rec, o, text, font, x, y, w) {
+      var size = rec[o + 15], baseline = rec[o + 16], spacing = rec[o + 17], outline = rec[o + 22];
+      ctx.font = size + 'px "' + font + '", ' + TLW.fontStack;
+      var lines = text.split('\n'), widest = 0;
+      for (var i = 0; i < lines.length; ++i) widest = Math.max(widest, ctx.measureText(lines[i]).width);
+      if (widest <= 0) return;
       ctx.translate(x, y);
-      ctx.scale(w / m.width, h / height);
-      ctx.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
+      ctx.scale(w / widest, 1);
       ctx.textBaseline = 'alphabetic';
-      ctx.fillText(text, 0, ascent);
+      if (outline > 0) {
+        ctx.lineJoin = 'round';
+        ctx.lineWidth = 2 * outline;
+        ctx.strokeStyle = 'rgba(' + rec[o + 18] + ',' + rec[o + 19] + ',' + rec[o + 20] + ',' +
+                          rec[o + 21] / 255 + ')';
+        for (var j = 0; j < lines.length; ++j) ctx.strokeText(lines[j], 0, baseline + j * spacing);
+      }
+      ctx.fillStyle = 'rgb(' + rec[o + 10] + ',' + rec[o + 11] + ',' + rec[o + 12] + ')';
+      for (var k = 0; k < lines.length; ++k) ctx.fillText(lines[k], 0, baseline + k * spacing);
     },
 
-    // Records: see draw_packing.h (16 numbers an item).
+    // Records: see draw_packing.h (STRIDE numbers an item).
     draw: function(rec, count, texts, clear) {
       var ctx = TLW.context();
       if (!ctx) return;
@@ -77,7 +89,7 @@ var LibraryTidelarkWeb = {
       ctx.imageSmoothingEnabled = true;
       var t = 0;
       for (var i = 0; i < count; ++i) {
-        var o = i * 16;
+        var o = i * TLW.STRIDE;
         var kind = rec[o], w = rec[o + 8], h = rec[o + 9], a = rec[o + 13], flags = rec[o + 14];
         var text = '', font = '';
         if (kind === 2) {
@@ -99,7 +111,7 @@ var LibraryTidelarkWeb = {
           ctx.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
           ctx.fillRect(x, y, w, h);
         } else if (kind === 2) {
-          if (text) TLW.drawText(ctx, text, font, rec[o + 15], x, y, w, h, r, g, b);
+          if (text) TLW.drawText(ctx, rec, o, text, font, x, y, w);
         } else {
           var image = TLW.images[TLW.textures[rec[o + 1]]];
           if (!image) continue;
@@ -117,7 +129,17 @@ var LibraryTidelarkWeb = {
     },
 
     // --- sound ---------------------------------------------------------------------------------
-    startSource: function(path, loop, offset, pitch, pan, gain) {
+    bus: function(name) {
+      var A = TLW.audio;
+      if (!A.buses[name]) {
+        A.buses[name] = A.ctx.createGain();
+        A.buses[name].gain.value = A.volumes[name];
+        A.buses[name].connect(A.destination || A.ctx.destination);
+      }
+      return A.buses[name];
+    },
+
+    startSource: function(path, loop, offset, pitch, pan, gain, bus) {
       var A = TLW.audio, buffer = A.buffers[path];
       if (!A.ctx || !buffer) return null;
       var source = A.ctx.createBufferSource();
@@ -137,7 +159,7 @@ var LibraryTidelarkWeb = {
         node.connect(p);
         node = p;
       }
-      node.connect(A.destination || A.ctx.destination);
+      node.connect(TLW.bus(bus));
       source.start(0, offset % buffer.duration);
       return source;
     },
@@ -145,7 +167,7 @@ var LibraryTidelarkWeb = {
     startMusic: function() {
       var A = TLW.audio, m = A.music;
       if (!A.unlocked || m.state !== 'playing' || m.source) return;
-      m.source = TLW.startSource(m.path, m.loop, m.offset, 1, 0, 1);
+      m.source = TLW.startSource(m.path, m.loop, m.offset, 1, 0, 1, 'music');
       if (!m.source) return;
       m.startedAt = A.ctx.currentTime - m.offset;
       A.log.push({op: 'music', path: m.path, offset: m.offset});
@@ -181,7 +203,7 @@ var LibraryTidelarkWeb = {
 
   tlweb_draw__deps: ['$TLW'],
   tlweb_draw: function(records, count, texts, textBytes, r, g, b) {
-    var rec = HEAPF32.subarray(records >> 2, (records >> 2) + count * 16);
+    var rec = HEAPF32.subarray(records >> 2, (records >> 2) + count * TLW.STRIDE);
     if (!TLW.decoder) TLW.decoder = new TextDecoder('utf-8');
     var parts = textBytes > 0 ? TLW.decoder.decode(HEAPU8.subarray(texts, texts + textBytes)).split('\0') : [];
     TLW.draw(rec, count, parts, 'rgb(' + r + ',' + g + ',' + b + ')');
@@ -243,9 +265,16 @@ var LibraryTidelarkWeb = {
     var A = TLW.audio;
     if (!A.unlocked || A.silenced) return 0;  // before the first gesture, or hidden: no sound
     var p = UTF8ToString(path);
-    if (!TLW.startSource(p, !!loop, 0, pitch, pan, gain)) return 0;
+    if (!TLW.startSource(p, !!loop, 0, pitch, pan, gain, 'effects')) return 0;
     A.log.push({op: 'effect', path: p});
     return A.nextId++;
+  },
+
+  tlweb_audio_volumes__deps: ['$TLW'],
+  tlweb_audio_volumes: function(music, effects) {
+    var A = TLW.audio;
+    A.volumes = {music: music / 100, effects: effects / 100};
+    for (var name in A.buses) A.buses[name].gain.value = A.volumes[name];
   },
 
   tlweb_audio_silence__deps: ['$TLW'],

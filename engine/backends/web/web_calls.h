@@ -17,6 +17,8 @@ void tlweb_audio_music_resume();
 void tlweb_audio_music_stop();
 unsigned tlweb_audio_effect_play(const char* path, int loop, float pitch, float pan, float gain);
 void tlweb_audio_silence(int on);
+// The player's music and effects volumes, 0..100.
+void tlweb_audio_volumes(int music, int effects);
 // The canvas as it is now, kept by the page under name (a script's screenshot); 0 on failure.
 int tlweb_canvas_snapshot(const char* name);
 // localStorage: values are byte strings, one char per byte.

@@ -3,9 +3,10 @@
 // Implemented: each frame packed (draw_packing.h) and drawn by one call into the page's code
 // (web_backend.js): textured quads with source cropping, per-axis scale, mirroring, tint (a
 // multiplied copy of the image per colour, cached), opacity, additive quads ('lighter'), plain
-// rectangles, text lines by fillText scaled into the box the core computed; the canvas keeps
-// 1024:640 at the device's pixel density. Text is measured by the core's own estimate, so every
-// platform lays out the same. Images are decoded once, before the first tick, by the page.
+// rectangles, text lines in the shipped font by fillText at the core's baselines, scaled into the
+// box the core computed, with their outline; the canvas keeps 1024:640 at the device's pixel
+// density. Text is measured by the core from the shipped font, so every platform lays out the
+// same. Images and the font are decoded once, before the first tick, by the page.
 // Missing: screenshots from C++ (the page reads its canvas instead), rotation, shaders.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "desktop/settings_file.h"
+#include "engine/core/comfort_settings_file.h"
 
 #include <cstdint>
 #include <vector>
@@ -6,7 +6,7 @@
 #include "engine/core/file_io.h"
 #include "engine/core/log.h"
 
-namespace tl::desktop {
+namespace tl::engine {
 
 namespace {
 
@@ -19,10 +19,10 @@ std::string settingsFilePath(const std::string& saveDir) {
   return saveDir + "/settings.ini";
 }
 
-engine::ComfortSettings loadSettingsFile(const std::string& saveDir) {
+ComfortSettings loadSettingsFile(const std::string& saveDir) {
   const std::string path = settingsFilePath(saveDir);
   engine::FileIO& io = engine::fileIO();
-  engine::ComfortSettings settings;
+  ComfortSettings settings;
   if (!io.exists(path)) {
     engine::logAt(engine::LogLevel::Info, "settings: no %s yet; using the defaults", path.c_str());
     return settings;
@@ -34,10 +34,10 @@ engine::ComfortSettings loadSettingsFile(const std::string& saveDir) {
     return settings;
   engine::logAt(engine::LogLevel::Warn, "settings: %s is damaged (%s); using the defaults",
                 path.c_str(), why.c_str());
-  return engine::ComfortSettings{};
+  return ComfortSettings{};
 }
 
-bool saveSettingsFile(const std::string& saveDir, const engine::ComfortSettings& settings) {
+bool saveSettingsFile(const std::string& saveDir, const ComfortSettings& settings) {
   const std::string path = settingsFilePath(saveDir);
   if (engine::replaceFile(engine::fileIO(), saveDir, path,
                           engine::serializeComfortSettings(settings)))
@@ -47,4 +47,4 @@ bool saveSettingsFile(const std::string& saveDir, const engine::ComfortSettings&
   return false;
 }
 
-}  // namespace tl::desktop
+}  // namespace tl::engine
