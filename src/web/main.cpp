@@ -96,6 +96,11 @@ EMSCRIPTEN_KEEPALIVE const char* tl_web_font_face() {
   return face.c_str();
 }
 
+/// Director ticks run so far (benchmarks count the real-time rate with it).
+EMSCRIPTEN_KEEPALIVE double tl_web_ticks() {
+  return double(tl::engine::Director::getInstance()->getTotalFrames());
+}
+
 /// A display frame (requestAnimationFrame's time stamp, milliseconds).
 EMSCRIPTEN_KEEPALIVE void tl_web_frame(double milliseconds) {
   if (gPage && !gPage->manual) gPage->platform->frame(milliseconds);

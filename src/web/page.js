@@ -247,6 +247,7 @@
       return result;
     });
   };
+  api.ticks = function () { return started ? Module._tl_web_ticks() : 0; };
   api.audioLog = function () { return typeof TLW === 'undefined' ? [] : TLW.audio.log.slice(); };
   api.audioState = function () {
     return typeof TLW === 'undefined' || !TLW.audio.ctx ? 'none' : TLW.audio.ctx.state;

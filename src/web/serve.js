@@ -1,7 +1,9 @@
 #!/usr/bin/env node
 // A small static server for the site, on 127.0.0.1 only: `make play-web` and the browser tests
 // use it. Compressible files go out gzipped when the browser accepts it; nothing is cached
-// between runs. Usage: node serve.js SITE_DIR [PORT] (PORT 0: a free one).
+// between runs, but every file carries an ETag, so a browser (or the service worker filling its
+// cache) revalidates instead of fetching again. Usage: node serve.js SITE_DIR [PORT] (PORT 0: a
+// free one).
 'use strict';
 const http = require('http');
 const fs = require('fs');
@@ -23,7 +25,9 @@ const COMPRESSIBLE = new Set(['.html', '.js', '.wasm', '.data', '.webmanifest', 
 function startServer(root, port = 0) {
   root = path.resolve(root);
   const gzipped = new Map();  // file -> {mtime, bytes}
+  const stats = {bytesSent: 0, requests: 0};
   const server = http.createServer((req, res) => {
+    stats.requests++;
     let name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
     if (name.endsWith('/')) name += 'index.html';
     const file = path.join(root, path.normalize(name));
@@ -37,8 +41,13 @@ function startServer(root, port = 0) {
         return;
       }
       const ext = path.extname(file);
+      const etag = `"${st.size.toString(16)}-${Math.floor(st.mtimeMs).toString(16)}"`;
       const headers = {'Content-Type': TYPES[ext] || 'application/octet-stream',
-                       'Cache-Control': 'no-cache'};
+                       'Cache-Control': 'no-cache', 'ETag': etag};
+      if (req.headers['if-none-match'] === etag) {
+        res.writeHead(304, headers).end();
+        return;
+      }
       let body = fs.readFileSync(file);
       if (COMPRESSIBLE.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
         let hit = gzipped.get(file);
@@ -50,6 +59,7 @@ function startServer(root, port = 0) {
         headers['Content-Encoding'] = 'gzip';
       }
       headers['Content-Length'] = body.length;
+      if (req.method !== 'HEAD') stats.bytesSent += body.length;
       res.writeHead(200, headers);
       res.end(req.method === 'HEAD' ? undefined : body);
     });
@@ -61,6 +71,7 @@ function startServer(root, port = 0) {
       server.on('connection', (s) => { sockets.add(s); s.on('close', () => sockets.delete(s)); });
       let closing = null;
       resolve({
+        stats,  // bytes of bodies sent and requests answered so far
         port: server.address().port,
         url: `http://127.0.0.1:${server.address().port}/`,
         // Stops at once (open connections too); a second call waits for the first.
