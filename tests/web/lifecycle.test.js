@@ -57,8 +57,9 @@ function storedRecord(page) {
         await play(page, 'set COIN 5\nframes 1');
         await setVisibility(page, 'hidden');
         assert.strictEqual(await storedRecord(page), before, 'the old record is whole');
-        assert.ok(page.consoleLines.some((l) => l.includes('flush failed')),
-                  'the log says the save failed');
+        const dump = await play(page, 'dump');
+        assert.ok(dump.log.some((l) => l.includes('flush failed')),
+                  `the log says the save failed: ${dump.log.join(' | ')}`);
         await page.reload();
         await waitReady(page);
         await play(page, 'expect record.COIN == 777');
