@@ -107,9 +107,8 @@ bool DesktopPlatform::open(std::string* error) {
     SDL_GetWindowSize(window_, &width, &height);
   }
 
-  if (!director->getOpenGLView())
-    director->setOpenGLView(std::make_unique<engine::View>(kWindowTitle));
-  director->getOpenGLView()->setFrameSize(float(width), float(height));
+  if (!director->getView()) director->setView(std::make_unique<engine::View>(kWindowTitle));
+  director->getView()->setFrameSize(float(width), float(height));
   director->setRenderBackend(render_.get());
 
   loadComfortSettings();
@@ -225,7 +224,7 @@ void DesktopPlatform::toggleFullscreen() {
 // --- events ---------------------------------------------------------------------------------
 
 engine::Vec2 DesktopPlatform::windowToDesign(int x, int y) const {
-  return engine::Director::getInstance()->getOpenGLView()->frameToDesign({float(x), float(y)});
+  return engine::Director::getInstance()->getView()->frameToDesign({float(x), float(y)});
 }
 
 void DesktopPlatform::fingerDown(engine::Vec2 p) {
@@ -246,7 +245,7 @@ void DesktopPlatform::fingerUp(engine::Vec2 p) {
 }
 
 void DesktopPlatform::handleWindowEvent(const SDL_Event& e, bool scripted) {
-  auto* view = engine::Director::getInstance()->getOpenGLView();
+  auto* view = engine::Director::getInstance()->getView();
   switch (e.window.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       if (view) view->setFrameSize(float(e.window.data1), float(e.window.data2));
@@ -427,27 +426,50 @@ void DesktopPlatform::followRealClock() {
 void DesktopPlatform::playTick() {
   if (gameClock_ && window_) followRealClock();
   runTick();
-  if (gameClock_) engine::advanceWallTime(1.0 / FramePacer::kTicksPerSecond);
+  if (gameClock_) engine::advanceWallTime(1.0 / engine::FramePacer::kTicksPerSecond);
 }
 
 bool DesktopPlatform::step() {
   pumpEvents(true);
   if (closed_) return false;
   runTick();
-  engine::advanceWallTime(1.0 / FramePacer::kTicksPerSecond);
+  engine::advanceWallTime(1.0 / engine::FramePacer::kTicksPerSecond);
   if (events_) events_->collect();
   if (window_) engine::Director::getInstance()->render();
   return true;
 }
+
+namespace {
+
+// Makes the picture's own folder when it alone is missing; a path two or more folders short is
+// more likely a typo than a wish, so nothing is built then.
+bool makeShotFolder(const std::string& path, std::string* why) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos || slash == 0) return true;
+  const std::string dir = path.substr(0, slash);
+  engine::FileIO& io = engine::fileIO();
+  if (io.exists(dir)) return true;
+  size_t up = dir.find_last_of('/');
+  const std::string parent = up == std::string::npos ? "." : up == 0 ? "/" : dir.substr(0, up);
+  if (!io.exists(parent)) {
+    *why = "cannot write " + path + ": the folder " + parent + " does not exist";
+    return false;
+  }
+  if (!io.makeDirectories(dir)) {
+    *why = "cannot make the folder " + dir;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 bool DesktopPlatform::screenshot(const std::string& path, std::string* why) {
   if (!sdlRender_) {
     *why = "no pixels to save with --no-render";
     return false;
   }
-  size_t slash = path.find_last_of('/');
-  if (slash != std::string::npos && slash > 0)
-    engine::fileIO().makeDirectories(path.substr(0, slash));
+  if (!makeShotFolder(path, why)) return false;
   engine::Director::getInstance()->render();
   if (!sdlRender_->saveScreenshot(path)) {
     *why = "cannot write " + path;

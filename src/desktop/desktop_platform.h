@@ -16,9 +16,9 @@
 #include <string>
 
 #include "autoplay/autoplay.h"
-#include "desktop/frame_pacer.h"
 #include "desktop/options.h"
 #include "engine/core/comfort_settings.h"
+#include "engine/core/frame_pacer.h"
 #include "engine/core/geometry.h"
 #include "script/script_runner.h"
 #include "script/state_dump.h"
@@ -100,7 +100,7 @@ class DesktopPlatform : public ScriptTarget {
   Options options_;
   DesktopHost* host_;
   EventLog* events_;
-  FramePacer pacer_;
+  engine::FramePacer pacer_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<engine::RenderBackend> render_;

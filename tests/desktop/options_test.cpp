@@ -70,6 +70,23 @@ TEST(Options, HelpSaysThatThePlayerTakesOverFromAutoplay) {
   EXPECT_NE(r.message.find("takes over"), std::string::npos) << r.message;
 }
 
+TEST(Options, HelpStatesTheLargestCounts) {
+  Options opt;
+  ParseResult r = parse({"--help"}, &opt);
+  EXPECT_NE(r.message.find("at most 1000000"), std::string::npos) << r.message;
+  EXPECT_NE(r.message.find("0 to 4294967295"), std::string::npos) << r.message;
+  EXPECT_NE(r.message.find("most 1000000 frames a command"), std::string::npos) << r.message;
+}
+
+TEST(Options, TheBoundsThemselvesAreAllowed) {
+  Options opt;
+  ParseResult r =
+      parse({"--frames", "1000000", "--seed", "4294967295", "--scale", "8", "--headless"}, &opt);
+  ASSERT_TRUE(r.run) << r.message;
+  EXPECT_EQ(opt.frames, 1000000);
+  EXPECT_EQ(*opt.seed, 4294967295L);
+}
+
 TEST(Options, NoRenderIsHeadless) {
   Options opt;
   ASSERT_TRUE(parse({"--no-render", "--frames", "3"}, &opt).run);
@@ -101,6 +118,15 @@ TEST(Options, MistakesGiveAClearMessageAndExitCodeTwo) {
       {{"--effects-volume", "50.5"}, "--effects-volume"},
       {{"--effects-volume", "1e2"}, "--effects-volume"},
       {{"--effects-volume"}, "--effects-volume"},
+      {{"--scale", "nan"}, "--scale"},
+      {{"--scale", "-nan"}, "--scale"},
+      {{"--scale", "inf"}, "--scale"},
+      {{"--scale", "NAN(1)"}, "--scale"},
+      {{"--frames", "1000001"}, "--frames"},
+      {{"--frames", "99999999999"}, "--frames"},
+      {{"--seed", "-1"}, "--seed"},
+      {{"--seed", "4294967296"}, "--seed"},
+      {{"--seed", "nan"}, "--seed"},
   };
   for (const Case& c : cases) {
     Options opt;
