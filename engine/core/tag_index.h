@@ -19,7 +19,7 @@ class TagIndex {
     Node* first = nullptr;
     Node* last = nullptr;
   };
-  /// The run of the tag, or nullptr when no child carries it. Inline: the world looks tags up
+  /// The run of the tag, or nullptr when no child carries it. Inline: scenes look tags up
   /// dozens of times a frame.
   Run* find(int tag) {
     size_t i = slotOf(tag);
