@@ -40,7 +40,7 @@ Session::Session() {
   engine::setLogLevel(engine::LogLevel::Off);
   engine::setAssetRoot(TIDELARK_ASSET_DIR);
   engine::setWallTime(1700000000);
-  engine::KeyValueStore::getInstance().setDirectory(saveDir_);
+  tl::PlayerStore().setDirectory(saveDir_);
   engine::Director* d = engine::Director::getInstance();
   d->reset();
   if (!d->getView()) d->setView(std::make_unique<engine::View>("Tidelark"));

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "desktop/settings_file.h"
 #include "engine/backends/null/null_backend.h"
 #include "engine/backends/sdl2/sdl_audio_backend.h"
 #include "engine/backends/sdl2/sdl_render_backend.h"
@@ -110,10 +111,12 @@ bool DesktopPlatform::open(std::string* error) {
   director->getView()->setFrameSize(float(width), float(height));
   director->setRenderBackend(render_.get());
 
+  loadComfortSettings();
   if (!options_.headless && !options_.mute) {
     auto audio = std::make_unique<engine::SdlAudioBackend>();
     if (audio->hasDevice()) audio_ = std::move(audio);
   }
+  if (audio_) audio_->setVolumes(comfort_.musicVolume, comfort_.effectsVolume);
   engine::AudioEngine::getInstance().setBackend(audio_.get());
   pacer_.reset();
   return true;
@@ -189,6 +192,27 @@ void DesktopPlatform::playerTakesOver() {
   if (!autoplay_.isEnabled()) return;
   autoplay_.setEnabled(false);
   engine::log("autoplay off: the player took over");
+}
+
+void DesktopPlatform::loadComfortSettings() {
+  // Without a save folder (tests) nothing is read or written.
+  comfort_ =
+      options_.saveDir.empty() ? engine::ComfortSettings{} : loadSettingsFile(options_.saveDir);
+  if (options_.musicVolume) comfort_.musicVolume = *options_.musicVolume;
+  if (options_.effectsVolume) comfort_.effectsVolume = *options_.effectsVolume;
+  if (options_.reducedFlash) comfort_.reducedFlash = true;
+  engine::setComfortSettings(comfort_);
+}
+
+// A volume key: the new value sounds at once and is kept for the next start.
+void DesktopPlatform::changeVolume(int* volume, int delta) {
+  const int next = engine::stepVolume(*volume, delta);
+  if (next == *volume) return;
+  *volume = next;
+  engine::setComfortSettings(comfort_);
+  if (audio_) audio_->setVolumes(comfort_.musicVolume, comfort_.effectsVolume);
+  engine::log("volumes: music %d, effects %d", comfort_.musicVolume, comfort_.effectsVolume);
+  if (!options_.saveDir.empty()) saveSettingsFile(options_.saveDir, comfort_);
 }
 
 void DesktopPlatform::toggleFullscreen() {
@@ -312,6 +336,18 @@ void DesktopPlatform::handleInput(const SDL_Event& e) {
         case SDLK_F11:
           toggleFullscreen();
           break;
+        case SDLK_LEFTBRACKET:
+        case SDLK_RIGHTBRACKET:
+          changeVolume(&comfort_.musicVolume, e.key.keysym.sym == SDLK_RIGHTBRACKET
+                                                  ? engine::ComfortSettings::kVolumeStep
+                                                  : -engine::ComfortSettings::kVolumeStep);
+          break;
+        case SDLK_MINUS:
+        case SDLK_EQUALS:
+          changeVolume(&comfort_.effectsVolume, e.key.keysym.sym == SDLK_EQUALS
+                                                    ? engine::ComfortSettings::kVolumeStep
+                                                    : -engine::ComfortSettings::kVolumeStep);
+          break;
         default:
           break;
       }
@@ -403,14 +439,37 @@ bool DesktopPlatform::step() {
   return true;
 }
 
+namespace {
+
+// Makes the picture's own folder when it alone is missing; a path two or more folders short is
+// more likely a typo than a wish, so nothing is built then.
+bool makeShotFolder(const std::string& path, std::string* why) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos || slash == 0) return true;
+  const std::string dir = path.substr(0, slash);
+  engine::FileIO& io = engine::fileIO();
+  if (io.exists(dir)) return true;
+  size_t up = dir.find_last_of('/');
+  const std::string parent = up == std::string::npos ? "." : up == 0 ? "/" : dir.substr(0, up);
+  if (!io.exists(parent)) {
+    *why = "cannot write " + path + ": the folder " + parent + " does not exist";
+    return false;
+  }
+  if (!io.makeDirectories(dir)) {
+    *why = "cannot make the folder " + dir;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool DesktopPlatform::screenshot(const std::string& path, std::string* why) {
   if (!sdlRender_) {
     *why = "no pixels to save with --no-render";
     return false;
   }
-  size_t slash = path.find_last_of('/');
-  if (slash != std::string::npos && slash > 0)
-    engine::fileIO().makeDirectories(path.substr(0, slash));
+  if (!makeShotFolder(path, why)) return false;
   engine::Director::getInstance()->render();
   if (!sdlRender_->saveScreenshot(path)) {
     *why = "cannot write " + path;

@@ -3,11 +3,9 @@
 #pragma once
 
 #include "host/host_services.h"
+#include "host/purchase_listener.h"
 
 namespace tl {
-
-class SceneGame;
-class SceneStageSelect;
 
 // Up-calls. Each is dropped silently when the host cannot be reached.
 void callJavaShowAds();
@@ -24,7 +22,8 @@ void callJavaInAppPurchase2();
 void callJavaInAppPurchase3();
 
 // Down-calls, as the host makes them (on the game thread). Each logs its line, then reaches
-// the current scene through g_SceneIndex and g_CurrentScene.
+// the current scene through g_SceneIndex and g_CurrentScene: nothing while g_CurrentScene is
+// null or g_SceneIndex names no scene kind.
 int nativeSetContentType(int value);
 void nativeCompleteInAppPurchaseCoin1();
 void nativeCompleteInAppPurchaseCoin2();
@@ -50,10 +49,10 @@ constexpr int kSceneIndexNone = 0;
 constexpr int kSceneIndexStageSelect = 1;
 constexpr int kSceneIndexGame = 2;
 
-/// A scene that just entered the stage receives the host's callbacks from now on. Typed so
-/// that g_CurrentScene always holds the very type g_SceneIndex names.
-void SetCurrentScene(SceneGame* scene);
-void SetCurrentScene(SceneStageSelect* scene);
+/// A scene that just entered the stage receives the host's callbacks from now on:
+/// g_CurrentScene names scene and g_SceneIndex its kind (kSceneIndexGame or
+/// kSceneIndexStageSelect); the callbacks go to listener, the scene's coin shop. Not owned.
+void SetCurrentScene(int sceneIndex, void* scene, PurchaseListener* listener);
 /// A scene leaving the stage, or destroyed, stops receiving them, unless a successor that
 /// entered first already took its place.
 void ForgetCurrentScene(const void* scene);

@@ -47,19 +47,24 @@ class ScriptRunner {
   ScriptRunner(ScriptTarget& target, EventLog& events);
   /// Runs every command in order; 0 when all held, 1 at the first failing line.
   int run(const std::vector<ScriptCommand>& commands);
+  /// Runs commands as the reader reads them; 1 at the first failing or unreadable line (the
+  /// reader's error() then says which; a failing one is reported here).
+  int run(ScriptReader& reader);
   /// Parses a whole script held in text, then runs it; nothing goes to out or err. A bad line
   /// stops it before anything runs. Frames carry on from earlier runs of this runner.
   ScriptResult runScript(const std::string& text);
   /// Frames stepped so far.
   uint64_t frame() const { return frame_; }
   /// Steps n frames; false when the window closed.
-  bool stepFrames(long n);
+  bool stepFrames(int64_t n);
   /// Writes the commands that change the game outside its input queue (set, clock, seed, host
   /// answers) to a recording as they run. Not owned; nullptr for none.
   void setRecorder(SessionRecorder* recorder) { recorder_ = recorder; }
 
  private:
-  bool execute(const ScriptCommand& c, std::string* why);
+  class Executor;
+  friend class Executor;
+  bool runOne(const ScriptCommand& c);
   bool tapAt(engine::Vec2 point, std::string* why);
   Json state();
   void emitDump(const std::string& line);

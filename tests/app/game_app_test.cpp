@@ -90,7 +90,7 @@ void SetRecordInMemory() {
 
 // The record as the next process would read it from the save folder.
 RecordSnapshot ReadBackFromDisk() {
-  engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+  engine::KeyValueStore& store = tl::PlayerStore();
   store.clearMemory();
   store.reload();
   ResetPlayerRecordToStaticStart();

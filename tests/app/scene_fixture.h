@@ -68,7 +68,7 @@ class SceneBridgeTest : public ::testing::Test {
   }
   /// The value on disk now (the store reopened from its file), keeping memory as it was.
   int StoredCoins() {
-    auto& store = engine::KeyValueStore::getInstance();
+    auto& store = tl::PlayerStore();
     auto kept = store.entries();
     store.reload();
     const int coins = store.getIntegerForKey("COIN", -1);

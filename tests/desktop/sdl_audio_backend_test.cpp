@@ -111,6 +111,29 @@ TEST_F(SdlAudioBackendTest, MusicTheGamePausedStaysPausedAfterTheWindowReturns) 
   EXPECT_FALSE(Mix_PausedMusic());
 }
 
+TEST_F(SdlAudioBackendTest, ThePlayersVolumesScaleTheGamesGainAndSurviveHiding) {
+  audio_->playMusic("tone.wav", true);
+  unsigned effect = audio_->playEffect("tone.wav", true, 1, 0, 0.5f);
+  int channel = int(effect) - 1;
+  audio_->setVolumes(50, 25);
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+  EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME / 8) << "a playing effect follows at once";
+  unsigned later = audio_->playEffect("tone.wav", false, 1, 0, 1);
+  EXPECT_EQ(Mix_Volume(int(later) - 1, -1), MIX_MAX_VOLUME / 4);
+
+  audio_->pauseAll();
+  audio_->setVolumes(100, 100);
+  EXPECT_EQ(Mix_VolumeMusic(-1), 0) << "a volume change while hidden stays silent";
+  EXPECT_EQ(Mix_Volume(channel, -1), 0);
+  audio_->resumeAll();
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+  EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME / 2);
+
+  audio_->setVolumes(0, 0);
+  EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+  EXPECT_EQ(Mix_Volume(channel, -1), 0);
+}
+
 TEST_F(SdlAudioBackendTest, AMissingFileIsSkipped) {
   setLogToStderr(false);
   audio_->playMusic("no/such.wav", true);

@@ -5,6 +5,7 @@
 
 #include "engine/core/inspect.h"
 #include "engine_fixture.h"
+#include "record/player_record.h"
 
 namespace tl::engine::test {
 namespace {
@@ -50,8 +51,8 @@ class DemoApp : public Application {
   }
   void applicationDidEnterBackground() override {
     Director::getInstance()->stopAnimation();
-    KeyValueStore::getInstance().setIntegerForKey("SEEN", 1);
-    KeyValueStore::getInstance().flush();
+    tl::PlayerStore().setIntegerForKey("SEEN", 1);
+    tl::PlayerStore().flush();
   }
   void applicationWillEnterForeground() override { Director::getInstance()->startAnimation(); }
 };

@@ -41,8 +41,8 @@ class JvmBridgeTest : public ::testing::Test {
     engine::setLogToStderr(false);
     engine::takeCapturedLog();
     engine::setAssetRoot(TIDELARK_ASSET_DIR);
-    engine::KeyValueStore::getInstance().clearMemory();
-    engine::KeyValueStore::getInstance().setDirectory(saveDir_);
+    tl::PlayerStore().clearMemory();
+    tl::PlayerStore().setDirectory(saveDir_);
     ResetPlayerRecordToStaticStart();
     LoadPlayerRecord();
     g_firstGift = true;
@@ -55,7 +55,7 @@ class JvmBridgeTest : public ::testing::Test {
   void TearDown() override {
     engine::Director::getInstance()->reset();
     ResetPlayerRecordToStaticStart();
-    engine::KeyValueStore::getInstance().clearMemory();
+    tl::PlayerStore().clearMemory();
     engine::setLogCapture(false);
     engine::setLogToStderr(true);
     std::error_code ec;

@@ -100,14 +100,34 @@ void SdlAudioBackend::playMusic(const std::string& path, bool loop) {
   Mix_PlayMusic(m, loop ? -1 : 1);
   musicPausedByGame_ = false;
   musicHeldByUs_ = false;
-  if (hidden_) holdMusic();
+  if (hidden_)
+    holdMusic();
+  else
+    Mix_VolumeMusic(musicVolume());
 }
 
 // Pauses the music for the hidden window and keeps it silent even if the library dropped the pause.
 void SdlAudioBackend::holdMusic() {
   Mix_PauseMusic();
-  Mix_VolumeMusic(0);
   musicHeldByUs_ = true;
+  Mix_VolumeMusic(musicVolume());
+}
+
+int SdlAudioBackend::musicVolume() const {
+  return musicHeldByUs_ ? 0 : MIX_MAX_VOLUME * musicPercent_ / 100;
+}
+
+int SdlAudioBackend::channelVolume(int channel) const {
+  if (channelHeld_[size_t(channel)]) return 0;
+  return int(float(MIX_MAX_VOLUME) * channelGain_[size_t(channel)] * float(effectsPercent_) / 100);
+}
+
+void SdlAudioBackend::setVolumes(int musicPercent, int effectsPercent) {
+  musicPercent_ = std::clamp(musicPercent, 0, 100);
+  effectsPercent_ = std::clamp(effectsPercent, 0, 100);
+  if (!open_) return;
+  Mix_VolumeMusic(musicVolume());
+  for (int channel = 0; channel < kChannels; ++channel) Mix_Volume(channel, channelVolume(channel));
 }
 
 void SdlAudioBackend::pauseMusic() {
@@ -116,7 +136,7 @@ void SdlAudioBackend::pauseMusic() {
   musicPausedByGame_ = true;
   if (musicHeldByUs_) {
     musicHeldByUs_ = false;  // the game wants it paused; resumeAll must not undo that
-    Mix_VolumeMusic(musicVolume_);
+    Mix_VolumeMusic(musicVolume());
   }
 }
 
@@ -134,8 +154,8 @@ void SdlAudioBackend::stopMusic() {
   if (!open_) return;
   Mix_HaltMusic();
   musicPausedByGame_ = false;
-  if (musicHeldByUs_) Mix_VolumeMusic(musicVolume_);
   musicHeldByUs_ = false;
+  Mix_VolumeMusic(musicVolume());
 }
 
 void SdlAudioBackend::preloadEffect(const std::string& path) {
@@ -154,9 +174,9 @@ unsigned SdlAudioBackend::playEffect(const std::string& path, bool loop, float p
   auto left = Uint8(255 * std::min(1.0f, 1.0f - pan));
   auto right = Uint8(255 * std::min(1.0f, 1.0f + pan));
   Mix_SetPanning(channel, left, right);
-  channelVolume_[size_t(channel)] = int(MIX_MAX_VOLUME * std::clamp(gain, 0.0f, 1.0f));
+  channelGain_[size_t(channel)] = std::clamp(gain, 0.0f, 1.0f);
   channelHeld_[size_t(channel)] = hidden_;
-  Mix_Volume(channel, hidden_ ? 0 : channelVolume_[size_t(channel)]);
+  Mix_Volume(channel, channelVolume(channel));
   if (hidden_) Mix_Pause(channel);
   return unsigned(channel) + 1;
 }
@@ -172,8 +192,8 @@ void SdlAudioBackend::pauseAll() {
   for (int channel = 0; channel < kChannels; ++channel) {
     if (!Mix_Playing(channel)) continue;
     Mix_Pause(channel);
-    Mix_Volume(channel, 0);
     channelHeld_[size_t(channel)] = true;
+    Mix_Volume(channel, channelVolume(channel));
   }
   if (Mix_PlayingMusic() && !musicPausedByGame_) holdMusic();
 }
@@ -185,14 +205,14 @@ void SdlAudioBackend::resumeAll() {
   for (int channel = 0; channel < kChannels; ++channel) {
     if (!channelHeld_[size_t(channel)]) continue;
     channelHeld_[size_t(channel)] = false;
-    Mix_Volume(channel, channelVolume_[size_t(channel)]);
+    Mix_Volume(channel, channelVolume(channel));
     Mix_Resume(channel);
   }
   if (musicHeldByUs_) {
-    Mix_VolumeMusic(musicVolume_);
+    musicHeldByUs_ = false;
+    Mix_VolumeMusic(musicVolume());
     Mix_ResumeMusic();
   }
-  musicHeldByUs_ = false;
 }
 
 }  // namespace tl::engine
