@@ -1,0 +1,70 @@
+// The canvas backend's looks on a small fixture: a 2 x 1 image (a white and a black pixel) drawn
+// large through the page's own draw call, then single pixels read back. Tint, opacity, additive
+// blending, mirroring and plain rectangles each change known pixels in a known way.
+'use strict';
+const assert = require('assert');
+const {setUp, openPage, runCases} = require('./support');
+
+const STRIDE = 23;
+// One record: kind 0 image / 1 rectangle, destination (top left, y down), colour, flags.
+function record({kind = 0, x = 100, y = 100, w = 200, h = 100, rgba = [255, 255, 255, 255],
+                 flags = 0}) {
+  const r = new Array(STRIDE).fill(0);
+  r[0] = kind;
+  r[1] = 999;  // the fixture's texture id
+  [r[6], r[7], r[8], r[9]] = [x, y, w, h];
+  [r[10], r[11], r[12], r[13]] = rgba;
+  r[14] = flags;
+  return r;
+}
+
+// Draws the records over a clear colour and reads the pixels at the given points.
+function drawAndRead(page, records, clear, points) {
+  return page.evaluate(async (recs, clearColour, at) => {
+    if (!TLW.images.fixture) {
+      const data = new ImageData(new Uint8ClampedArray([255, 255, 255, 255, 0, 0, 0, 255]), 2, 1);
+      TLW.images.fixture = await createImageBitmap(data);
+      TLW.textures[999] = 'fixture';
+    }
+    TLW.draw(Float32Array.from(recs.flat()), recs.length, [], clearColour);
+    const ctx = TLW.canvas.getContext('2d');
+    return at.map(([x, y]) => Array.from(ctx.getImageData(x, y, 1, 1).data.slice(0, 3)));
+  }, records, clear, points);
+}
+
+function near(actual, expected, what) {
+  const off = actual.some((v, i) => Math.abs(v - expected[i]) > 3);
+  assert.ok(!off, `${what}: saw ${JSON.stringify(actual)}, expected ${JSON.stringify(expected)}`);
+}
+
+// Points well inside the left (white) and right (black) halves of the default box.
+const LEFT = [140, 150], RIGHT = [260, 150], OUTSIDE = [50, 50];
+
+(async () => {
+  const env = await setUp();
+  let page;
+  try {
+    page = await openPage(env.browser, env.server.url + '?manual&nosw');
+    const cases = [
+      ['as it is', [record({})], 'rgb(0,0,255)',
+       [[LEFT, [255, 255, 255]], [RIGHT, [0, 0, 0]], [OUTSIDE, [0, 0, 255]]]],
+      ['tinted: the colour multiplies the image', [record({rgba: [255, 128, 0, 255]})], 'rgb(0,0,0)',
+       [[LEFT, [255, 128, 0]], [RIGHT, [0, 0, 0]]]],
+      ['half opaque over the clear colour', [record({rgba: [255, 255, 255, 128]})], 'rgb(0,0,255)',
+       [[LEFT, [128, 128, 255]], [RIGHT, [0, 0, 127]]]],
+      ['additive adds to what is below', [record({rgba: [255, 0, 0, 255], flags: 1})],
+       'rgb(0,100,0)', [[LEFT, [255, 100, 0]], [RIGHT, [0, 100, 0]]]],
+      ['mirrored across x', [record({flags: 2})], 'rgb(0,0,255)',
+       [[LEFT, [0, 0, 0]], [RIGHT, [255, 255, 255]]]],
+      ['a plain rectangle', [record({kind: 1, rgba: [10, 200, 30, 255]})], 'rgb(0,0,0)',
+       [[LEFT, [10, 200, 30]], [RIGHT, [10, 200, 30]]]],
+    ];
+    await runCases('looks', cases.map(([what, records, clear, checks]) => [what, async () => {
+      const seen = await drawAndRead(page, records, clear, checks.map((c) => c[0]));
+      checks.forEach(([at, expected], i) => near(seen[i], expected, `${what} at ${at}`));
+    }]));
+    assert.deepStrictEqual(page.errors, []);
+  } finally {
+    await env.done();
+  }
+})();
