@@ -50,8 +50,8 @@ Page* gPage = nullptr;
 
 extern "C" {
 
-/// Starts the game. manual: only scripts step frames; seed < 0: none; saving: this tab holds
-/// the save; sound: Web Audio is there.
+/// Starts the game. manual: only scripts step frames; seed < 0: none; saving: 1 this tab holds
+/// the save, 0 another tab does, -1 the browser keeps no storage; sound: Web Audio is there.
 EMSCRIPTEN_KEEPALIVE int tl_web_start(int manual, int seed, int storeGrant, int saving, int sound) {
   if (gPage) return 0;
   gPage = new Page();
@@ -62,8 +62,10 @@ EMSCRIPTEN_KEEPALIVE int tl_web_start(int manual, int seed, int storeGrant, int 
   if (page.manual) tl::engine::setWallTime(std::time(nullptr));
   page.files = std::make_unique<tl::engine::StorageFileIO>(kSaveFolder, &page.storage,
                                                            &tl::engine::systemFileIO());
-  page.files->setSaving(saving != 0);
-  if (!saving) tl::engine::log("web: another tab holds the save; this one plays without saving");
+  page.files->setSaving(saving == 1);
+  if (saving == 0)
+    tl::engine::log("web: another tab holds the save; this one plays without saving");
+  if (saving < 0) tl::engine::log("web: the browser keeps no storage; playing without saving");
   tl::engine::setFileIO(page.files.get());
   tl::engine::setAssetRoot(kAssetFolder);
   tl::PlayerStore().setDirectory(kSaveFolder);

@@ -230,7 +230,8 @@
     api.saving = saving;
     if (storage && !saving) say('Tidelark is open in another tab: this one plays without saving.');
     TLW.canvas = canvas;
-    Module._tl_web_start(manual ? 1 : 0, seed, storeGrant ? 1 : 0, saving ? 1 : 0, AudioCtor ? 1 : 0);
+    Module._tl_web_start(manual ? 1 : 0, seed, storeGrant ? 1 : 0, !storage ? -1 : saving ? 1 : 0,
+                         AudioCtor ? 1 : 0);
     started = true;
     api.firstFrameAt = performance.now();
     loading.style.display = 'none';
