@@ -1,13 +1,21 @@
 // Installable and offline: after one visit the service worker holds the page, the code and the
-// assets of this build, so with the server gone a reload starts the game and a run plays.
+// assets of this build, so with the server gone a reload starts the game and a run plays; a new
+// build's service worker replaces the old cache.
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
-const {SITE, setUp, openPage, play, waitReady, runCases} = require('./support');
+const {SITE, launchBrowser, openPage, play, waitReady, runCases} = require('./support');
+const {startServer} = require('../../src/web/serve.js');
 
 (async () => {
-  const env = await setUp();
+  // A copy of the site, so that a "new build" can be made by changing its service worker.
+  const site = fs.mkdtempSync(path.join(os.tmpdir(), 'tidelark-site-'));
+  fs.cpSync(SITE, site, {recursive: true});
+  const server = await startServer(site, 0);
+  const browser = await launchBrowser();
+  const env = {server, browser};
   let page;
   try {
     await runCases('offline', [
@@ -24,6 +32,18 @@ const {SITE, setUp, openPage, play, waitReady, runCases} = require('./support');
         assert.strictEqual(manifest.orientation, 'landscape');
         assert.ok(manifest.icons.some((i) => i.sizes === '512x512'));
       }],
+      ['a new build replaces the cache', async () => {
+        const sw = path.join(site, 'sw.js');
+        const next = 'next-build-0001';
+        fs.writeFileSync(sw, fs.readFileSync(sw, 'utf8').replace(/const VERSION = '[^']*'/,
+                                                                  `const VERSION = '${next}'`));
+        await page.reload();
+        await waitReady(page);
+        await page.waitForFunction(async (name) => {
+          const names = await caches.keys();
+          return names.length === 1 && names[0] === name;
+        }, {timeout: 60000}, 'tidelark-' + next);
+      }],
       ['with the server gone a reload starts the game and a run plays', async () => {
         await env.server.close();
         await page.setOfflineMode(true);
@@ -36,6 +56,8 @@ const {SITE, setUp, openPage, play, waitReady, runCases} = require('./support');
       }],
     ]);
   } finally {
-    await env.done();
+    await browser.close();
+    await server.close();
+    fs.rmSync(site, {recursive: true, force: true});
   }
 })();
