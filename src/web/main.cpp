@@ -1,10 +1,11 @@
 // The browser program: the game in a page. The page's script (page.js) loads the code and the
-// assets, decodes every image and sound, then starts the game here and drives it: display
+// assets, decodes every image, sound and the font, then starts the game here and drives it: display
 // frames, input, visibility, and scripts through window.tidelark.runScript.
 #include <emscripten/emscripten.h>
 
 #include <ctime>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "app/game_app.h"
@@ -21,6 +22,7 @@
 #include "record/player_record.h"
 #include "scenes/game/run_seed.h"
 #include "script/recording_host.h"
+#include "script/script_runner.h"
 #include "script/state_dump.h"
 #include "web/page_script.h"
 #include "web/web_platform.h"
@@ -40,6 +42,9 @@ struct Page {
   std::unique_ptr<tl::desktop::RecordingHost> recorder;
   std::unique_ptr<tl::desktop::EventLog> events;
   std::unique_ptr<tl::web::WebPlatform> platform;
+  // Scripts run through one runner, so frames count on from one script to the next.
+  std::ostringstream unusedOut, unusedErr;
+  std::unique_ptr<tl::desktop::ScriptRunner> runner;
   bool manual = false;
   std::string scriptResult;
 };
@@ -78,6 +83,8 @@ EMSCRIPTEN_KEEPALIVE int tl_web_start(int manual, int seed, int storeGrant, int 
   tl::setHostServices(page.recorder.get());
   page.events = std::make_unique<tl::desktop::EventLog>(page.recorder.get());
   page.platform = std::make_unique<tl::web::WebPlatform>(page.host.get(), page.events.get());
+  page.runner = std::make_unique<tl::desktop::ScriptRunner>(*page.platform, *page.events,
+                                                            page.unusedOut, page.unusedErr);
 
   auto* director = tl::engine::Director::getInstance();
   if (!director->getView())
@@ -130,11 +137,11 @@ EMSCRIPTEN_KEEPALIVE void tl_web_visibility(int visible) {
 /// Runs a script; the JSON result stays valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* tl_web_run_script(const char* text) {
   if (!gPage)
-    return "{\"status\":\"invalid\",\"dumps\":[],\"errors\":[\"the game has not started\"]}";
+    return "{\"status\":\"failed\",\"dumps\":[],\"errors\":[\"the game has not started\"]}";
   Page& page = *gPage;
   const bool hadClock = tl::engine::isWallTimeSet();
   if (!hadClock) tl::engine::setWallTime(std::time(nullptr));
-  page.scriptResult = tl::web::runPageScript(text ? text : "", *page.platform, *page.events);
+  page.scriptResult = tl::web::scriptResultJson(page.runner->runScript(text ? text : ""));
   // In real time the system clock comes back after the script; in manual mode scripts own it.
   if (!page.manual) tl::engine::useSystemWallTime();
   page.platform->draw();

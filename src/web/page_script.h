@@ -1,17 +1,14 @@
-// Scripts in the page: the desktop's script language run against the page's platform, with the
-// result as one JSON text: {"status", "dumps", "errors"} (each dump the desktop's dump object).
+// Scripts in the page: the result of the desktop's script runner as the JSON text that
+// window.tidelark.runScript resolves to: {"status", "dumps", "errors"}, each dump the desktop's
+// dump object, status "passed" or "failed".
 #pragma once
 
 #include <string>
 
 #include "script/script_runner.h"
-#include "script/state_dump.h"
 
 namespace tl::web {
 
-/// Parses and runs text; status is "passed", "failed" (a command failed) or "invalid" (a line
-/// did not parse, nothing ran).
-std::string runPageScript(const std::string& text, desktop::ScriptTarget& target,
-                          desktop::EventLog& events);
+std::string scriptResultJson(const desktop::ScriptResult& result);
 
 }  // namespace tl::web
