@@ -58,9 +58,7 @@ async function setUp(extraArgs) {
 async function openPage(browser, url, {viewport = {width: 1024, height: 640}, touch = false} = {}) {
   const page = await browser.newPage();
   page.errors = [];
-  page.consoleLines = [];
   page.on('pageerror', (e) => page.errors.push(e.message));
-  page.on('console', (m) => page.consoleLines.push(m.text()));
   await page.setViewport({...viewport, hasTouch: touch, isMobile: touch});
   await page.goto(url);
   await waitReady(page);
