@@ -34,6 +34,8 @@ ParseResult parseOptions(int argc, const char* const* argv, Options* out) {
       ->type_name("F")
       ->check(CLI::Range(0.25f, 8.0f))
       ->capture_default_str();
+  app.add_flag("--stretch", opt.stretch,
+               "Stretch the picture over the whole window (no bars; the proportions follow it)");
   app.add_option("--seed", seed, "Seed every run's random generator with N (replays)")
       ->type_name("N");
   app.add_option("--log-level", logLevel, std::string("Console log level: ") + kLogLevels)

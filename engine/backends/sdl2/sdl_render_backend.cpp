@@ -271,10 +271,20 @@ void SdlRenderBackend::render(const DrawList& list) {
 void SdlRenderBackend::present() {
   if (!canvas_ || !present_) return;
   SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, bars_.r, bars_.g, bars_.b, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);  // exact fit: both axes stretched
+  const SDL_Rect area{areaX_, areaY_, areaW_, areaH_};
+  SDL_RenderCopy(renderer_, canvas_, nullptr, areaW_ > 0 && areaH_ > 0 ? &area : nullptr);
   SDL_RenderPresent(renderer_);
+}
+
+void SdlRenderBackend::setPresentArea(int x, int y, int w, int h, Color4B bars) {
+  areaX_ = x;
+  areaY_ = y;
+  areaW_ = w;
+  areaH_ = h;
+  bars_ = bars;
 }
 
 bool SdlRenderBackend::saveScreenshot(const std::string& path) {

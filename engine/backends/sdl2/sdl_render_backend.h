@@ -1,5 +1,6 @@
 // SDL2 render backend: draws the engine's draw list with SDL_Renderer into a canvas of the
-// design size, which is then stretched to the window (exact fit) or kept off screen.
+// design size, which is then shown in the window (stretched, or in an area the platform chose
+// with bars around it) or kept off screen.
 //
 // Implemented: textured quads with source cropping (progress bars), tint and opacity, mirrored
 // quads (negative sizes), plain coloured rectangles, additive quads (particles); text lines in
@@ -48,6 +49,9 @@ class SdlRenderBackend : public RenderBackend {
   bool saveScreenshot(const std::string& path) override;
   /// Shows the last canvas again (after a resize or an expose, without a new frame).
   void present();
+  /// Where present() puts the canvas in the renderer's output (pixels, origin top left); the rest
+  /// is filled with the bars colour. An empty area (the default) stretches it over the output.
+  void setPresentArea(int x, int y, int w, int h, Color4B bars);
   /// Text textures now cached (tests).
   size_t cachedTextCount() const { return textCache_.size(); }
 
@@ -69,6 +73,8 @@ class SdlRenderBackend : public RenderBackend {
   bool ownsRenderer_ = false;
   bool present_ = false;
   Size design_;
+  int areaX_ = 0, areaY_ = 0, areaW_ = 0, areaH_ = 0;
+  Color4B bars_{0, 0, 0, 255};
   SDL_Texture* canvas_ = nullptr;
   std::unordered_map<uint32_t, SDL_Texture*> textures_;  // by Texture::id; nullptr: undecodable
   std::unordered_map<std::string, CachedText> textCache_;
