@@ -215,12 +215,7 @@ static void copyCropped(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_
     SDL_QueryTexture(texture, nullptr, nullptr, &part.w, &part.h);
   }
   if (!cropToCanvas(&part, &dest, flip, canvas)) return;
-  // The software renderer takes its rotating path for any copy with flip or angle arguments,
-  // even none: several times slower than a plain copy.
-  if (flip == SDL_FLIP_NONE)
-    SDL_RenderCopyF(renderer, texture, &part, &dest);
-  else
-    SDL_RenderCopyExF(renderer, texture, &part, &dest, 0, nullptr, SDL_RendererFlip(flip));
+  SDL_RenderCopyExF(renderer, texture, &part, &dest, 0, nullptr, SDL_RendererFlip(flip));
 }
 
 void SdlRenderBackend::drawQuad(const DrawItem& item) {
@@ -246,7 +241,7 @@ void SdlRenderBackend::drawQuad(const DrawItem& item) {
   bool whole = src.w <= 0 || src.h <= 0;  // no source rectangle: the whole image
   const bool allOf = whole || (image.pixels && src.x == 0 && src.y == 0 &&
                                src.w == image.pixels->w && src.h == image.pixels->h);
-  if (scaledCopies_ && blend == SDL_BLENDMODE_NONE && allOf && flip == 0 && image.pixels) {
+  if (blend == SDL_BLENDMODE_NONE && allOf && flip == 0 && image.pixels) {
     if (SDL_Texture* scaled = scaledToDest(item.textureId, image, dest)) {
       texture = scaled;
       whole = true;

@@ -55,8 +55,6 @@ class SdlRenderBackend : public RenderBackend {
   /// Where present() puts the canvas in the renderer's output (pixels, origin top left); the rest
   /// is filled with the bars colour. An empty area (the default) stretches it over the output.
   void setPresentArea(int x, int y, int w, int h, Color4B bars);
-  /// Whether opaque images drawn scaled use a copy scaled once (default on; off for comparisons).
-  void setScaledCopies(bool on) { scaledCopies_ = on; }
   /// Scaled copies of images now kept (tests).
   size_t scaledCopyCount() const {
     size_t n = 0;
@@ -101,7 +99,6 @@ class SdlRenderBackend : public RenderBackend {
   SDL_Texture* canvas_ = nullptr;
   std::unordered_map<uint32_t, Image> textures_;       // by Texture::id
   std::unordered_map<uint64_t, CachedScaled> scaled_;  // by id, width and height
-  bool scaledCopies_ = true;
   std::unordered_map<std::string, CachedText> textCache_;
   FontLibrary fonts_;
   uint64_t frame_ = 0;
