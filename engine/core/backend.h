@@ -35,6 +35,11 @@ class AudioBackend {
   /// Platform-level silence while the window is hidden (not a game call).
   virtual void pauseAll() {}
   virtual void resumeAll() {}
+  /// The player's music and effects volumes, 0..100, over the game's own gain (not a game call).
+  virtual void setVolumes(int musicPercent, int effectsPercent) {
+    (void)musicPercent;
+    (void)effectsPercent;
+  }
 };
 
 }  // namespace tl::engine

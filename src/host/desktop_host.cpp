@@ -14,8 +14,6 @@ namespace {
 
 constexpr const char* kScoreKey = "LEADERBOARD";
 constexpr const char* kAchievementKeyPrefix = "ACHIEVEMENT";
-constexpr const char* kAchievementMethodPrefix = "callJavaAchievementUpdate";
-constexpr const char* kPurchaseMethodPrefix = "callJavaInAppPurchase";
 constexpr int kItemsAchievement = 3;
 constexpr int kItemsAchievementSteps = 50;
 constexpr size_t kMaxRecordBytes = 4096;
@@ -44,23 +42,16 @@ DesktopHost::DesktopHost(std::string directory, StoreMode mode)
   load();
 }
 
-void DesktopHost::upCall(const char* name, bool hasArg, int arg) {
-  const std::string method = name;
-  if (method == "callJavaShowAds") {
-    engine::log("desktop host: show ads");
-  } else if (method == "callJavaHideAds") {
-    engine::log("desktop host: hide ads");
-  } else if (method == "callJavaLeaderBoardSubmitScore" && hasArg) {
-    submitScore(arg);
-  } else if (method == "callJavaLeaderBoardDisplay") {
-    engine::log("desktop host: leaderboard, best score %d", bestScore_);
-  } else if (int a = suffixIndex(name, kAchievementMethodPrefix, kAchievementCount); a && hasArg) {
-    reportAchievement(a, arg);
-  } else if (int p = suffixIndex(name, kPurchaseMethodPrefix, 3); p && !hasArg) {
-    requestPurchase(p);
-  } else {
-    engine::log("desktop host: unknown up-call %s dropped", name);
-  }
+void DesktopHost::callJavaShowAds() {
+  engine::log("desktop host: show ads");
+}
+
+void DesktopHost::callJavaHideAds() {
+  engine::log("desktop host: hide ads");
+}
+
+void DesktopHost::callJavaLeaderBoardDisplay() {
+  engine::log("desktop host: leaderboard, best score %d", bestScore_);
 }
 
 void DesktopHost::pump() {
@@ -177,20 +168,8 @@ void DesktopHost::save() {
   for (int i = 1; i <= kAchievementCount; ++i) {
     out << kAchievementKeyPrefix << i << ' ' << progress_[i - 1] << '\n';
   }
-  const std::string text = out.str();
-  const std::string temp = path + ".tmp";
-  engine::FileIO& io = engine::fileIO();
   // Written aside and renamed, so a kill mid-write leaves the previous file whole.
-  bool ok = io.makeDirectories(directory_);
-  const int fd = ok ? io.openForWrite(temp) : -1;
-  ok = fd >= 0;
-  if (ok) {
-    ok = io.write(fd, reinterpret_cast<const uint8_t*>(text.data()), text.size()) && io.fsync(fd);
-    ok = io.close(fd) && ok;
-  }
-  ok = ok && io.rename(temp, path) && io.syncDirectory(directory_);
-  if (!ok) {
-    io.remove(temp);
+  if (!engine::replaceFile(engine::fileIO(), directory_, path, out.str())) {
     engine::log("desktop host: could not write %s; kept in memory", path.c_str());
   }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/sdl2/mix_guard.h"
 #include "engine/core/file_io.h"
 #include "engine/core/log.h"
 
@@ -50,27 +51,60 @@ class SdlAudioBackendTest : public ::testing::Test {
     std::string cmd = "rm -rf '" + dir_ + "'";
     (void)std::system(cmd.c_str());
   }
+  // The volume a sound at full gain is mixed at: with the guard's headroom.
+  int full() const { return int(MIX_MAX_VOLUME * audio_->mixHeadroom()); }
   std::string dir_;
   std::unique_ptr<SdlAudioBackend> audio_;
 };
 
+TEST_F(SdlAudioBackendTest, MixesWithHeadroomForTheGuardOn16BitOutput) {
+  EXPECT_FLOAT_EQ(audio_->mixHeadroom(), kMixHeadroom);
+  audio_->playMusic("tone.wav", true);
+  EXPECT_EQ(Mix_VolumeMusic(-1), int(MIX_MAX_VOLUME * kMixHeadroom));
+}
+
+// SDL_mixer's own paused flag for a channel is a tick count that reads 0 in the first
+// millisecond, so the checks here are the backend's state and the volumes it holds.
 TEST_F(SdlAudioBackendTest, HidingTheWindowSilencesEverythingAndShowingItResumes) {
   audio_->playMusic("tone.wav", true);
   unsigned effect = audio_->playEffect("tone.wav", true, 1.5f, -0.5f, 0.5f);
   ASSERT_NE(effect, 0u);
   int channel = int(effect) - 1;
-  EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME / 2) << "gain sets the channel volume";
+  EXPECT_EQ(Mix_Volume(channel, -1), full() / 2) << "gain sets the channel volume";
 
   audio_->pauseAll();
+  EXPECT_TRUE(audio_->musicPaused());
   EXPECT_TRUE(Mix_PausedMusic());
-  EXPECT_TRUE(Mix_Paused(channel));
+  EXPECT_EQ(Mix_VolumeMusic(-1), 0) << "hidden music is silent";
+  EXPECT_TRUE(audio_->effectPaused(effect));
+  EXPECT_EQ(Mix_Volume(channel, -1), 0) << "a hidden effect is silent";
   unsigned whileHidden = audio_->playEffect("tone.wav", false, 1, 0, 1);
   ASSERT_NE(whileHidden, 0u);
-  EXPECT_TRUE(Mix_Paused(int(whileHidden) - 1)) << "nothing starts sounding while hidden";
+  EXPECT_TRUE(audio_->effectPaused(whileHidden)) << "nothing starts sounding while hidden";
+  EXPECT_EQ(Mix_Volume(int(whileHidden) - 1, -1), 0);
 
   audio_->resumeAll();
+  EXPECT_FALSE(audio_->musicPaused());
   EXPECT_FALSE(Mix_PausedMusic());
-  EXPECT_FALSE(Mix_Paused(channel));
+  EXPECT_EQ(Mix_VolumeMusic(-1), full());
+  EXPECT_FALSE(audio_->effectPaused(effect));
+  EXPECT_EQ(Mix_Volume(channel, -1), full() / 2) << "the game's gain comes back";
+  EXPECT_FALSE(audio_->effectPaused(whileHidden));
+  EXPECT_EQ(Mix_Volume(int(whileHidden) - 1, -1), full());
+}
+
+TEST_F(SdlAudioBackendTest, MusicTheGameResumesWhileHiddenWaitsForTheWindow) {
+  audio_->playMusic("tone.wav", true);
+  audio_->pauseMusic();
+  audio_->pauseAll();
+  audio_->resumeMusic();
+  EXPECT_TRUE(audio_->musicPaused());
+  EXPECT_TRUE(Mix_PausedMusic());
+  EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+  audio_->resumeAll();
+  EXPECT_FALSE(audio_->musicPaused());
+  EXPECT_FALSE(Mix_PausedMusic());
+  EXPECT_EQ(Mix_VolumeMusic(-1), full());
 }
 
 TEST_F(SdlAudioBackendTest, MusicTheGamePausedStaysPausedAfterTheWindowReturns) {
@@ -78,9 +112,35 @@ TEST_F(SdlAudioBackendTest, MusicTheGamePausedStaysPausedAfterTheWindowReturns) 
   audio_->pauseMusic();
   audio_->pauseAll();
   audio_->resumeAll();
+  EXPECT_TRUE(audio_->musicPaused());
   EXPECT_TRUE(Mix_PausedMusic()) << "the platform must not undo the game's own pause";
+  EXPECT_EQ(Mix_VolumeMusic(-1), full());
   audio_->resumeMusic();
+  EXPECT_FALSE(audio_->musicPaused());
   EXPECT_FALSE(Mix_PausedMusic());
+}
+
+TEST_F(SdlAudioBackendTest, ThePlayersVolumesScaleTheGamesGainAndSurviveHiding) {
+  audio_->playMusic("tone.wav", true);
+  unsigned effect = audio_->playEffect("tone.wav", true, 1, 0, 0.5f);
+  int channel = int(effect) - 1;
+  audio_->setVolumes(50, 25);
+  EXPECT_EQ(Mix_VolumeMusic(-1), full() / 2);
+  EXPECT_EQ(Mix_Volume(channel, -1), full() / 8) << "a playing effect follows at once";
+  unsigned later = audio_->playEffect("tone.wav", false, 1, 0, 1);
+  EXPECT_EQ(Mix_Volume(int(later) - 1, -1), full() / 4);
+
+  audio_->pauseAll();
+  audio_->setVolumes(100, 100);
+  EXPECT_EQ(Mix_VolumeMusic(-1), 0) << "a volume change while hidden stays silent";
+  EXPECT_EQ(Mix_Volume(channel, -1), 0);
+  audio_->resumeAll();
+  EXPECT_EQ(Mix_VolumeMusic(-1), full());
+  EXPECT_EQ(Mix_Volume(channel, -1), full() / 2);
+
+  audio_->setVolumes(0, 0);
+  EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+  EXPECT_EQ(Mix_Volume(channel, -1), 0);
 }
 
 TEST_F(SdlAudioBackendTest, AMissingFileIsSkipped) {

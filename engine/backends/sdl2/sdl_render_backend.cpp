@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "engine/core/draw_list.h"
+#include "engine/core/file_io.h"
 #include "engine/core/log.h"
 #include "engine/core/texture_cache.h"
 
@@ -357,6 +360,29 @@ void SdlRenderBackend::setPresentArea(int x, int y, int w, int h, Color4B bars) 
   bars_ = bars;
 }
 
+namespace {
+
+// The PNG is made in memory and written through the file seam, so a full disk or a failed
+// close is seen: SDL's own file writer drops both.
+bool writePng(SDL_Surface* shot, const std::string& path) {
+  // Room for an incompressible image: the pixels, a filter byte a row, and the zlib framing.
+  std::vector<uint8_t> png(size_t(shot->h) * (size_t(shot->pitch) + 1) * 102 / 100 + 65536);
+  SDL_RWops* mem = SDL_RWFromMem(png.data(), int(png.size()));
+  if (!mem) return false;
+  bool ok = IMG_SavePNG_RW(shot, mem, 0) == 0;
+  const Sint64 size = SDL_RWtell(mem);
+  SDL_RWclose(mem);
+  if (!ok || size <= 0) return false;
+  FileIO& io = fileIO();
+  int fd = io.openForWrite(path);
+  if (fd < 0) return false;
+  ok = io.write(fd, png.data(), size_t(size));
+  ok = io.close(fd) && ok;
+  return ok;
+}
+
+}  // namespace
+
 bool SdlRenderBackend::saveScreenshot(const std::string& path) {
   if (!canvas_) return false;
   int w = int(design_.width), h = int(design_.height);
@@ -372,7 +398,7 @@ bool SdlRenderBackend::saveScreenshot(const std::string& path) {
     auto* px = static_cast<uint32_t*>(shot->pixels);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) px[y * (shot->pitch / 4) + x] |= 0xFF000000u;
-    ok = IMG_SavePNG(shot, path.c_str()) == 0;
+    ok = writePng(shot, path);
   }
   if (!ok) logAt(LogLevel::Warn, "screenshot: cannot write %s: %s", path.c_str(), SDL_GetError());
   SDL_FreeSurface(shot);

@@ -222,7 +222,7 @@ void SceneGame::RemoveAllObjects() {
 
 void SceneGame::onEnter() {
   engine::Layer::onEnter();
-  SetCurrentScene(this);
+  SetCurrentScene(kSceneIndexGame, this, this);
   ParticleManager::getInstance()->initTimeTick();
   callJavaHideAds();
 }
