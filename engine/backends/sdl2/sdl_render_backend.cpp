@@ -31,6 +31,19 @@ bool imageReady() {
 
 constexpr Uint32 kCanvasFormat = SDL_PIXELFORMAT_ARGB8888;
 
+// Lets go of the cached textures that the frame just drawn did not use.
+template <class Cache>
+void dropUndrawn(Cache& cache, uint64_t frame) {
+  for (auto it = cache.begin(); it != cache.end();) {
+    if (it->second.lastFrame != frame) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = cache.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 std::string textKey(const DrawItem& item) {
   const auto rgb = [](Color4B c) { return std::to_string((c.r << 16) | (c.g << 8) | c.b); };
   std::string key = std::to_string(std::lround(item.fontSize));
@@ -305,22 +318,8 @@ SDL_Texture* SdlRenderBackend::scaledToDest(uint32_t id, const Image& image,
 // A text that was not drawn in the last frame has changed or gone; its texture goes too, and so
 // does a scaled copy of an image.
 void SdlRenderBackend::dropUnusedCopies() {
-  for (auto it = scaled_.begin(); it != scaled_.end();) {
-    if (it->second.lastFrame != frame_) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-      it = scaled_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  for (auto it = textCache_.begin(); it != textCache_.end();) {
-    if (it->second.lastFrame != frame_) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-      it = textCache_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  dropUndrawn(scaled_, frame_);
+  dropUndrawn(textCache_, frame_);
 }
 
 void SdlRenderBackend::render(const DrawList& list) {
