@@ -19,11 +19,11 @@ GameApp::~GameApp() = default;
 bool GameApp::applicationDidFinishLaunching() {
   engine::Director* director = engine::Director::getInstance();
   // A recreated activity keeps the view it already has.
-  if (!director->getOpenGLView()) {
-    director->setOpenGLView(std::make_unique<engine::View>(kViewName));
+  if (!director->getView()) {
+    director->setView(std::make_unique<engine::View>(kViewName));
   }
-  director->getOpenGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
-                                                     engine::ResolutionPolicy::ExactFit);
+  director->getView()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
+                                               engine::ResolutionPolicy::ExactFit);
   director->setAnimationInterval(kFrameInterval);
   // The launch runs on the game thread; host answers from any other wait for a tick's start.
   setGameThread(std::this_thread::get_id());

@@ -47,7 +47,7 @@ class SceneBridgeTest : public ::testing::Test {
     LoadPlayerRecord();
     g_firstGift = true;  // no gift panel over the run scene
     g_iStageNumber = 1;
-    engine::Director::getInstance()->setOpenGLView(std::make_unique<engine::View>("Tidelark"));
+    engine::Director::getInstance()->setView(std::make_unique<engine::View>("Tidelark"));
     setHostServices(&host);
   }
   void TearDown() override {
@@ -68,7 +68,7 @@ class SceneBridgeTest : public ::testing::Test {
   }
   /// The value on disk now (the store reopened from its file), keeping memory as it was.
   int StoredCoins() {
-    auto& store = engine::KeyValueStore::getInstance();
+    auto& store = tl::PlayerStore();
     auto kept = store.entries();
     store.reload();
     const int coins = store.getIntegerForKey("COIN", -1);

@@ -42,13 +42,13 @@ class JvmBridgeTest : public ::testing::Test {
     engine::setLogToStderr(false);
     engine::takeCapturedLog();
     engine::setAssetRoot(TIDELARK_ASSET_DIR);
-    engine::KeyValueStore::getInstance().clearMemory();
-    engine::KeyValueStore::getInstance().setDirectory(saveDir_);
+    tl::PlayerStore().clearMemory();
+    tl::PlayerStore().setDirectory(saveDir_);
     ResetPlayerRecordToStaticStart();
     LoadPlayerRecord();
     g_firstGift = true;
     g_iStageNumber = 1;
-    engine::Director::getInstance()->setOpenGLView(std::make_unique<engine::View>("Tidelark"));
+    engine::Director::getInstance()->setView(std::make_unique<engine::View>("Tidelark"));
     CallHostStatic("install");
     FailOn(nullptr);
     TakeHostCalls();
@@ -56,7 +56,7 @@ class JvmBridgeTest : public ::testing::Test {
   void TearDown() override {
     engine::Director::getInstance()->reset();
     ResetPlayerRecordToStaticStart();
-    engine::KeyValueStore::getInstance().clearMemory();
+    tl::PlayerStore().clearMemory();
     engine::setLogCapture(false);
     engine::setLogToStderr(true);
     std::error_code ec;
