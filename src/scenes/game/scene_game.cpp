@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <climits>
 
-#include "record/player_record.h"
 #include "effects/particle_manager.h"
 #include "host/host_bridge.h"
+#include "record/player_record.h"
 #include "scenes/game/run_seed.h"
 
 namespace tl {
@@ -46,16 +46,6 @@ int ClampToInt(long long v) {
 }
 
 }  // namespace
-
-engine::Scene* SceneGame::createScene() {
-  engine::Scene* scene = engine::Scene::createWith(SceneGame::create());
-  engine::log("SceneGame::createScene()");
-  return scene;
-}
-
-SceneGame* SceneGame::create() {
-  return engine::makeNode(new SceneGame());
-}
 
 SceneGame::SceneGame() {
   engine::log("SceneGame::SceneGame()");

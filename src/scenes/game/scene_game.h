@@ -7,18 +7,16 @@
 
 #include "engine/core/engine.h"
 #include "scenes/game/scene_game_tags.h"
+#include "scenes/scene_layer.h"
 #include "shared/coin_shop.h"
 #include "shared/heart_hud.h"
 #include "shared/wallet_hud.h"
 
 namespace tl {
 
-class SceneGame : public engine::Layer, public WalletHud, public HeartHud, public CoinShop {
+class SceneGame : public SceneLayer<SceneGame>, public WalletHud, public HeartHud, public CoinShop {
  public:
-  /// An engine scene holding one new SceneGame.
-  static engine::Scene* createScene();
-  /// Constructs and initialises; nullptr when initialisation fails.
-  static SceneGame* create();
+  static constexpr const char* kCreateSceneLogLine = "SceneGame::createScene()";
 
   SceneGame();
   ~SceneGame() override;
