@@ -190,6 +190,26 @@ class SceneGame : public SceneLayer<SceneGame>, public WalletHud, public HeartHu
   WalletHud& CoinShopWallet() override { return *this; }
 
  private:
+  // --- assembly, in the order init builds the scene -------------------------------------------
+  void BuildCutsceneShark();
+  void BuildScoreBar();
+  void BuildHighScoreBar();
+  void BuildCenterLabel();
+  void BuildStartLine();
+  void BuildFish();
+  void BuildPauseButton();
+  void BuildBackground();
+
+  // --- the frame update's steps ----------------------------------------------------------------
+  void StepCutsceneShark();
+  void RunWorldFrame();
+  void ScrollBackground();
+  void RunGenerators();
+  void CountDownBlackout();
+  void CheckPickupCollision(const engine::Rect& fish);
+  void CheckEatenCollision(const engine::Rect& fish, const engine::Rect& front);
+  void CheckDeadlyCollision(const engine::Rect& front);
+
   // --- world helpers ------------------------------------------------------------------------
   /// Puts the equipped magnet, gun and shield in front of the fish's nose.
   void MoveFollowers();
