@@ -75,36 +75,8 @@ bool DesktopPlatform::open(std::string* error) {
     render_ = std::move(offscreen);
     width = int(kDesignWidth);
     height = int(kDesignHeight);
-  } else {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      *error = std::string("cannot open a window (") + SDL_GetError() +
-               "); use --headless where there is no display";
-      return false;
-    }
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height, flags);
-    if (!window_) {
-      *error = std::string("cannot open a window: ") + SDL_GetError();
-      return false;
-    }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
-      *error = std::string("cannot create a renderer: ") + SDL_GetError();
-      return false;
-    }
-    auto backend = std::make_unique<engine::SdlRenderBackend>(
-        renderer_, true, engine::Size{kDesignWidth, kDesignHeight});
-    if (!backend->isReady()) {
-      *error = "cannot create the drawing canvas";
-      return false;
-    }
-    sdlRender_ = backend.get();
-    render_ = std::move(backend);
-    SDL_GetWindowSize(window_, &width, &height);
+  } else if (!openWindow(&width, &height, error)) {
+    return false;
   }
 
   if (!director->getView()) director->setView(std::make_unique<engine::View>(kWindowTitle));
@@ -119,6 +91,41 @@ bool DesktopPlatform::open(std::string* error) {
   if (audio_) audio_->setVolumes(comfort_.musicVolume, comfort_.effectsVolume);
   engine::AudioEngine::getInstance().setBackend(audio_.get());
   pacer_.reset();
+  return true;
+}
+
+// The window with a renderer and the drawing canvas; width and height come in as the size
+// asked for and go out as the size the window got.
+bool DesktopPlatform::openWindow(int* width, int* height, std::string* error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    *error = std::string("cannot open a window (") + SDL_GetError() +
+             "); use --headless where there is no display";
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, *width,
+                             *height, flags);
+  if (!window_) {
+    *error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    *error = std::string("cannot create a renderer: ") + SDL_GetError();
+    return false;
+  }
+  auto backend = std::make_unique<engine::SdlRenderBackend>(
+      renderer_, true, engine::Size{kDesignWidth, kDesignHeight});
+  if (!backend->isReady()) {
+    *error = "cannot create the drawing canvas";
+    return false;
+  }
+  sdlRender_ = backend.get();
+  render_ = std::move(backend);
+  SDL_GetWindowSize(window_, width, height);
   return true;
 }
 
@@ -282,6 +289,21 @@ void DesktopPlatform::handleWindowEvent(const SDL_Event& e, bool scripted) {
 }
 
 void DesktopPlatform::handleInput(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+      handleKeyDown(e);
+      break;
+    case SDL_KEYUP:
+      handleKeyUp(e);
+      break;
+    default:
+      handlePointer(e);
+      break;
+  }
+}
+
+// The mouse's left button and the first finger on the screen.
+void DesktopPlatform::handlePointer(const SDL_Event& e) {
   const engine::Size design = engine::Director::getInstance()->getWinSize();
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
@@ -315,57 +337,60 @@ void DesktopPlatform::handleInput(const SDL_Event& e) {
       if (finger_ == Finger::Touch && e.tfinger.fingerId == touchFinger_)
         fingerUp({e.tfinger.x * design.width, (1 - e.tfinger.y) * design.height});
       break;
-    case SDL_KEYDOWN:
-      if (e.key.repeat) break;
-      switch (e.key.keysym.sym) {
-        case SDLK_SPACE:
-        case SDLK_UP:
-          if (finger_ == Finger::None) {
-            playerTakesOver();
-            finger_ = Finger::Keys;
-            fingerDown(emptyCourseSpot());
-          }
-          if (finger_ == Finger::Keys) ++keysHolding_;
-          break;
-        case SDLK_ESCAPE:
-        case SDLK_BACKSPACE:
-        case SDLK_AC_BACK:
-          playerTakesOver();
-          engine::Director::getInstance()->pushKeyPressed(engine::KeyCode::Back);
-          break;
-        case SDLK_F11:
-          toggleFullscreen();
-          break;
-        case SDLK_LEFTBRACKET:
-        case SDLK_RIGHTBRACKET:
-          changeVolume(&comfort_.musicVolume, e.key.keysym.sym == SDLK_RIGHTBRACKET
-                                                  ? engine::ComfortSettings::kVolumeStep
-                                                  : -engine::ComfortSettings::kVolumeStep);
-          break;
-        case SDLK_MINUS:
-        case SDLK_EQUALS:
-          changeVolume(&comfort_.effectsVolume, e.key.keysym.sym == SDLK_EQUALS
-                                                    ? engine::ComfortSettings::kVolumeStep
-                                                    : -engine::ComfortSettings::kVolumeStep);
-          break;
-        default:
-          break;
-      }
+    default:
       break;
-    case SDL_KEYUP:
-      switch (e.key.keysym.sym) {
-        case SDLK_SPACE:
-        case SDLK_UP:
-          if (finger_ == Finger::Keys && --keysHolding_ <= 0) fingerUp(lastPoint_);
-          break;
-        case SDLK_ESCAPE:
-        case SDLK_BACKSPACE:
-        case SDLK_AC_BACK:
-          engine::Director::getInstance()->pushKeyReleased(engine::KeyCode::Back);
-          break;
-        default:
-          break;
+  }
+}
+
+// Space and up hold the finger; back, fullscreen and the volume keys act at once.
+void DesktopPlatform::handleKeyDown(const SDL_Event& e) {
+  if (e.key.repeat) return;
+  switch (e.key.keysym.sym) {
+    case SDLK_SPACE:
+    case SDLK_UP:
+      if (finger_ == Finger::None) {
+        playerTakesOver();
+        finger_ = Finger::Keys;
+        fingerDown(emptyCourseSpot());
       }
+      if (finger_ == Finger::Keys) ++keysHolding_;
+      break;
+    case SDLK_ESCAPE:
+    case SDLK_BACKSPACE:
+    case SDLK_AC_BACK:
+      playerTakesOver();
+      engine::Director::getInstance()->pushKeyPressed(engine::KeyCode::Back);
+      break;
+    case SDLK_F11:
+      toggleFullscreen();
+      break;
+    case SDLK_LEFTBRACKET:
+    case SDLK_RIGHTBRACKET:
+      changeVolume(&comfort_.musicVolume, e.key.keysym.sym == SDLK_RIGHTBRACKET
+                                              ? engine::ComfortSettings::kVolumeStep
+                                              : -engine::ComfortSettings::kVolumeStep);
+      break;
+    case SDLK_MINUS:
+    case SDLK_EQUALS:
+      changeVolume(&comfort_.effectsVolume, e.key.keysym.sym == SDLK_EQUALS
+                                                ? engine::ComfortSettings::kVolumeStep
+                                                : -engine::ComfortSettings::kVolumeStep);
+      break;
+    default:
+      break;
+  }
+}
+
+void DesktopPlatform::handleKeyUp(const SDL_Event& e) {
+  switch (e.key.keysym.sym) {
+    case SDLK_SPACE:
+    case SDLK_UP:
+      if (finger_ == Finger::Keys && --keysHolding_ <= 0) fingerUp(lastPoint_);
+      break;
+    case SDLK_ESCAPE:
+    case SDLK_BACKSPACE:
+    case SDLK_AC_BACK:
+      engine::Director::getInstance()->pushKeyReleased(engine::KeyCode::Back);
       break;
     default:
       break;
