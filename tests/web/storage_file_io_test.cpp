@@ -120,15 +120,15 @@ TEST_F(StorageSave, ATabThatDoesNotHoldTheSavePlaysButWritesNothing) {
   EXPECT_EQ(loadedCoins(), 300) << "the tab sees its own record";
   EXPECT_EQ(storage.values, before) << "the tab holding the save keeps its record";
   DesktopHost host(kFolder);
-  host.upCall("callJavaLeaderBoardSubmitScore", true, 42);
+  host.callJavaLeaderBoardSubmitScore(42);
   EXPECT_EQ(storage.values, before) << "nor does the host's record change";
 }
 
 TEST_F(StorageSave, TheHostRecordSurvivesAReload) {
   {
     DesktopHost host(kFolder);
-    host.upCall("callJavaLeaderBoardSubmitScore", true, 420);
-    host.upCall("callJavaAchievementUpdate2", true, 0);
+    host.callJavaLeaderBoardSubmitScore(420);
+    host.callJavaAchievementUpdate2(0);
   }
   DesktopHost again(kFolder);
   EXPECT_EQ(again.bestScore(), 420);
