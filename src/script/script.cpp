@@ -49,7 +49,7 @@ std::string quoted(const std::string& s) {
   return "\"" + s + "\"";
 }
 
-bool toFrameCount(const std::string& word, long* out, std::string* why) {
+bool toFrameCount(const std::string& word, int64_t* out, std::string* why) {
   if (!parseLong(word, out) || *out < 0)
     return fail(why, quoted(word) + " is not a whole number >= 0");
   if (*out > kMaxFramesPerCommand)
@@ -79,7 +79,7 @@ const RecordField* recordField(const std::string& key) {
 
 // What the game itself can hold in each whole-number field: the stage range, the wallet's cap,
 // start values that the level and EXP formulas need, and counts never below 0.
-void integerRange(const std::string& key, long* low, long* high) {
+void integerRange(const std::string& key, int64_t* low, int64_t* high) {
   *low = 0;
   *high = INT32_MAX;
   if (key == "LASTUNLOCKSTAGE") {
@@ -92,11 +92,11 @@ void integerRange(const std::string& key, long* low, long* high) {
   }
 }
 
-bool toRecordValue(const RecordField& field, const std::string& value, long* out,
+bool toRecordValue(const RecordField& field, const std::string& value, int64_t* out,
                    std::string* why) {
   const std::string invalid = quoted(value) + " is not a valid value for " + field.key;
-  long& v = *out;
-  long low = 0, high = long(UINT32_MAX);
+  int64_t& v = *out;
+  int64_t low = 0, high = int64_t(UINT32_MAX);
   switch (field.kind) {
     case RecordField::Kind::Boolean:
       v = value == "true" || value == "1";
@@ -107,7 +107,7 @@ bool toRecordValue(const RecordField& field, const std::string& value, long* out
       integerRange(field.key, &low, &high);
       break;
     case RecordField::Kind::Time:
-      if (!parseLong(value, &v) || v < 0 || v > long(UINT32_MAX)) return fail(why, invalid);
+      if (!parseLong(value, &v) || v < 0 || v > int64_t(UINT32_MAX)) return fail(why, invalid);
       break;
   }
   if (v >= low && v <= high) return true;
@@ -139,7 +139,7 @@ bool buildSeconds(const Args& a, ScriptAction* out, std::string* why) {
     return fail(why, "seconds " + a.words[0] + " is more than " +
                          std::to_string(kMaxFramesPerCommand) +
                          " frames, the most one command runs");
-  *out = Frames{long(frames)};
+  *out = Frames{int64_t(frames)};
   return true;
 }
 
@@ -172,7 +172,7 @@ bool buildTap(const Args& a, ScriptAction* out, std::string* why) {
   if (key != "tag" && key != "image" && key != "label") return false;
   if (c.value.empty()) return fail(why, "tap " + key + "= needs a value");
   c.by = key == "tag" ? TapFind::By::Tag : key == "image" ? TapFind::By::Image : TapFind::By::Label;
-  long tag = 0;
+  int64_t tag = 0;
   if (c.by == TapFind::By::Tag && (!parseLong(c.value, &tag) || tag < INT32_MIN || tag > INT32_MAX))
     return fail(why, "tap tag= needs a number");
   c.tag = int(tag);
@@ -229,7 +229,7 @@ bool buildSet(const Args& a, ScriptAction* out, std::string* why) {
 }
 
 bool buildHostComplete(const Args& a, ScriptAction* out, std::string* why) {
-  long pack = 0;
+  int64_t pack = 0;
   if (!parseLong(a.words[0], &pack) || pack < 1 || pack > 3)
     return fail(why, "host complete needs 1, 2 or 3");
   *out = HostComplete{int(pack)};
@@ -237,7 +237,7 @@ bool buildHostComplete(const Args& a, ScriptAction* out, std::string* why) {
 }
 
 bool buildHostContentType(const Args& a, ScriptAction* out, std::string* why) {
-  long type = 0;
+  int64_t type = 0;
   if (!parseLong(a.words[0], &type) || type < INT32_MIN || type > INT32_MAX)
     return fail(why, "host content-type needs a number");
   *out = HostContentType{int(type)};
@@ -261,7 +261,7 @@ bool buildScreenshot(const Args& a, ScriptAction* out, std::string*) {
 bool buildExpect(const Args& a, ScriptAction* out, std::string* why);
 
 bool buildSeed(const Args& a, ScriptAction* out, std::string* why) {
-  long seed = 0;
+  int64_t seed = 0;
   if (!parseLong(a.words[0], &seed)) return false;
   if (seed < 0 || seed > kMaxSeed)
     return fail(why, "seed needs a number from 0 to " + std::to_string(kMaxSeed));

@@ -13,13 +13,13 @@
 namespace tl::desktop {
 
 /// The largest count one command may ask for: frames, hold and seconds (as frames).
-constexpr long kMaxFramesPerCommand = 1000000;
+constexpr int64_t kMaxFramesPerCommand = 1000000;
 /// The latest `clock T`: the record keeps times as 32-bit seconds.
-constexpr long kMaxClockSeconds = 4294967295L;
+constexpr int64_t kMaxClockSeconds = 4294967295LL;
 /// The largest `clock +S` in one step (about 31 years).
 constexpr double kMaxClockAdvance = 1e9;
 /// Seeds run from 0 to this: the run generator takes the low 32 bits of a seed.
-constexpr long kMaxSeed = 4294967295L;
+constexpr int64_t kMaxSeed = 4294967295LL;
 /// Touch and tap points lie within this far of the origin, either way.
 constexpr double kMaxCoordinate = 1e6;
 /// The longest script line, in bytes, not counting its line end.
@@ -28,7 +28,7 @@ constexpr size_t kMaxScriptLineBytes = 4096;
 namespace script {
 
 struct Frames {  // frames N, seconds S
-  long count = 0;
+  int64_t count = 0;
 };
 struct Touch {
   enum class Phase { Down, Move, Up, Cancel };
@@ -45,7 +45,7 @@ struct TapFind {  // tap tag=T, image=PATH, label=TEXT
   int tag = 0;        // for By::Tag
 };
 struct Hold {  // frames with a finger on an empty spot
-  long frames = 0;
+  int64_t frames = 0;
 };
 struct KeyBack {
   enum class Edge { PressAndRelease, Press, Release };
@@ -54,14 +54,14 @@ struct KeyBack {
 struct Background {};
 struct Foreground {};
 struct ClockSet {
-  long seconds = 0;  // since the epoch
+  int64_t seconds = 0;  // since the epoch
 };
 struct ClockAdvance {
   double seconds = 0;
 };
 struct Set {  // a record key and its value (a flag as 0 or 1), within the field's range
   std::string key;
-  long value = 0;
+  int64_t value = 0;
 };
 struct HostComplete {
   int pack = 1;  // 1, 2 or 3
@@ -83,7 +83,7 @@ struct Expect {
   std::string value;
 };
 struct Seed {
-  long seed = 0;
+  int64_t seed = 0;
 };
 struct Autoplay {
   bool on = false;

@@ -31,7 +31,7 @@ bool windowClosed(std::string* why) {
 }
 
 // The parser has brought the value within the field's range.
-void setRecordValue(const std::string& key, long value) {
+void setRecordValue(const std::string& key, int64_t value) {
   for (const RecordField& f : PlayerRecordFields()) {
     if (key != f.key) continue;
     switch (f.kind) {
@@ -69,8 +69,8 @@ const char* findKey(script::TapFind::By by) {
 ScriptRunner::ScriptRunner(ScriptTarget& target, EventLog& events)
     : ScriptRunner(target, events, std::cout, std::cerr) {}
 
-bool ScriptRunner::stepFrames(long n) {
-  for (long i = 0; i < n; ++i) {
+bool ScriptRunner::stepFrames(int64_t n) {
+  for (int64_t i = 0; i < n; ++i) {
     if (!target_.step()) return false;
     ++frame_;
   }
@@ -199,7 +199,7 @@ class ScriptRunner::Executor {
   }
 
  private:
-  bool steps(long n) { return r_.stepFrames(n) || windowClosed(why_); }
+  bool steps(int64_t n) { return r_.stepFrames(n) || windowClosed(why_); }
 
   ScriptRunner& r_;
   std::string* why_;

@@ -56,7 +56,7 @@ class ScriptRunner {
   /// Frames stepped so far.
   uint64_t frame() const { return frame_; }
   /// Steps n frames; false when the window closed.
-  bool stepFrames(long n);
+  bool stepFrames(int64_t n);
   /// Writes the commands that change the game outside its input queue (set, clock, seed, host
   /// answers) to a recording as they run. Not owned; nullptr for none.
   void setRecorder(SessionRecorder* recorder) { recorder_ = recorder; }

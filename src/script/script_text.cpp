@@ -40,11 +40,11 @@ std::string restAfterWords(const std::string& s, int count) {
   return trimBlank(s.substr(i));
 }
 
-bool parseLong(const std::string& s, long* out) {
+bool parseLong(const std::string& s, int64_t* out) {
   if (s.empty()) return false;
   errno = 0;
   char* end = nullptr;
-  long v = std::strtol(s.c_str(), &end, 10);
+  int64_t v = std::strtoll(s.c_str(), &end, 10);
   if (errno != 0 || *end != '\0') return false;
   *out = v;
   return true;

@@ -76,9 +76,9 @@ EMSCRIPTEN_KEEPALIVE int tl_web_start(int manual, int seed, int storeGrant, int 
   page.platform = std::make_unique<tl::web::WebPlatform>(page.host.get(), page.events.get());
 
   auto* director = tl::engine::Director::getInstance();
-  if (!director->getOpenGLView())
-    director->setOpenGLView(std::make_unique<tl::engine::View>(tl::GameApp::kViewName));
-  director->getOpenGLView()->setFrameSize(kDesignWidth, kDesignHeight);
+  if (!director->getView())
+    director->setView(std::make_unique<tl::engine::View>(tl::GameApp::kViewName));
+  director->getView()->setFrameSize(kDesignWidth, kDesignHeight);
   page.platform->open(sound != 0);
   tl::GameApp* app = tl::libraryEntryHook(nullptr, nullptr);
   app->applicationDidFinishLaunching();

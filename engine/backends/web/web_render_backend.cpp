@@ -24,9 +24,4 @@ void WebRenderBackend::render(const DrawList& list) {
              list.clear.r, list.clear.g, list.clear.b);
 }
 
-Size WebRenderBackend::measureText(const std::string& text, const std::string& font, float size) {
-  (void)font;
-  return estimateTextSize(text, size);
-}
-
 }  // namespace tl::engine

@@ -21,7 +21,6 @@ class WebRenderBackend : public RenderBackend {
  public:
   explicit WebRenderBackend(Size design = {1024, 640}) : design_(design) {}
   void render(const DrawList& list) override;
-  Size measureText(const std::string& text, const std::string& font, float size) override;
 
  private:
   void bindNewTextures(const DrawList& list);
