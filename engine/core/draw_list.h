@@ -14,13 +14,13 @@ struct DrawItem {
   enum class Kind : uint8_t { Quad, Text };
   Kind kind = Kind::Quad;
   uint32_t textureId = 0;  ///< Quad: texture to sample (0: a plain coloured rectangle)
-  Rect source;             ///< Quad: part of the texture in texture pixels (origin top left of the image)
-  Rect dest;               ///< on the design screen (origin bottom left, y up)
-  Color4B color;           ///< tint and opacity (white opaque draws the texture as it is)
-  bool additive = false;   ///< Quad: additive blending (particles)
-  std::string text;        ///< Text: UTF-8
-  std::string font;        ///< Text: system font name
-  float fontSize = 0;      ///< Text: size in design units
+  Rect source;    ///< Quad: part of the texture in texture pixels (origin top left of the image)
+  Rect dest;      ///< on the design screen (origin bottom left, y up)
+  Color4B color;  ///< tint and opacity (white opaque draws the texture as it is)
+  bool additive = false;  ///< Quad: additive blending (particles)
+  std::string text;       ///< Text: UTF-8
+  std::string font;       ///< Text: system font name
+  float fontSize = 0;     ///< Text: size in design units
 };
 
 struct DrawList {

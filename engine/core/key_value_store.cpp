@@ -31,12 +31,18 @@ void KeyValueStore::configure(Config config) {
   config_ = std::move(config);
 }
 
-void KeyValueStore::setDirectory(const std::string& dir) {
+void KeyValueStore::adoptDirectory(const std::string& dir) {
   dir_ = dir;
   blockedReason_.clear();  // a block belongs to the folder it was found in
   saidBlocked_ = false;
   saidNoBackup_ = false;
   saidFlushFailed_ = false;
+  entries_.clear();
+  dirty_ = false;
+}
+
+void KeyValueStore::setDirectory(const std::string& dir) {
+  adoptDirectory(dir);
   reload();
 }
 

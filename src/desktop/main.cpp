@@ -16,6 +16,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/file_io.h"
 #include "engine/core/log.h"
+#include "engine/core/save_lock.h"
 #include "host/desktop_host.h"
 #include "record/player_record.h"
 #include "scenes/game/run_seed.h"
@@ -86,6 +87,10 @@ int main(int argc, char** argv) {
   }
   tl::engine::setLogLevel(options.logLevel);
 
+  // One writer per save folder: taken before anything is read, held until the program ends.
+  tl::engine::FolderLock saveLock(options.saveDir, tl::kSaveLockFileName);
+  saveLock.acquire();
+
   const bool scripted = !options.script.empty();
   const bool recording = !options.record.empty();
   std::vector<tl::desktop::ScriptCommand> commands;
@@ -106,6 +111,7 @@ int main(int argc, char** argv) {
 
   tl::engine::setAssetRoot(findAssetDir(options));
   tl::PlayerStore().setDirectory(options.saveDir);
+  tl::engine::guardSaves(saveLock, {&tl::PlayerStore()});
   const std::string note = recording ? recordingNote(options) : std::string();
   std::optional<long> seed = options.seed;
   // A recording needs the seed it played with, so one is drawn here when none was given.
@@ -114,7 +120,7 @@ int main(int argc, char** argv) {
 
   tl::DesktopHost::StoreMode storeMode = tl::DesktopHost::StoreMode::Cancel;
   tl::DesktopHost::parseStoreMode(options.store.empty() ? "cancel" : options.store, &storeMode);
-  tl::DesktopHost host(options.saveDir, storeMode);
+  tl::DesktopHost host(options.saveDir, storeMode, &saveLock);
   tl::desktop::RecordingHost recorder(&host, storeMode == tl::DesktopHost::StoreMode::Grant);
   tl::setHostServices(&recorder);
   tl::desktop::EventLog events(&recorder);
