@@ -203,6 +203,10 @@ int FailingFileIO::createExclusive(const std::string& path) {
 }
 
 engine::LockStatus FailingFileIO::lockExclusive(const std::string& path, int* fd) {
+  if (refuseLocks_) {
+    *fd = -1;
+    return engine::LockStatus::Failed;
+  }
   return engine::systemFileIO().lockExclusive(path, fd);
 }
 
