@@ -91,7 +91,9 @@ void DesktopHost::load(const engine::SaveLock* lock) {
     const int steps = store_.getIntegerForKey(achievementKey(i), 0);
     progress_[i - 1] = steps < 0 ? 0 : steps > achievementTarget(i) ? achievementTarget(i) : steps;
   }
-  if (legacy && store_.flush())
+  // Flushed twice: the second keeps the first as the backup, so the migrated score has a copy
+  // to fall back on from the start.
+  if (legacy && store_.flush() && store_.flush())
     engine::log("desktop host: %s rewritten with a checksum (best score %d kept)",
                 recordPath().c_str(), bestScore_);
 }

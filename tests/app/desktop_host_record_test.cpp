@@ -68,6 +68,9 @@ TEST_F(DesktopHostRecord, TodaysPlainFileIsMigratedOnceKeepingTheBestScore) {
   EXPECT_EQ(again.bestScore(), 4321);
   EXPECT_EQ(again.achievementProgress(3), 7);
   EXPECT_EQ(harness.logCount("rewritten"), 0) << "migrated once only";
+
+  write(path(), read(path()).substr(0, 20));  // cut right after the migration
+  EXPECT_EQ(DesktopHost(harness.saveDir()).bestScore(), 4321) << "the backup holds it too";
 }
 
 TEST_F(DesktopHostRecord, HostileValuesAreBroughtIntoRange) {
