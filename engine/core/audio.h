@@ -1,5 +1,4 @@
-// Audio facade used by the game. Every call is recorded (bounded) so tests and scripted runs can
-// read them.
+// Audio facade used by the game. Every call is recorded (bounded) so tests and scripted runs can read them.
 #pragma once
 
 #include <set>
@@ -11,8 +10,7 @@ namespace tl::engine {
 class AudioBackend;
 
 struct AudioCall {
-  std::string op;    ///< "preloadMusic", "playMusic", "pauseMusic", "resumeMusic", "stopMusic",
-                     ///< "preloadEffect", "playEffect"
+  std::string op;    ///< "preloadMusic", "playMusic", "pauseMusic", "resumeMusic", "stopMusic", "preloadEffect", "playEffect"
   std::string path;  ///< empty for the music controls
   bool loop = false;
   float pitch = 1, pan = 0, gain = 1;
@@ -30,9 +28,7 @@ class AudioEngine {
   unsigned playEffect(const std::string& path, bool loop = false, float pitch = 1.0f,
                       float pan = 0.0f, float gain = 1.0f);
 
-  bool isEffectPreloaded(const std::string& path) const {
-    return preloadedEffects_.count(path) > 0;
-  }
+  bool isEffectPreloaded(const std::string& path) const { return preloadedEffects_.count(path) > 0; }
   bool isMusicPreloaded(const std::string& path) const { return preloadedMusic_.count(path) > 0; }
   /// Calls since the last take (at most 4096 kept; the oldest are dropped).
   std::vector<AudioCall> takeCalls();

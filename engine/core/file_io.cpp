@@ -180,6 +180,21 @@ bool FileIO::readFileUpTo(const std::string& path, std::vector<uint8_t>* out, si
   return false;
 }
 
+bool replaceFile(FileIO& io, const std::string& dir, const std::string& path,
+                 const std::string& text) {
+  const std::string temp = path + ".tmp";
+  bool ok = io.makeDirectories(dir);
+  const int fd = ok ? io.openForWrite(temp) : -1;
+  ok = fd >= 0;
+  if (ok) {
+    ok = io.write(fd, reinterpret_cast<const uint8_t*>(text.data()), text.size()) && io.fsync(fd);
+    ok = io.close(fd) && ok;
+  }
+  ok = ok && io.rename(temp, path) && io.syncDirectory(dir);
+  if (!ok) io.remove(temp);
+  return ok;
+}
+
 ReadStatus FileIO::readFileStatus(const std::string& path, std::vector<uint8_t>* out,
                                   size_t maxBytes, int* error) {
   if (error) *error = 0;

@@ -52,6 +52,11 @@ FileIO& fileIO();
 /// Replaces the FileIO in use (nullptr restores the system one); not owned.
 void setFileIO(FileIO* io);
 
+/// Writes text to path (inside dir, created if needed) aside and renames it over the file, so a
+/// kill mid-write leaves the previous file whole; false (and no temp left) on any failure.
+bool replaceFile(FileIO& io, const std::string& dir, const std::string& path,
+                 const std::string& text);
+
 /// Folder that asset paths ("image/fish1.png") are relative to.
 void setAssetRoot(const std::string& dir);
 const std::string& assetRoot();

@@ -1,5 +1,4 @@
-// Texture cache: each image file is read once per process; its pixel size comes from the PNG
-// header.
+// Texture cache: each image file is read once per process; its pixel size comes from the PNG header.
 #pragma once
 
 #include <cstdint>

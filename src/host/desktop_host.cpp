@@ -1,25 +1,13 @@
 #include "host/desktop_host.h"
 
-#include <cstring>
-
 #include "engine/core/log.h"
 
 namespace tl {
 
 namespace {
 
-constexpr const char* kAchievementMethodPrefix = "callJavaAchievementUpdate";
-constexpr const char* kPurchaseMethodPrefix = "callJavaInAppPurchase";
 constexpr int kItemsAchievement = 3;
 constexpr int kItemsAchievementSteps = 50;
-
-// The index that follows prefix in name, or 0.
-int suffixIndex(const char* name, const char* prefix, int last) {
-  const size_t n = std::strlen(prefix);
-  if (std::strncmp(name, prefix, n) != 0 || std::strlen(name) != n + 1) return 0;
-  const int index = name[n] - '0';
-  return index >= 1 && index <= last ? index : 0;
-}
 
 }  // namespace
 
@@ -28,23 +16,16 @@ DesktopHost::DesktopHost(std::string directory, StoreMode mode, const engine::Sa
   load(lock);
 }
 
-void DesktopHost::upCall(const char* name, bool hasArg, int arg) {
-  const std::string method = name;
-  if (method == "callJavaShowAds") {
-    engine::log("desktop host: show ads");
-  } else if (method == "callJavaHideAds") {
-    engine::log("desktop host: hide ads");
-  } else if (method == "callJavaLeaderBoardSubmitScore" && hasArg) {
-    submitScore(arg);
-  } else if (method == "callJavaLeaderBoardDisplay") {
-    engine::log("desktop host: leaderboard, best score %d", bestScore_);
-  } else if (int a = suffixIndex(name, kAchievementMethodPrefix, kAchievementCount); a && hasArg) {
-    reportAchievement(a, arg);
-  } else if (int p = suffixIndex(name, kPurchaseMethodPrefix, 3); p && !hasArg) {
-    requestPurchase(p);
-  } else {
-    engine::log("desktop host: unknown up-call %s dropped", name);
-  }
+void DesktopHost::callJavaShowAds() {
+  engine::log("desktop host: show ads");
+}
+
+void DesktopHost::callJavaHideAds() {
+  engine::log("desktop host: hide ads");
+}
+
+void DesktopHost::callJavaLeaderBoardDisplay() {
+  engine::log("desktop host: leaderboard, best score %d", bestScore_);
 }
 
 void DesktopHost::pump() {

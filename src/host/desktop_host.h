@@ -3,11 +3,11 @@
 // Ads and the leaderboard screen are only logged. The best submitted score and the progress of
 // the five achievements are kept in "host.rec" beside the save, through the same store as the
 // player record (checksum, backup, crash-safe write); a host.rec of the older plain format is
-// read once and written back in the store's. There is no store: a purchase
-// request is answered with a cancellation, or with a completion of the same pack in grant mode
-// (demos and tests). Answers are queued and delivered by pump(), which the program calls at the
-// start of each frame, so they reach the game on the game thread through the same down-call
-// routing as a phone's host, never inside the button handler that asked.
+// read once and written back in the store's. There is no app store: a purchase request is answered
+// with a cancellation, or with a completion of the same pack in grant mode (demos and tests).
+// Answers are queued and delivered by pump(), which the program calls at the start of each frame,
+// so they reach the game on the game thread through the same down-call routing as a phone's host,
+// never inside the button handler that asked.
 #pragma once
 
 #include <array>
@@ -31,7 +31,18 @@ class DesktopHost : public HostServices {
   explicit DesktopHost(std::string directory, StoreMode mode = StoreMode::Cancel,
                        const engine::SaveLock* lock = nullptr);
 
-  void upCall(const char* name, bool hasArg, int arg) override;
+  void callJavaShowAds() override;
+  void callJavaHideAds() override;
+  void callJavaLeaderBoardSubmitScore(int score) override { submitScore(score); }
+  void callJavaLeaderBoardDisplay() override;
+  void callJavaAchievementUpdate1(int value) override { reportAchievement(1, value); }
+  void callJavaAchievementUpdate2(int value) override { reportAchievement(2, value); }
+  void callJavaAchievementUpdate3(int value) override { reportAchievement(3, value); }
+  void callJavaAchievementUpdate4(int value) override { reportAchievement(4, value); }
+  void callJavaAchievementUpdate5(int value) override { reportAchievement(5, value); }
+  void callJavaInAppPurchase1() override { requestPurchase(1); }
+  void callJavaInAppPurchase2() override { requestPurchase(2); }
+  void callJavaInAppPurchase3() override { requestPurchase(3); }
 
   /// Delivers the purchase answers queued before this call.
   void pump();

@@ -34,8 +34,8 @@ class DesktopHostRecord : public ::testing::Test {
 TEST_F(DesktopHostRecord, ATruncatedRecordNeverLoadsAWrongBestScore) {
   {
     DesktopHost host(harness.saveDir());
-    host.upCall("callJavaLeaderBoardSubmitScore", true, 1234);
-    host.upCall("callJavaLeaderBoardSubmitScore", true, 4321);
+    host.callJavaLeaderBoardSubmitScore(1234);
+    host.callJavaLeaderBoardSubmitScore(4321);
   }
   const std::string whole = read(path());
   ASSERT_EQ(whole.rfind("tidelark-host 1\n", 0), 0u) << whole;
@@ -95,7 +95,7 @@ TEST_F(DesktopHostRecord, ACopyWithoutTheFolderLockWritesNothing) {
   const std::string before = read(path());
   DesktopHost host(harness.saveDir(), DesktopHost::StoreMode::Cancel, &theirs);
   EXPECT_EQ(host.bestScore(), 10);
-  host.upCall("callJavaLeaderBoardSubmitScore", true, 999);
+  host.callJavaLeaderBoardSubmitScore(999);
   EXPECT_EQ(host.bestScore(), 999) << "it still plays";
   EXPECT_EQ(read(path()), before);
 }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <string>
 
+#include "engine/core/key_value_store.h"
 #include "program_run.h"
 
 namespace {
@@ -63,15 +65,30 @@ TEST_F(SaveAttack, ARecordWithCrlfLineEndsLoadsAsSaved) {
   EXPECT_EQ(loadedRecord()["COIN"], 4242);
 }
 
+// A well-formed record with values no game would write (scripts refuse to set them).
 TEST_F(SaveAttack, OutOfRangeValuesAreMendedOnLoad) {
-  RunResult r = run(
-      "set LASTUNLOCKSTAGE -2147483648\nset COIN -7\nset HEARTCOUNT -1\nbackground\nforeground\n"
-      "frames 1\n");
+  using Entry = tl::engine::KeyValueStore::Entry;
+  const Entry::Kind i = Entry::Kind::Integer;
+  ASSERT_EQ(::system(("mkdir -p '" + save() + "'").c_str()), 0);
+  std::ofstream(save("player.rec"), std::ios::binary)
+      << tl::engine::KeyValueStore::serialize({{"LASTUNLOCKSTAGE", {i, INT32_MIN}},
+                                               {"COIN", {i, -7}},
+                                               {"SHELL", {i, 1000000000}},
+                                               {"HEARTCOUNT", {i, -1}},
+                                               {"LEVEL", {i, 0}}},
+                                              "tidelark-record");
+  RunResult r = run("frames 1\ndump\n");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  const Json record = loadedRecord();
+  ASSERT_EQ(r.dumps.size(), 1u) << r.out;
+  const Json& record = r.dumps[0]["record"];
   EXPECT_EQ(record["LASTUNLOCKSTAGE"], 1);
   EXPECT_EQ(record["COIN"], 0);
+  EXPECT_EQ(record["SHELL"], 999999999);
   EXPECT_EQ(record["HEARTCOUNT"], 0);
+  EXPECT_EQ(record["LEVEL"], 1);
+  EXPECT_NE(r.err.find("record: LASTUNLOCKSTAGE -2147483648 out of range, using 1"),
+            std::string::npos)
+      << r.err;
 }
 
 }  // namespace

@@ -40,8 +40,8 @@ class DemoApp : public Application {
  public:
   bool applicationDidFinishLaunching() override {
     auto* d = Director::getInstance();
-    if (d->getOpenGLView() == nullptr) d->setOpenGLView(std::make_unique<View>("Demo"));
-    d->getOpenGLView()->setDesignResolutionSize(1024, 640, ResolutionPolicy::ExactFit);
+    if (d->getView() == nullptr) d->setView(std::make_unique<View>("Demo"));
+    d->getView()->setDesignResolutionSize(1024, 640, ResolutionPolicy::ExactFit);
     setAnimationInterval(1.0 / 60);
     Scene* s = Scene::create();
     s->addChild(DemoLayer::create());

@@ -47,7 +47,7 @@ class JvmBridgeTest : public ::testing::Test {
     LoadPlayerRecord();
     g_firstGift = true;
     g_iStageNumber = 1;
-    engine::Director::getInstance()->setOpenGLView(std::make_unique<engine::View>("Tidelark"));
+    engine::Director::getInstance()->setView(std::make_unique<engine::View>("Tidelark"));
     CallHostStatic("install");
     FailOn(nullptr);
     TakeHostCalls();
