@@ -52,6 +52,13 @@ FileIO& fileIO();
 /// Replaces the FileIO in use (nullptr restores the system one); not owned.
 void setFileIO(FileIO* io);
 
+/// Temp files are "<path>.tmp-<pid>-<counter>-<random>".
+constexpr const char* kTempFileSuffix = ".tmp";
+/// Writes text to a new temp file beside path, of a name no one else holds, and syncs it: the
+/// first half of every crash-safe write. *temp gets its name; on failure *step names the call
+/// that failed and no temp file is left.
+bool writeTempBeside(FileIO& io, const std::string& path, const std::string& text,
+                     std::string* temp, const char** step);
 /// Writes text to path (inside dir, created if needed) aside and renames it over the file, so a
 /// kill mid-write leaves the previous file whole; false (and no temp left) on any failure.
 bool replaceFile(FileIO& io, const std::string& dir, const std::string& path,

@@ -91,7 +91,6 @@ class KeyValueStore {
   static bool isValidKey(const std::string& key);
 
   static constexpr const char* kBackupSuffix = ".bak";
-  static constexpr const char* kTempSuffix = ".tmp";
   static constexpr size_t kMaxKeyLength = 64;
   /// Larger files are rejected unread, so a hostile file cannot exhaust memory; it also bounds
   /// the number of entries (a line is at least six bytes), so no key count limit is needed.

@@ -10,10 +10,32 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/file_io.h"
 #include "engine/core/log.h"
 
 namespace tl::desktop {
 namespace {
+
+// The system's file calls, except that every write fails, as on a full disk.
+class FullDisk final : public engine::FileIO {
+ public:
+  bool readFile(const std::string& p, std::vector<uint8_t>* out) override {
+    return sys().readFile(p, out);
+  }
+  int openForWrite(const std::string& p) override { return sys().openForWrite(p); }
+  int createExclusive(const std::string& p) override { return sys().createExclusive(p); }
+  bool write(int, const uint8_t*, size_t) override { return false; }
+  bool fsync(int fd) override { return sys().fsync(fd); }
+  bool close(int fd) override { return sys().close(fd); }
+  bool rename(const std::string& a, const std::string& b) override { return sys().rename(a, b); }
+  bool remove(const std::string& p) override { return sys().remove(p); }
+  bool exists(const std::string& p) override { return sys().exists(p); }
+  bool syncDirectory(const std::string& d) override { return sys().syncDirectory(d); }
+  bool makeDirectories(const std::string& d) override { return sys().makeDirectories(d); }
+
+ private:
+  static engine::FileIO& sys() { return engine::systemFileIO(); }
+};
 
 class SettingsFileTest : public ::testing::Test {
  protected:
@@ -73,12 +95,13 @@ TEST_F(SettingsFileTest, AFailedWriteKeepsTheOldFileAndSaysSo) {
   engine::ComfortSettings old;
   old.musicVolume = 40;
   ASSERT_TRUE(saveSettingsFile(dir_, old));
-  // A folder where the temp file would go makes the write fail.
-  ASSERT_EQ(mkdir((settingsFilePath(dir_) + ".tmp").c_str(), 0700), 0);
   engine::ComfortSettings next;
   next.musicVolume = 90;
   engine::takeCapturedLog();
+  FullDisk full;
+  engine::setFileIO(&full);
   EXPECT_FALSE(saveSettingsFile(dir_, next));
+  engine::setFileIO(nullptr);
   EXPECT_EQ(engine::takeCapturedLog().size(), 1u);
   EXPECT_EQ(loadSettingsFile(dir_), old);
 }
