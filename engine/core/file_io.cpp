@@ -243,6 +243,53 @@ FileIO& systemFileIO() {
   return io;
 }
 
+ForwardingFileIO::ForwardingFileIO(FileIO* to) : to_(to ? to : &systemFileIO()) {}
+
+bool ForwardingFileIO::readFile(const std::string& path, std::vector<uint8_t>* out) {
+  return to_->readFile(path, out);
+}
+bool ForwardingFileIO::readFileUpTo(const std::string& path, std::vector<uint8_t>* out,
+                                    size_t maxBytes) {
+  return to_->readFileUpTo(path, out, maxBytes);
+}
+ReadStatus ForwardingFileIO::readFileStatus(const std::string& path, std::vector<uint8_t>* out,
+                                            size_t maxBytes, int* error) {
+  return to_->readFileStatus(path, out, maxBytes, error);
+}
+int ForwardingFileIO::openForWrite(const std::string& path) {
+  return to_->openForWrite(path);
+}
+int ForwardingFileIO::createExclusive(const std::string& path) {
+  return to_->createExclusive(path);
+}
+LockStatus ForwardingFileIO::lockExclusive(const std::string& path, int* fd) {
+  return to_->lockExclusive(path, fd);
+}
+bool ForwardingFileIO::write(int fd, const uint8_t* data, size_t size) {
+  return to_->write(fd, data, size);
+}
+bool ForwardingFileIO::fsync(int fd) {
+  return to_->fsync(fd);
+}
+bool ForwardingFileIO::close(int fd) {
+  return to_->close(fd);
+}
+bool ForwardingFileIO::rename(const std::string& from, const std::string& to) {
+  return to_->rename(from, to);
+}
+bool ForwardingFileIO::remove(const std::string& path) {
+  return to_->remove(path);
+}
+bool ForwardingFileIO::exists(const std::string& path) {
+  return to_->exists(path);
+}
+bool ForwardingFileIO::syncDirectory(const std::string& dir) {
+  return to_->syncDirectory(dir);
+}
+bool ForwardingFileIO::makeDirectories(const std::string& dir) {
+  return to_->makeDirectories(dir);
+}
+
 FileIO& fileIO() {
   return gFileIO ? *gFileIO : systemFileIO();
 }

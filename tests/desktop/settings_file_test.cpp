@@ -17,24 +17,9 @@ namespace tl::desktop {
 namespace {
 
 // The system's file calls, except that every write fails, as on a full disk.
-class FullDisk final : public engine::FileIO {
+class FullDisk final : public engine::ForwardingFileIO {
  public:
-  bool readFile(const std::string& p, std::vector<uint8_t>* out) override {
-    return sys().readFile(p, out);
-  }
-  int openForWrite(const std::string& p) override { return sys().openForWrite(p); }
-  int createExclusive(const std::string& p) override { return sys().createExclusive(p); }
   bool write(int, const uint8_t*, size_t) override { return false; }
-  bool fsync(int fd) override { return sys().fsync(fd); }
-  bool close(int fd) override { return sys().close(fd); }
-  bool rename(const std::string& a, const std::string& b) override { return sys().rename(a, b); }
-  bool remove(const std::string& p) override { return sys().remove(p); }
-  bool exists(const std::string& p) override { return sys().exists(p); }
-  bool syncDirectory(const std::string& d) override { return sys().syncDirectory(d); }
-  bool makeDirectories(const std::string& d) override { return sys().makeDirectories(d); }
-
- private:
-  static engine::FileIO& sys() { return engine::systemFileIO(); }
 };
 
 class SettingsFileTest : public ::testing::Test {
