@@ -60,53 +60,20 @@ void applyComfortTexts(const ComfortTexts& texts, Options* opt) {
   if (engine::parseVolume(texts.effects, &volume)) opt->effectsVolume = volume;
 }
 
-}  // namespace
-
-ParseResult parseOptions(int argc, const char* const* argv, Options* out) {
-  Options opt;
-  opt.saveDir = PlayerSaveDirectory();
-  std::string logLevel = "info";
-  std::optional<long> seed;
-  ComfortTexts comfortTexts;
-
-  CLI::App app{"Tidelark: a one-finger undersea runner.", "tidelark"};
-  app.add_option("--save-dir", opt.saveDir, "Folder of the save file")
-      ->type_name("DIR")
-      ->capture_default_str();
-  app.add_option("--assets", opt.assetDir, "Folder holding image/ and sound/")->type_name("DIR");
-  app.add_flag("--mute", opt.mute, "No sound");
-  app.add_flag("--fullscreen", opt.fullscreen, "Start in fullscreen (F11 toggles)");
-  app.add_option("--scale", opt.scale, "Window size factor over 1024 x 640")
-      ->type_name("F")
-      ->check(kFinite & CLI::Range(0.25f, 8.0f))
-      ->capture_default_str();
-  app.add_option("--seed", seed,
-                 "Seed every run's random generator with N, 0 to " + std::to_string(kMaxSeed) +
-                     " (replays)")
-      ->type_name("N")
-      ->check(CLI::Range(0L, kMaxSeed));
-  app.add_option("--log-level", logLevel, std::string("Console log level: ") + kLogLevels)
-      ->type_name("LEVEL")
-      ->check(
-          [](const std::string& text) {
-            engine::LogLevel level;
-            return engine::parseLogLevel(text, &level)
-                       ? std::string()
-                       : "must be one of " + std::string(kLogLevels) + ", not \"" + text + "\"";
-          },
-          "")
-      ->capture_default_str();
-  app.add_flag("--headless", opt.headless, "No window and no sound device (off-screen renderer)");
-  app.add_flag("--no-render", opt.noRender, "With --headless: draw nothing at all (null backend)");
-  app.add_option("--script", opt.script, "Drive the game from a script file ('-': standard input)")
+// How the program runs: with or without a window, scripted, for a number of frames, with the
+// store's answer, autoplay and session recording.
+void addRunOptions(CLI::App& app, Options* opt) {
+  app.add_flag("--headless", opt->headless, "No window and no sound device (off-screen renderer)");
+  app.add_flag("--no-render", opt->noRender, "With --headless: draw nothing at all (null backend)");
+  app.add_option("--script", opt->script, "Drive the game from a script file ('-': standard input)")
       ->type_name("FILE");
-  app.add_option("--screenshot", opt.screenshot, "Save the last frame as a PNG (with --frames)")
+  app.add_option("--screenshot", opt->screenshot, "Save the last frame as a PNG (with --frames)")
       ->type_name("FILE");
-  app.add_option("--frames", opt.frames,
+  app.add_option("--frames", opt->frames,
                  "Run N frames (at most " + std::to_string(kMaxFramesPerCommand) + "), then exit")
       ->type_name("N")
       ->check(CLI::Range(0L, kMaxFramesPerCommand));
-  app.add_option("--store", opt.store,
+  app.add_option("--store", opt->store,
                  "What a coin purchase does without a real store: cancel (default) or grant")
       ->type_name("MODE")
       ->check(
@@ -118,13 +85,88 @@ ParseResult parseOptions(int argc, const char* const* argv, Options* out) {
           },
           "");
 
-  app.add_flag("--autoplay", opt.autoplay,
+  app.add_flag("--autoplay", opt->autoplay,
                "The game plays itself; a click, touch or game key of yours takes over and turns "
                "it off");
-  app.add_option("--record", opt.record,
+  app.add_option("--record", opt->record,
                  "Write the session (seed, clock, every input at its frame) as a script that "
                  "--script replays to the same state")
       ->type_name("FILE");
+}
+
+// Where the save and the art live, the window, the sound, the seed and the log.
+void addGameOptions(CLI::App& app, Options* opt, std::optional<long>* seed, std::string* logLevel) {
+  app.add_option("--save-dir", opt->saveDir, "Folder of the save file")
+      ->type_name("DIR")
+      ->capture_default_str();
+  app.add_option("--assets", opt->assetDir, "Folder holding image/ and sound/")->type_name("DIR");
+  app.add_flag("--mute", opt->mute, "No sound");
+  app.add_flag("--fullscreen", opt->fullscreen, "Start in fullscreen (F11 toggles)");
+  app.add_option("--scale", opt->scale, "Window size factor over 1024 x 640")
+      ->type_name("F")
+      ->check(kFinite & CLI::Range(0.25f, 8.0f))
+      ->capture_default_str();
+  app.add_flag("--stretch", opt->stretch,
+               "Stretch the picture over the whole window (no bars; the proportions follow it)");
+  app.add_option("--seed", *seed,
+                 "Seed every run's random generator with N, 0 to " + std::to_string(kMaxSeed) +
+                     " (replays)")
+      ->type_name("N")
+      ->check(CLI::Range(0L, kMaxSeed));
+  app.add_option("--log-level", *logLevel, std::string("Console log level: ") + kLogLevels)
+      ->type_name("LEVEL")
+      ->check(
+          [](const std::string& text) {
+            engine::LogLevel level;
+            return engine::parseLogLevel(text, &level)
+                       ? std::string()
+                       : "must be one of " + std::string(kLogLevels) + ", not \"" + text + "\"";
+          },
+          "")
+      ->capture_default_str();
+}
+
+// Options that parse one by one but make no sense together; empty when all is well.
+std::string problemWith(const Options& opt) {
+  if (opt.saveDir.empty()) return "--save-dir must not be empty";
+  if (!opt.screenshot.empty() && opt.noRender)
+    return "--screenshot needs a renderer; drop --no-render";
+  if (!opt.screenshot.empty() && opt.frames < 0 && opt.script.empty())
+    return "--screenshot needs --frames N (or a --script)";
+  if (!opt.record.empty() && opt.record == opt.script)
+    return "--record must not overwrite its own --script";
+  if (opt.headless && opt.frames < 0 && opt.script.empty())
+    return "--headless needs --script FILE or --frames N (nothing would end the run)";
+  return std::string();
+}
+
+// False, with the help text or the error in result, when the program is not to run.
+bool parseArguments(CLI::App& app, int argc, const char* const* argv, ParseResult* result) {
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    result->message = app.help();
+    return false;
+  } catch (const CLI::ParseError& e) {
+    result->exitCode = 2;
+    result->message = errorText(e.what());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ParseResult parseOptions(int argc, const char* const* argv, Options* out) {
+  Options opt;
+  opt.saveDir = PlayerSaveDirectory();
+  std::string logLevel = "info";
+  std::optional<long> seed;
+  ComfortTexts comfortTexts;
+
+  CLI::App app{"Tidelark: a one-finger undersea runner.", "tidelark"};
+  addGameOptions(app, &opt, &seed, &logLevel);
+  addRunOptions(app, &opt);
   addComfortOptions(app, &comfortTexts, &opt);
 
   app.footer(
@@ -133,32 +175,13 @@ ParseResult parseOptions(int argc, const char* const* argv, Options* out) {
       std::to_string(kMaxFramesPerCommand) + " frames a command.");
 
   ParseResult result;
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    result.message = app.help();
-    return result;
-  } catch (const CLI::ParseError& e) {
-    result.exitCode = 2;
-    result.message = errorText(e.what());
-    return result;
-  }
+  if (!parseArguments(app, argc, argv, &result)) return result;
 
   engine::parseLogLevel(logLevel, &opt.logLevel);
   opt.seed = seed;
   applyComfortTexts(comfortTexts, &opt);
   if (opt.noRender) opt.headless = true;
-  std::string problem;
-  if (opt.saveDir.empty())
-    problem = "--save-dir must not be empty";
-  else if (!opt.screenshot.empty() && opt.noRender)
-    problem = "--screenshot needs a renderer; drop --no-render";
-  else if (!opt.screenshot.empty() && opt.frames < 0 && opt.script.empty())
-    problem = "--screenshot needs --frames N (or a --script)";
-  else if (!opt.record.empty() && opt.record == opt.script)
-    problem = "--record must not overwrite its own --script";
-  else if (opt.headless && opt.frames < 0 && opt.script.empty())
-    problem = "--headless needs --script FILE or --frames N (nothing would end the run)";
+  const std::string problem = problemWith(opt);
   if (!problem.empty()) {
     result.exitCode = 2;
     result.message = errorText(problem);

@@ -16,7 +16,6 @@
 #include "engine/core/director.h"
 #include "engine/core/file_io.h"
 #include "engine/core/font_metrics.h"
-#include "engine/core/key_value_store.h"
 #include "engine/core/log.h"
 #include "host/desktop_host.h"
 #include "record/player_record.h"

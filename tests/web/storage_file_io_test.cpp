@@ -55,10 +55,10 @@ class StorageSave : public ::testing::Test {
   void TearDown() override {
     store().clearMemory();
     setFileIO(nullptr);
-    setLogToStderr(false);
+    setLogToStderr(true);
     setLogCapture(false);
   }
-  static KeyValueStore& store() { return PlayerStore(); }
+  static KeyValueStore& store() { return tl::PlayerStore(); }
   // Writes COIN = coins and flushes; the flush's result.
   bool saveCoins(int coins) {
     store().setIntegerForKey("COIN", coins);
