@@ -85,24 +85,35 @@ class OutlineGrid {
 
 }  // namespace
 
-DrawnMask loadDrawnMask(const std::string& path, int alphaThreshold) {
-  DrawnMask mask;
+RgbaImage loadRgba(const std::string& path) {
+  RgbaImage image;
   SDL_Surface* loaded = IMG_Load(path.c_str());
-  if (loaded == nullptr) return mask;
+  if (loaded == nullptr) return image;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(loaded);
-  if (rgba == nullptr) return mask;
-  mask.width = rgba->w;
-  mask.height = rgba->h;
-  mask.drawn.resize(size_t(mask.width) * size_t(mask.height));
+  if (rgba == nullptr) return image;
+  image.width = rgba->w;
+  image.height = rgba->h;
+  image.rgba.resize(size_t(image.width) * size_t(image.height) * 4);
   SDL_LockSurface(rgba);
-  for (int v = 0; v < mask.height; ++v) {
+  for (int v = 0; v < image.height; ++v) {
     const auto* row = static_cast<const uint8_t*>(rgba->pixels) + v * rgba->pitch;
-    for (int u = 0; u < mask.width; ++u)
-      mask.drawn[size_t(v * mask.width + u)] = row[u * 4 + 3] > alphaThreshold;
+    std::copy(row, row + image.width * 4, image.rgba.begin() + long(v) * image.width * 4);
   }
   SDL_UnlockSurface(rgba);
   SDL_FreeSurface(rgba);
+  return image;
+}
+
+DrawnMask loadDrawnMask(const std::string& path, int alphaThreshold) {
+  DrawnMask mask;
+  const RgbaImage image = loadRgba(path);
+  mask.width = image.width;
+  mask.height = image.height;
+  mask.drawn.resize(size_t(mask.width) * size_t(mask.height));
+  for (int v = 0; v < mask.height; ++v)
+    for (int u = 0; u < mask.width; ++u)
+      mask.drawn[size_t(v * mask.width + u)] = image.at(u, v)[3] > alphaThreshold;
   for (int v = 0; v < mask.height; ++v) {
     for (int u = 0; u < mask.width; ++u) {
       if (!mask.at(u, v)) continue;

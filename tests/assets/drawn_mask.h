@@ -2,12 +2,26 @@
 // screen: what a player sees of a sprite, as opposed to its bounding box.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/core/geometry.h"
 
 namespace tl::test {
+
+/// A decoded PNG, 4 bytes a texel (red, green, blue, alpha), row 0 at the top.
+struct RgbaImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+  const uint8_t* at(int u, int v) const {
+    return &rgba[(size_t(v) * size_t(width) + size_t(u)) * 4];
+  }
+};
+
+/// Decodes the PNG; an empty image (width 0) when the file cannot be read.
+RgbaImage loadRgba(const std::string& path);
 
 /// The texels of a PNG whose alpha is above a threshold.
 struct DrawnMask {
