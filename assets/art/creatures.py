@@ -241,11 +241,11 @@ def _deepfish(w, h, frame):
 
 
 def _urchin_reach(angle, cx, cy):
-    """How far a spine at this angle reaches: to a squarish envelope, and no further left than the
-    image edge, so the spines cover the band the urchin kills through (the left 90 units and the
-    middle 80 of its box at scale 2) right up to its edges."""
-    a, b, p = 60.0, 52.0, 4.0
+    """How far a spine at this angle reaches. An urchin kills through the left 90 units and the
+    middle 80 of its box at scale 2, so the spines reach a squarish envelope on that side, and no
+    further left than the image edge; behind, the envelope rounds off."""
     c, s = math.cos(angle), math.sin(angle)
+    a, b, p = (60.0, 52.0, 4.0) if c < 0 else (58.0, 52.0, 2.5)
     reach = (abs(c / a) ** p + abs(s / b) ** p) ** (-1 / p)
     if c < 0:
         reach = min(reach, (cx - 0.5) / -c)
@@ -254,28 +254,38 @@ def _urchin_reach(angle, cx, cy):
 
 def _seaurchin(w, h, frame):
     core = (28, 29, 30, 29)[frame]
-    defs = radial("su", [(0, "#7a4a9a"), (0.7, "#3b1f52"), (1, "#1d0d2b")], cx=0.4, cy=0.35, r=0.7)
     cx, cy = 50, 55
+    defs = radial("su", [(0, "#7a4a9a"), (0.7, "#3b1f52"), (1, "#1d0d2b")], cx=0.4, cy=0.35, r=0.7) + (
+        f'<radialGradient id="sp" gradientUnits="userSpaceOnUse" cx="{cx}" cy="{cy}" r="62">'
+        '<stop offset="0.4" stop-color="#1d0d2b"/><stop offset="0.8" stop-color="#5a2f80"/>'
+        '<stop offset="1" stop-color="#b77fe0"/></radialGradient>'
+    )
     spines = ""
-    tips = ""
+    accents = ""
     count = 120
     for i in range(count):
         a = (i + frame / 4) * math.tau / count
         c, s = math.cos(a), math.sin(a)
         reach = _urchin_reach(a, cx, cy)
-        if c > 0.6:
-            # The right-hand spines are free to breathe: nothing meets the urchin from behind.
-            reach *= (1.0, 0.94, 0.88, 0.94)[frame]
+        if c > 0.8:
+            # The spines behind are free to breathe: nothing meets the urchin from there.
+            reach *= (1.0, 0.95, 0.9, 0.95)[frame]
         x, y = cx + reach * c, cy + reach * s
-        base = 3.2 if i % 2 else 4.4
+        base = 3.0 if i % 2 else 4.2
         bx, by = -s * base, c * base
         tx, ty = -s * 0.9, c * 0.9
         spines += (
             f'<polygon points="{cx + bx:.1f},{cy + by:.1f} {x + tx:.1f},{y + ty:.1f} {x - tx:.1f},{y - ty:.1f} {cx - bx:.1f},{cy - by:.1f}" '
-            f'fill="{"#2a1240" if i % 2 else "#3b1d57"}" stroke="#12061e" stroke-width="0.8"/>'
+            'fill="url(#sp)" stroke="#12061e" stroke-width="0.6"/>'
         )
-        if i % 3 == frame % 3:
-            tips += f'<circle cx="{x:.1f}" cy="{y:.1f}" r="1.8" fill="{DANGER}"/>'
+        if i % 10 == 5:
+            # Every tenth spine is a big one with a venom tip.
+            bx, by = -s * 6, c * 6
+            accents += (
+                f'<polygon points="{cx + bx:.1f},{cy + by:.1f} {x:.1f},{y:.1f} {cx - bx:.1f},{cy - by:.1f}" '
+                'fill="#2a1240" stroke="#12061e" stroke-width="1.4" stroke-linejoin="round"/>'
+                f'<circle cx="{cx + (reach - 3) * c:.1f}" cy="{cy + (reach - 3) * s:.1f}" r="{(2.6, 3.0, 3.4, 3.0)[frame]}" fill="{DANGER}"/>'
+            )
     body = f'<circle cx="{cx}" cy="{cy}" r="{core}" fill="url(#su)" stroke="#12061e" stroke-width="3"/>'
     eyes = (
         '<path d="M34,46 L46,52 M66,46 L54,52" stroke="#12061e" stroke-width="4" stroke-linecap="round"/>'
@@ -283,7 +293,7 @@ def _seaurchin(w, h, frame):
         '<circle cx="42" cy="57" r="2.2" fill="#12061e"/><circle cx="58" cy="57" r="2.2" fill="#12061e"/>'
         '<path d="M42,69 Q50,64 58,69" fill="none" stroke="#12061e" stroke-width="3" stroke-linecap="round"/>'
     )
-    return document(w, h, spines + tips + body + eyes, defs)
+    return document(w, h, spines + accents + body + eyes, defs)
 
 
 def _blade(x0, y0, x1, y1, width, fill, stroke="#071007"):
