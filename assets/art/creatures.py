@@ -360,12 +360,16 @@ def _jellyfish(w, h):
         'fill="url(#jf)" stroke="#7a1560" stroke-width="3.5" stroke-linejoin="round"/>'
     )
     shine = '<path d="M14,22 Q18,9 34,8" fill="none" stroke="#ffffff" stroke-width="5" stroke-linecap="round" opacity="0.7"/>'
+    ribs = "".join(
+        f'<path d="M{x},6 Q{x + (x - 50) * 0.08:.1f},34 {x},56" fill="none" stroke="#ffd6f5" stroke-width="2" opacity="0.45"/>'
+        for x in (20, 35, 65, 80)
+    )
     eyes = (
         '<path d="M28,28 L44,35 M72,28 L56,35" stroke="#4a0a3a" stroke-width="4" stroke-linecap="round"/>'
         '<circle cx="38" cy="40" r="4.5" fill="#4a0a3a"/><circle cx="62" cy="40" r="4.5" fill="#4a0a3a"/>'
         '<path d="M40,52 Q50,47 60,52" fill="none" stroke="#4a0a3a" stroke-width="3" stroke-linecap="round"/>'
     )
-    return document(w, h, stingers + bell + shine + eyes, defs)
+    return document(w, h, stingers + bell + ribs + shine + eyes, defs)
 
 
 def _shop_npc(w, h, frame):
