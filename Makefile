@@ -1,13 +1,14 @@
-# Front door: `make play` plays, `make test` runs the whole suite (dev and asan presets).
+# Front door: `make play` plays, `make test` runs the whole suite (dev and asan presets);
+# `make web` builds the browser site into build/web/site, `make play-web` serves it locally.
 PRESETS ?= dev asan
 JOBS ?= $(shell nproc)
 STAMP := build/.deps-installed
 
-.PHONY: all deps build play test format clean $(addprefix test-,$(PRESETS))
+.PHONY: all deps build play test format clean web play-web $(addprefix test-,$(PRESETS))
 
 all: build
 
-$(STAMP): tools/deb-packages.txt tools/install-deps.sh
+$(STAMP): tools/deb-packages.txt tools/install-deps.sh tests/web/package-lock.json
 	@tools/install-deps.sh
 	@mkdir -p build && touch $@
 
@@ -21,6 +22,21 @@ build: build/dev/CMakeCache.txt
 
 play: build
 	./build/dev/tidelark $(ARGS)
+
+# The browser build: assets from the native build (its tools run natively), code from em++.
+# emscripten's linker needs Debian's node modules (acorn) whatever node runs it.
+PORT ?= 8080
+WEB_DIR := build/web
+export NODE_PATH := /usr/share/nodejs
+web: build/dev/CMakeCache.txt
+	cmake --build --preset dev -j $(JOBS) --target tl_assets
+	test -f $(WEB_DIR)/CMakeCache.txt || emcmake cmake -S . -B $(WEB_DIR) -DCMAKE_BUILD_TYPE=Release \
+	  -DTIDELARK_SDL=OFF -DTIDELARK_JNI=OFF -DTIDELARK_BUILD_TESTS=OFF -DTIDELARK_BUILD_BENCH=OFF \
+	  -DTIDELARK_WEB_ASSETS=$(CURDIR)/build/dev/assets
+	cmake --build $(WEB_DIR) -j $(JOBS)
+
+play-web: web
+	node src/web/serve.js $(WEB_DIR)/site $(PORT)
 
 # One test-<preset> target per preset: build, then run every test.
 define preset_test

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <new>
 
-#include "record/player_record.h"
 #include "engine/core/engine.h"
+#include "record/player_record.h"
 #include "scenes/game/scene_game.h"
 #include "scenes/game/scene_game_tags.h"
 
@@ -40,11 +40,11 @@ Session::Session() {
   engine::setLogLevel(engine::LogLevel::Off);
   engine::setAssetRoot(TIDELARK_ASSET_DIR);
   engine::setWallTime(1700000000);
-  engine::KeyValueStore::getInstance().setDirectory(saveDir_);
+  tl::PlayerStore().setDirectory(saveDir_);
   engine::Director* d = engine::Director::getInstance();
   d->reset();
-  if (!d->getOpenGLView()) d->setOpenGLView(std::make_unique<engine::View>("Tidelark"));
-  d->getOpenGLView()->setDesignResolutionSize(1024, 640, engine::ResolutionPolicy::ExactFit);
+  if (!d->getView()) d->setView(std::make_unique<engine::View>("Tidelark"));
+  d->getView()->setDesignResolutionSize(1024, 640, engine::ResolutionPolicy::ExactFit);
   d->setRenderBackend(&renderer_);
   engine::AudioEngine::getInstance().setBackend(&audio_);
   ResetPlayerRecordToStaticStart();
@@ -89,6 +89,14 @@ void Session::makeBusy(SceneGame& game) {
   game.GenerateMagnetSampleItem();
   game.GenerateGunSampleItem();
   game.GenerateShieldSampleItem();
+}
+
+void Session::addCrowd(SceneGame& game, int count) {
+  for (int i = 0; i < count; ++i) {
+    engine::Sprite* s = engine::Sprite::create("image/coinmark.png");
+    s->setPosition(float(i % 64) * 16, float(i / 64) * 24);
+    game.addChild(s, 0);
+  }
 }
 
 void Session::tick() {

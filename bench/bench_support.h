@@ -39,6 +39,9 @@ class Session {
   /// Starts the run and fills every slot: gun and magnet on, a shield that never ends (so
   /// contacts destroy units instead of ending the run), units of every kind on the course.
   void makeBusy(SceneGame& game);
+  /// Adds `count` untagged sprites to the scene at the background's layer (z 0), drawn before
+  /// everything the world looks up by tag: a crowd that tag lookups must not pay for.
+  static void addCrowd(SceneGame& game, int count);
   /// One frame the way the platform runs it.
   void tick();
   /// Keeps the busy state for ever: inside the stage (short of the finish line) and with the

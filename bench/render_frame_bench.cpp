@@ -174,7 +174,7 @@ class BareSdl {
   }
 
   SDL_Texture* textTexture(tl::engine::FontLibrary& fonts, const DrawItem& item) {
-    TTF_Font* font = item.text.empty() ? nullptr : fonts.font(item.font, item.fontSize);
+    TTF_Font* font = item.text.empty() ? nullptr : fonts.font(item.fontSize);
     if (!font) return nullptr;
     SDL_Color color{item.color.r, item.color.g, item.color.b, 255};
     SDL_Surface* surface = TTF_RenderUTF8_Blended(font, item.text.c_str(), color);

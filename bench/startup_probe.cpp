@@ -18,6 +18,7 @@
 #include "bench/bench_support.h"
 #include "engine/backends/null/null_backend.h"
 #include "engine/core/engine.h"
+#include "record/player_record.h"
 #include "scenes/game/scene_game.h"
 
 #ifdef TIDELARK_BENCH_SDL
@@ -55,7 +56,7 @@ std::unique_ptr<tl::engine::RenderBackend> makeRenderer(bool sdl) {
 int startTitle(bool sdl, const std::string& saveDir, Clock::time_point start) {
   tl::engine::setLogLevel(tl::engine::LogLevel::Off);
   tl::engine::setAssetRoot(TIDELARK_ASSET_DIR);
-  tl::engine::KeyValueStore::getInstance().setDirectory(saveDir);
+  tl::PlayerStore().setDirectory(saveDir);
   std::unique_ptr<tl::engine::RenderBackend> renderer = makeRenderer(sdl);
   if (!renderer) {
     std::fprintf(stderr, "no renderer\n");

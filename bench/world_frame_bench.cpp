@@ -12,10 +12,12 @@ namespace {
 
 using tl::bench::Session;
 
+/// Arguments: the stage, and how many untagged sprites crowd the scene.
 void BM_WorldFrame(benchmark::State& state) {
   Session session;
   tl::SceneGame* game = session.runScene(int(state.range(0)));
   session.makeBusy(*game);
+  Session::addCrowd(*game, int(state.range(1)));
   for (int i = 0; i < 120; ++i) session.tick();
   for (auto _ : state) {
     game->update(1.0f / 60);
@@ -62,7 +64,12 @@ void BM_WorldFrameQuietAllocations(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldFrameQuietAllocations)->Arg(25)->Iterations(20000);
 
-BENCHMARK(BM_WorldFrame)->Arg(25)->Arg(60)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_WorldFrame)
+    ->Args({25, 0})
+    ->Args({60, 0})
+    ->Args({25, 1600})
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_FullTick(benchmark::State& state) {
   Session session;

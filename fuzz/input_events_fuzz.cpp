@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "app/game_app.h"
-#include "record/player_record.h"
 #include "engine/backends/null/null_backend.h"
 #include "engine/core/engine.h"
 #include "host/host_bridge.h"
+#include "record/player_record.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ struct World {
     const char* dir = mkdtemp(tmpl);
     tl::engine::setLogToStderr(false);
     tl::engine::setAssetRoot(TIDELARK_ASSET_DIR);
-    tl::engine::KeyValueStore::getInstance().setDirectory(dir ? dir : "/tmp");
+    tl::PlayerStore().setDirectory(dir ? dir : "/tmp");
     tl::engine::Director::getInstance()->setRenderBackend(&renderer);
     tl::engine::AudioEngine::getInstance().setBackend(&audio);
   }
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto* director = tl::engine::Director::getInstance();
   director->reset();
   tl::engine::setWallTime(1700000000);
-  tl::engine::KeyValueStore::getInstance().clearMemory();
+  tl::PlayerStore().clearMemory();
   tl::ResetPlayerRecordToStaticStart();
   auto app = std::make_unique<tl::GameApp>();
   app->applicationDidFinishLaunching();
@@ -53,13 +53,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (down) director->pushTouchEnded(0, {x, y});
         down = false;
         break;
-      case 2: director->pushKeyReleased(tl::engine::KeyCode::Back); break;
-      case 3: app->applicationDidEnterBackground(); break;
-      case 4: app->applicationWillEnterForeground(); break;
-      case 5: tl::nativeCompleteInAppPurchaseCoin1(); break;
-      case 6: tl::nativeCancelInAppPurchase(); break;
-      case 7: tl::engine::advanceWallTime(double(data[i + 1]) * 60.0); break;
-      case 8: tl::nativeCompleteInAppPurchaseCoin3(); break;
+      case 2:
+        director->pushKeyReleased(tl::engine::KeyCode::Back);
+        break;
+      case 3:
+        app->applicationDidEnterBackground();
+        break;
+      case 4:
+        app->applicationWillEnterForeground();
+        break;
+      case 5:
+        tl::nativeCompleteInAppPurchaseCoin1();
+        break;
+      case 6:
+        tl::nativeCancelInAppPurchase();
+        break;
+      case 7:
+        tl::engine::advanceWallTime(double(data[i + 1]) * 60.0);
+        break;
+      case 8:
+        tl::nativeCompleteInAppPurchaseCoin3();
+        break;
       default:
         for (int f = 0; f < 1 + data[i + 1] % 64; ++f) {
           director->tick();

@@ -6,30 +6,27 @@
 #include <map>
 #include <string>
 
+#include "engine/core/crc32.h"
 #include "engine/core/key_value_store.h"
 
 using tl::engine::KeyValueStore;
 
 namespace {
 
-uint32_t crc32(const std::string& bytes) {
-  uint32_t c = 0xFFFFFFFFu;
-  for (unsigned char b : bytes) {
-    c ^= b;
-    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-  }
-  return ~c;
-}
+// The corpus files carry this header.
+const std::string kFormat = "tidelark-record";
 
 void check(const std::string& text) {
   std::map<std::string, KeyValueStore::Entry> entries;
   KeyValueStore::ParseReport report;
-  const bool ok = KeyValueStore::parseDetailed(text, &entries, &report);
+  const bool ok = KeyValueStore::parseDetailed(text, kFormat, &entries, &report);
   if (!ok) {
     if (!entries.empty() || report.problem.empty()) std::abort();
     return;
   }
-  if (entries.size() > KeyValueStore::kMaxEntries || report.badLines < 0) std::abort();
+  // Every entry needs a line of at least six bytes.
+  if (entries.size() > text.size() / 6 || report.badLines < 0 || report.duplicateKeys < 0)
+    std::abort();
   for (const auto& [key, entry] : entries) {
     if (!KeyValueStore::isValidKey(key)) std::abort();
     if (entry.kind == KeyValueStore::Entry::Kind::Boolean && entry.value != 0 && entry.value != 1)
@@ -37,8 +34,8 @@ void check(const std::string& text) {
   }
   std::map<std::string, KeyValueStore::Entry> again;
   int bad = -1;
-  if (!KeyValueStore::parse(KeyValueStore::serialize(entries), &again, &bad) || bad != 0 ||
-      again != entries)
+  if (!KeyValueStore::parse(KeyValueStore::serialize(entries, kFormat), kFormat, &again, &bad) ||
+      bad != 0 || again != entries)
     std::abort();
 }
 
@@ -50,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   check(text);
   char crcLine[16];
-  std::snprintf(crcLine, sizeof crcLine, "crc %08x\n", static_cast<unsigned>(crc32(text)));
+  std::snprintf(crcLine, sizeof crcLine, "crc %08x\n",
+                static_cast<unsigned>(tl::engine::crc32(text.data(), text.size())));
   check(text + crcLine);
   return 0;
 }

@@ -20,7 +20,7 @@ void Application::setAnimationInterval(double seconds) {
 }
 
 void Application::applicationScreenSizeChanged(int width, int height) {
-  if (View* view = Director::getInstance()->getOpenGLView()) {
+  if (View* view = Director::getInstance()->getView()) {
     view->setFrameSize(float(width), float(height));
   }
 }

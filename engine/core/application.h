@@ -5,9 +5,6 @@ namespace tl::engine {
 
 class Application {
  public:
-  enum class Platform { Linux, Android, Web };
-  enum class Language { English, Korean, Other };
-
   Application();
   virtual ~Application();
   /// The rendering surface is ready: set up the view and run the first scene.
@@ -17,8 +14,6 @@ class Application {
   /// The application comes back.
   virtual void applicationWillEnterForeground() = 0;
   virtual void setAnimationInterval(double seconds);
-  virtual Language getCurrentLanguage() const { return Language::English; }
-  virtual Platform getTargetPlatform() const { return Platform::Linux; }
   virtual void applicationScreenSizeChanged(int width, int height);
 
   /// The one application object, or nullptr.

@@ -13,8 +13,6 @@ class RenderBackend {
   virtual ~RenderBackend() = default;
   /// Draws one frame of the design screen.
   virtual void render(const DrawList& list) = 0;
-  /// Size of a text line in design units, as render() would draw it.
-  virtual Size measureText(const std::string& text, const std::string& font, float size) = 0;
   /// Writes the last rendered frame as a PNG of the design size; false where unsupported.
   virtual bool saveScreenshot(const std::string& path) {
     (void)path;
@@ -37,6 +35,11 @@ class AudioBackend {
   /// Platform-level silence while the window is hidden (not a game call).
   virtual void pauseAll() {}
   virtual void resumeAll() {}
+  /// The player's music and effects volumes, 0..100, over the game's own gain (not a game call).
+  virtual void setVolumes(int musicPercent, int effectsPercent) {
+    (void)musicPercent;
+    (void)effectsPercent;
+  }
 };
 
 }  // namespace tl::engine

@@ -215,7 +215,6 @@ void Director::reset() {
   Scheduler::getInstance().clear();
   view_.reset();
   interval_ = 1.0 / 60.0;
-  displayStats_ = false;
   animating_ = true;
   ended_ = false;
   frames_ = 0;

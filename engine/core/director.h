@@ -68,8 +68,9 @@ class Director {
   static Director* getInstance();
 
   // --- view and design screen ---------------------------------------------------------------
-  View* getOpenGLView() const { return view_.get(); }
-  void setOpenGLView(std::unique_ptr<View> view) { view_ = std::move(view); }
+  /// The window the design screen is shown in (nullptr until the platform sets one).
+  View* getView() const { return view_.get(); }
+  void setView(std::unique_ptr<View> view) { view_ = std::move(view); }
   /// The design size (1024 x 640 once set), whatever the window.
   Size getWinSize() const;
   /// With exact fit the whole design screen is visible.
@@ -79,7 +80,6 @@ class Director {
   // --- frame loop ---------------------------------------------------------------------------
   void setAnimationInterval(double seconds) { interval_ = seconds; }
   double getAnimationInterval() const { return interval_; }
-  void setDisplayStats(bool on) { displayStats_ = on; }
   void stopAnimation() { animating_ = false; }
   void startAnimation() { animating_ = true; }
   bool isAnimating() const { return animating_; }
@@ -155,11 +155,14 @@ class Director {
   Director() = default;
   void queueInput(const InputEvent& e);
   void dispatch(const InputEvent& e);
+  void dispatchKey(const InputEvent& e);
+  void dispatchTouchBegan(const InputEvent& e);
+  /// Moves, ends and cancels go to the listeners that claimed the touch as it began.
+  void dispatchTouchToClaims(const InputEvent& e);
   void processSceneChange();
   void finishTransition();
   std::unique_ptr<View> view_;
   double interval_ = 1.0 / 60.0;
-  bool displayStats_ = false;
   bool animating_ = true;
   bool ended_ = false;
   uint64_t frames_ = 0;

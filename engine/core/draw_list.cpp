@@ -50,6 +50,10 @@ uint64_t DrawList::hash() const {
     fnv.str(it.text);
     fnv.str(it.font);
     fnv.f(it.fontSize);
+    fnv.f(it.baseline);
+    fnv.f(it.lineSpacing);
+    fnv.bytes(&it.outlineColor, sizeof it.outlineColor);
+    fnv.f(it.outlineWidth);
   }
   return fnv.h;
 }

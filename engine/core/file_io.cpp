@@ -3,6 +3,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +31,31 @@ bool isDirectory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Reads an open descriptor: only a regular file, and never more than maxBytes.
+ReadStatus readOpen(int fd, std::vector<uint8_t>* out, size_t maxBytes, int* error) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    if (error) *error = errno;
+    return ReadStatus::Unreadable;
+  }
+  if (!S_ISREG(st.st_mode)) return ReadStatus::NotAFile;
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) return ReadStatus::TooLarge;
+  out->reserve(static_cast<size_t>(st.st_size));
+  uint8_t buf[16384];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      if (error) *error = errno;
+      return ReadStatus::Unreadable;
+    }
+    if (n == 0) return ReadStatus::Ok;
+    // The file may grow while we read it; never hold more than asked for.
+    if (out->size() + static_cast<size_t>(n) > maxBytes) return ReadStatus::TooLarge;
+    out->insert(out->end(), buf, buf + n);
+  }
+}
+
 class PosixFileIO final : public FileIO {
  public:
   bool readFile(const std::string& path, std::vector<uint8_t>* out) override {
@@ -37,32 +63,49 @@ class PosixFileIO final : public FileIO {
   }
 
   bool readFileUpTo(const std::string& path, std::vector<uint8_t>* out, size_t maxBytes) override {
+    return readFileStatus(path, out, maxBytes, nullptr) == ReadStatus::Ok;
+  }
+
+  ReadStatus readFileStatus(const std::string& path, std::vector<uint8_t>* out, size_t maxBytes,
+                            int* error) override {
     out->clear();
     // Non-blocking, so a FIFO planted under a save name cannot hang start-up; it is refused
     // below as not a regular file (for which the flag changes nothing).
     int fd = openRetrying(path.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-              static_cast<uint64_t>(st.st_size) <= maxBytes;
-    if (ok) out->reserve(static_cast<size_t>(st.st_size));
-    uint8_t buf[16384];
-    while (ok) {
-      ssize_t n = ::read(fd, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) ok = false;
-      if (n <= 0) break;
-      // The file may grow while we read it; never hold more than asked for.
-      if (out->size() + static_cast<size_t>(n) > maxBytes) ok = false;
-      if (ok) out->insert(out->end(), buf, buf + n);
+    if (fd < 0) {
+      if (error) *error = errno;
+      if (errno == ENOENT || errno == ENOTDIR) return ReadStatus::Missing;
+      return errno == EISDIR ? ReadStatus::NotAFile : ReadStatus::Unreadable;
     }
+    ReadStatus status = readOpen(fd, out, maxBytes, error);
     closeOnce(fd);
-    if (!ok) out->clear();
-    return ok;
+    if (status != ReadStatus::Ok) out->clear();
+    return status;
   }
 
   int openForWrite(const std::string& path) override {
     return openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
+
+  int createExclusive(const std::string& path) override {
+    return openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+  }
+
+  LockStatus lockExclusive(const std::string& path, int* fd) override {
+    *fd = -1;
+    int f = openRetrying(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW, 0644);
+    if (f < 0) return LockStatus::Failed;
+    int rc;
+    do {
+      rc = ::flock(f, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc == 0) {
+      *fd = f;
+      return LockStatus::Acquired;
+    }
+    const bool busy = errno == EWOULDBLOCK;
+    closeOnce(f);
+    return busy ? LockStatus::Busy : LockStatus::Failed;
   }
 
   bool write(int fd, const uint8_t* data, size_t size) override {
@@ -135,6 +178,37 @@ bool FileIO::readFileUpTo(const std::string& path, std::vector<uint8_t>* out, si
   if (out->size() <= maxBytes) return true;
   out->clear();
   return false;
+}
+
+bool replaceFile(FileIO& io, const std::string& dir, const std::string& path,
+                 const std::string& text) {
+  const std::string temp = path + ".tmp";
+  bool ok = io.makeDirectories(dir);
+  const int fd = ok ? io.openForWrite(temp) : -1;
+  ok = fd >= 0;
+  if (ok) {
+    ok = io.write(fd, reinterpret_cast<const uint8_t*>(text.data()), text.size()) && io.fsync(fd);
+    ok = io.close(fd) && ok;
+  }
+  ok = ok && io.rename(temp, path) && io.syncDirectory(dir);
+  if (!ok) io.remove(temp);
+  return ok;
+}
+
+ReadStatus FileIO::readFileStatus(const std::string& path, std::vector<uint8_t>* out,
+                                  size_t maxBytes, int* error) {
+  if (error) *error = 0;
+  if (readFileUpTo(path, out, maxBytes)) return ReadStatus::Ok;
+  return exists(path) ? ReadStatus::Unreadable : ReadStatus::Missing;
+}
+
+int FileIO::createExclusive(const std::string& path) {
+  return exists(path) ? -1 : openForWrite(path);
+}
+
+LockStatus FileIO::lockExclusive(const std::string&, int* fd) {
+  *fd = -1;
+  return LockStatus::Failed;
 }
 
 FileIO& systemFileIO() {

@@ -9,6 +9,10 @@
 
 namespace tl::engine {
 
+/// What reading a file found: a missing file is not an unreadable one.
+enum class ReadStatus { Ok, Missing, Unreadable, NotAFile, TooLarge };
+enum class LockStatus { Acquired, Busy, Failed };
+
 class FileIO {
  public:
   virtual ~FileIO() = default;
@@ -17,8 +21,16 @@ class FileIO {
   /// Like readFile, but fails (out empty) when the file is larger than maxBytes; the system
   /// implementation never reads more than that, so a huge file cannot exhaust memory.
   virtual bool readFileUpTo(const std::string& path, std::vector<uint8_t>* out, size_t maxBytes);
+  /// readFileUpTo that says why it failed; *error (if given) gets errno for Unreadable.
+  virtual ReadStatus readFileStatus(const std::string& path, std::vector<uint8_t>* out,
+                                    size_t maxBytes, int* error);
   /// Opens for writing (create or truncate); returns a descriptor >= 0, or -1.
   virtual int openForWrite(const std::string& path) = 0;
+  /// Creates a new file for writing; -1 when anything at all exists under that name.
+  virtual int createExclusive(const std::string& path);
+  /// Opens (creating) path and takes an exclusive lock on it without waiting; on Acquired
+  /// *fd is the descriptor whose close() releases the lock.
+  virtual LockStatus lockExclusive(const std::string& path, int* fd);
   /// Writes all bytes; false on any short or failed write.
   virtual bool write(int fd, const uint8_t* data, size_t size) = 0;
   virtual bool fsync(int fd) = 0;
@@ -39,6 +51,11 @@ FileIO& systemFileIO();
 FileIO& fileIO();
 /// Replaces the FileIO in use (nullptr restores the system one); not owned.
 void setFileIO(FileIO* io);
+
+/// Writes text to path (inside dir, created if needed) aside and renames it over the file, so a
+/// kill mid-write leaves the previous file whole; false (and no temp left) on any failure.
+bool replaceFile(FileIO& io, const std::string& dir, const std::string& path,
+                 const std::string& text);
 
 /// Folder that asset paths ("image/fish1.png") are relative to.
 void setAssetRoot(const std::string& dir);

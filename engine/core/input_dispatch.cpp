@@ -1,5 +1,6 @@
 // Input: queued events are handed to listeners at the start of a tick, front-most first.
 #include "engine/core/director.h"
+#include "engine/core/front_most.h"
 #include "engine/core/layer.h"
 #include "engine/core/node.h"
 
@@ -29,17 +30,12 @@ void Director::pushKeyReleased(KeyCode code) {
   queueInput({InputEvent::Kind::KeyReleased, 0, {}, code});
 }
 
-// Reverse drawing order: children drawn after the node come before it, those drawn before after.
-void Director::collectTouchTargets(Node* node, std::vector<TouchClaim>* out) const {
-  if (!node->isVisible()) return;
-  const std::vector<Node*>& kids = node->getChildren();
-  size_t firstNonNegative = 0;
-  while (firstNonNegative < kids.size() && kids[firstNonNegative]->getLocalZOrder() < 0) {
-    ++firstNonNegative;
-  }
-  for (size_t i = kids.size(); i > firstNonNegative; --i) collectTouchTargets(kids[i - 1], out);
-  for (size_t l = 0; l < node->touchListeners_.size(); ++l) out->push_back({node, l});
-  for (size_t i = firstNonNegative; i > 0; --i) collectTouchTargets(kids[i - 1], out);
+// Front-most first, the same walk everything that looks for the node in front uses.
+void Director::collectTouchTargets(Node* root, std::vector<TouchClaim>* out) const {
+  findFrontToBack(root, [out](Node* node) {
+    for (size_t l = 0; l < node->touchListeners().size(); ++l) out->push_back({node, l});
+    return false;
+  });
 }
 
 void Director::collectKeyTargets(Node* node, std::vector<TouchClaim>* out) const {
@@ -50,44 +46,53 @@ void Director::collectKeyTargets(Node* node, std::vector<TouchClaim>* out) const
 void Director::dispatch(const InputEvent& e) {
   using K = InputEvent::Kind;
   if (e.kind == K::KeyPressed || e.kind == K::KeyReleased) {
-    if (running_ == nullptr) return;
-    std::vector<TouchClaim> targets;
-    collectKeyTargets(running_, &targets);
-    for (const TouchClaim& c : targets) {
-      if (!c.node->running_ || c.listener >= c.node->keyListeners_.size()) continue;
-      const KeyListener& l = c.node->keyListeners_[c.listener];
-      // Copied: a handler may add listeners to its own node.
-      auto fn = e.kind == K::KeyPressed ? l.onKeyPressed : l.onKeyReleased;
-      if (fn) fn(e.key);
-    }
-    return;
+    dispatchKey(e);
+  } else if (e.kind == K::TouchBegan) {
+    dispatchTouchBegan(e);
+  } else {
+    dispatchTouchToClaims(e);
   }
+}
 
-  if (e.kind == K::TouchBegan) {
-    touchClaims_.clear();
-    touchId_ = e.id;
-    touchStart_ = e.point;
-    if (running_ == nullptr) return;
-    Touch touch;
-    touch.id = e.id;
-    touch.location = touch.startLocation = e.point;
-    std::vector<TouchClaim> targets;
-    collectTouchTargets(running_, &targets);
-    for (const TouchClaim& c : targets) {
-      Node* n = c.node;
-      if (!n->running_ || !n->isVisibleInTree() || c.listener >= n->touchListeners_.size()) {
-        continue;
-      }
-      auto began = n->touchListeners_[c.listener].onTouchBegan;
-      bool swallow = n->touchListeners_[c.listener].swallowTouches;
-      if (began && began(&touch)) {
-        touchClaims_.push_back(c);
-        if (swallow) break;
-      }
-    }
-    return;
+void Director::dispatchKey(const InputEvent& e) {
+  if (running_ == nullptr) return;
+  std::vector<TouchClaim> targets;
+  collectKeyTargets(running_, &targets);
+  for (const TouchClaim& c : targets) {
+    if (!c.node->running_ || c.listener >= c.node->keyListeners_.size()) continue;
+    const KeyListener& l = c.node->keyListeners_[c.listener];
+    // Copied: a handler may add listeners to its own node.
+    auto fn = e.kind == InputEvent::Kind::KeyPressed ? l.onKeyPressed : l.onKeyReleased;
+    if (fn) fn(e.key);
   }
+}
 
+void Director::dispatchTouchBegan(const InputEvent& e) {
+  touchClaims_.clear();
+  touchId_ = e.id;
+  touchStart_ = e.point;
+  if (running_ == nullptr) return;
+  Touch touch;
+  touch.id = e.id;
+  touch.location = touch.startLocation = e.point;
+  std::vector<TouchClaim> targets;
+  collectTouchTargets(running_, &targets);
+  for (const TouchClaim& c : targets) {
+    Node* n = c.node;
+    if (!n->running_ || !n->isVisibleInTree() || c.listener >= n->touchListeners_.size()) {
+      continue;
+    }
+    auto began = n->touchListeners_[c.listener].onTouchBegan;
+    bool swallow = n->touchListeners_[c.listener].swallowTouches;
+    if (began && began(&touch)) {
+      touchClaims_.push_back(c);
+      if (swallow) break;
+    }
+  }
+}
+
+void Director::dispatchTouchToClaims(const InputEvent& e) {
+  using K = InputEvent::Kind;
   if (e.id != touchId_) return;
   Touch touch;
   touch.id = e.id;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/core/director.h"
+#include "engine/core/front_most.h"
 #include "engine/core/label.h"
 #include "engine/core/layer.h"
 #include "engine/core/menu.h"
@@ -20,23 +21,6 @@ Node* rootOr(Node* root) {
   return root != nullptr ? root : Director::getInstance()->getRunningScene();
 }
 
-Node* walk(Node* node, const std::function<bool(Node*)>& fn) {
-  if (!node->isVisible()) return nullptr;
-  const std::vector<Node*>& kids = node->getChildren();
-  size_t firstNonNegative = 0;
-  while (firstNonNegative < kids.size() && kids[firstNonNegative]->getLocalZOrder() < 0) {
-    ++firstNonNegative;
-  }
-  for (size_t i = kids.size(); i > firstNonNegative; --i) {
-    if (Node* hit = walk(kids[i - 1], fn)) return hit;
-  }
-  if (fn(node)) return node;
-  for (size_t i = firstNonNegative; i > 0; --i) {
-    if (Node* hit = walk(kids[i - 1], fn)) return hit;
-  }
-  return nullptr;
-}
-
 // Does the node put anything on screen itself (not counting its children)?
 bool drawsItself(const Node* node) {
   if (auto* s = dynamic_cast<const Sprite*>(node)) return s->getTexture() != nullptr;
@@ -51,7 +35,7 @@ bool drawsItself(const Node* node) {
 Node* findFrontMost(Node* root, const std::function<bool(Node*)>& fn) {
   Node* r = rootOr(root);
   if (r == nullptr || !r->isVisibleInTree()) return nullptr;
-  return walk(r, fn);
+  return engine::findFrontToBack(r, fn);
 }
 
 Node* findByTag(int tag, Node* root) {

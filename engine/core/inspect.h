@@ -13,8 +13,9 @@ class Node;
 
 namespace inspect {
 
-/// Visits the visible nodes under root (root included), front-most first (reverse drawing
-/// order over the whole tree); stops when fn returns true and returns that node.
+/// Visits the visible nodes under root (root included), front-most first, the order a touch
+/// meets them in; stops when fn returns true and returns that node. Root nullptr means the
+/// running scene; a root inside a hidden parent finds nothing, as no touch reaches it.
 Node* findFrontMost(Node* root, const std::function<bool(Node*)>& fn);
 /// First visible node with the tag; root nullptr means the running scene.
 Node* findByTag(int tag, Node* root = nullptr);

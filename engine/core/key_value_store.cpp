@@ -1,19 +1,15 @@
-// The player record's store: the file format, loading with fallback, and the crash-safe flush.
+// The store: access, loading with fallback, the crash-safe flush, and where saves live.
 //
-// File format (text, one entry per line, '\n' line ends):
-//   tidelark-record 1
-//   b SFX 1
-//   i COIN 150
-//   crc 0a1b2c3d
-// The last line is the CRC-32 (IEEE) of every byte before it, in eight hex digits. Any file
-// that does not end in a complete, matching CRC line is damaged as a whole; inside a file with a
-// good CRC a malformed line is skipped and the rest kept.
-//
-// Sections: [format] CRC, parse, serialise; [store] access, load, flush; [location].
+// Sections: [store] access and configuration; [load]; [flush]; [location].
 #include "engine/core/key_value_store.h"
 
-#include <cstdio>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
 #include <cstdlib>
+#include <cstring>
+#include <random>
 #include <vector>
 
 #include "engine/core/file_io.h"
@@ -21,230 +17,34 @@
 
 namespace tl::engine {
 
-namespace {
-
-constexpr const char kFormatName[] = "tidelark-record";
-constexpr long kFormatVersion = 1;
-
-// ---------------------------------------------------------------------------------------------
-// [format]
-
-uint32_t crc32(const char* data, size_t size) {
-  static const auto table = [] {
-    std::vector<uint32_t> t(256);
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  uint32_t c = 0xFFFFFFFFu;
-  for (size_t i = 0; i < size; ++i)
-    c = table[(c ^ static_cast<uint8_t>(data[i])) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
-
-bool isDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-bool isKeyChar(char c) {
-  return isDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-
-int hexValue(char c) {
-  if (isDigit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;  // lowercase only: one spelling per file, so any changed byte is damage
-}
-
-// A view of one line of the file, without its '\n'.
-struct Line {
-  const char* p;
-  size_t n;
-  bool startsWith(const char* s, size_t len) const {
-    return n >= len && std::string::traits_type::compare(p, s, len) == 0;
-  }
-};
-
-// Optional '-', then 1 to 10 digits, within 32-bit signed range.
-bool parseInt32(const char* p, size_t n, int32_t* out) {
-  bool negative = n > 0 && p[0] == '-';
-  size_t i = negative ? 1 : 0;
-  if (n - i < 1 || n - i > 10) return false;
-  int64_t v = 0;
-  for (; i < n; ++i) {
-    if (!isDigit(p[i])) return false;
-    v = v * 10 + (p[i] - '0');
-  }
-  if (negative) v = -v;
-  if (v < INT32_MIN || v > INT32_MAX) return false;
-  *out = static_cast<int32_t>(v);
-  return true;
-}
-
-// "<kind> <key> <value>" with single spaces: kind 'i' (integer) or 'b' (boolean, 0 or 1).
-bool parseEntry(Line line, std::string* key, KeyValueStore::Entry* entry) {
-  if (line.n < 5 || line.p[1] != ' ') return false;
-  char kind = line.p[0];
-  if (kind != 'i' && kind != 'b') return false;
-  size_t keyStart = 2, keyEnd = keyStart;
-  while (keyEnd < line.n && isKeyChar(line.p[keyEnd])) ++keyEnd;
-  size_t keyLen = keyEnd - keyStart;
-  if (keyLen == 0 || keyLen > KeyValueStore::kMaxKeyLength) return false;
-  if (keyEnd >= line.n || line.p[keyEnd] != ' ') return false;
-  const char* value = line.p + keyEnd + 1;
-  size_t valueLen = line.n - keyEnd - 1;
-  int32_t v = 0;
-  if (!parseInt32(value, valueLen, &v)) return false;
-  if (kind == 'b' && (valueLen != 1 || (v != 0 && v != 1))) return false;
-  key->assign(line.p + keyStart, keyLen);
-  entry->kind =
-      kind == 'b' ? KeyValueStore::Entry::Kind::Boolean : KeyValueStore::Entry::Kind::Integer;
-  entry->value = v;
-  return true;
-}
-
-// "<name> <version>"; sets problem when the header is not ours.
-bool checkHeader(Line line, std::string* problem) {
-  const size_t nameLen = sizeof kFormatName - 1;
-  if (!line.startsWith(kFormatName, nameLen) || line.n < nameLen + 2 || line.p[nameLen] != ' ') {
-    *problem = "unknown format";
-    return false;
-  }
-  int32_t version = 0;
-  if (!parseInt32(line.p + nameLen + 1, line.n - nameLen - 1, &version) || version < 1) {
-    *problem = "unknown format";
-    return false;
-  }
-  if (version != kFormatVersion) {
-    *problem = "unsupported version " + std::to_string(version);
-    return false;
-  }
-  return true;
-}
-
-// "crc " and eight lowercase hex digits.
-bool parseCrcLine(Line line, uint32_t* crc) {
-  if (line.n != 12 || !line.startsWith("crc ", 4)) return false;
-  uint32_t v = 0;
-  for (size_t i = 4; i < 12; ++i) {
-    int h = hexValue(line.p[i]);
-    if (h < 0) return false;
-    v = (v << 4) | static_cast<uint32_t>(h);
-  }
-  *crc = v;
-  return true;
-}
-
-}  // namespace
-
-bool KeyValueStore::isValidKey(const std::string& key) {
-  if (key.empty() || key.size() > kMaxKeyLength) return false;
-  for (char c : key)
-    if (!isKeyChar(c)) return false;
-  return true;
-}
-
-bool KeyValueStore::parseDetailed(const std::string& text, std::map<std::string, Entry>* out,
-                                  ParseReport* report) {
-  out->clear();
-  *report = ParseReport{};
-  const size_t size = text.size();
-  if (size == 0) {
-    report->problem = "empty";
-    return false;
-  }
-  if (size > kMaxFileBytes) {
-    report->problem = "too large";
-    return false;
-  }
-  // Requiring the final '\n' makes every proper prefix of a good file fail here or at the CRC.
-  if (text[size - 1] != '\n' || size < 2) {
-    report->problem = "truncated";
-    return false;
-  }
-  size_t crcStart = text.rfind('\n', size - 2);
-  crcStart = crcStart == std::string::npos ? 0 : crcStart + 1;
-  uint32_t stored = 0;
-  if (!parseCrcLine(Line{text.data() + crcStart, size - 1 - crcStart}, &stored)) {
-    report->problem = "truncated";
-    return false;
-  }
-  if (crc32(text.data(), crcStart) != stored) {
-    report->problem = "bad checksum";
-    return false;
-  }
-  if (crcStart == 0) {
-    report->problem = "unknown format";
-    return false;
-  }
-  size_t headerEnd = text.find('\n');  // found: text[crcStart - 1] is '\n'
-  if (!checkHeader(Line{text.data(), headerEnd}, &report->problem)) return false;
-
-  std::string key;
-  int lineNumber = 1;
-  for (size_t pos = headerEnd + 1; pos < crcStart;) {
-    size_t end = text.find('\n', pos);  // stops at crcStart - 1 at the latest
-    ++lineNumber;
-    Entry entry;
-    bool ok = parseEntry(Line{text.data() + pos, end - pos}, &key, &entry);
-    if (ok && out->size() >= kMaxEntries && out->find(key) == out->end()) ok = false;
-    if (ok) {
-      (*out)[key] = entry;
-    } else {
-      if (report->badLines == 0) report->firstBadLine = lineNumber;
-      ++report->badLines;
-    }
-    pos = end + 1;
-  }
-  return true;
-}
-
-bool KeyValueStore::parse(const std::string& text, std::map<std::string, Entry>* out,
-                          int* badLines) {
-  ParseReport report;
-  bool ok = parseDetailed(text, out, &report);
-  if (badLines) *badLines = report.badLines;
-  return ok;
-}
-
-std::string KeyValueStore::serialize(const std::map<std::string, Entry>& entries) {
-  std::string text = std::string(kFormatName) + " " + std::to_string(kFormatVersion) + "\n";
-  for (const auto& [key, entry] : entries) {
-    if (!isValidKey(key)) continue;  // never write a line the parser would drop
-    bool boolean = entry.kind == Entry::Kind::Boolean;
-    text += boolean ? "b " : "i ";
-    text += key;
-    text += ' ';
-    text += boolean ? (entry.value ? "1" : "0") : std::to_string(entry.value);
-    text += '\n';
-  }
-  char crcLine[16];
-  std::snprintf(crcLine, sizeof crcLine, "crc %08x\n",
-                static_cast<unsigned>(crc32(text.data(), text.size())));
-  text += crcLine;
-  return text;
-}
-
 // ---------------------------------------------------------------------------------------------
 // [store]
 
+KeyValueStore::KeyValueStore(Config config) : config_(std::move(config)) {}
+
 KeyValueStore& KeyValueStore::getInstance() {
-  static KeyValueStore store;
+  static KeyValueStore store{Config{}};
   return store;
+}
+
+void KeyValueStore::configure(Config config) {
+  config_ = std::move(config);
 }
 
 void KeyValueStore::setDirectory(const std::string& dir) {
   dir_ = dir;
+  blockedReason_.clear();  // a block belongs to the folder it was found in
+  saidBlocked_ = false;
+  saidNoBackup_ = false;
+  saidFlushFailed_ = false;
   reload();
 }
 
 std::string KeyValueStore::savePath() const {
-  const std::string& dir = dir_.empty() ? defaultSaveDirectory() : dir_;
-  if (!dir.empty() && dir.back() == '/') return dir + kSaveFileName;
-  return dir + "/" + kSaveFileName;
+  const std::string& dir =
+      dir_.empty() ? defaultSaveDirectory(config_.folderName, config_.folderEnv) : dir_;
+  if (!dir.empty() && dir.back() == '/') return dir + config_.fileName;
+  return dir + "/" + config_.fileName;
 }
 
 std::string KeyValueStore::backupPath() const {
@@ -261,143 +61,259 @@ bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) con
   return it == entries_.end() ? defaultValue : it->second.value != 0;
 }
 
-void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
-  if (!isValidKey(key)) {
-    logAt(LogLevel::Warn, "record: key \"%.80s\" is not a valid name, value not stored",
+namespace {
+
+bool storeEntry(KeyValueStore::Entries* entries, const std::string& key, KeyValueStore::Entry entry,
+                const std::string& prefix) {
+  if (!KeyValueStore::isValidKey(key)) {
+    logAt(LogLevel::Warn, "%s: key \"%.80s\" is not a valid name, value not stored", prefix.c_str(),
           key.c_str());
-    return;
+    return false;
   }
-  entries_[key] = Entry{Entry::Kind::Integer, value};
+  auto [it, added] = entries->try_emplace(key, entry);
+  if (!added && it->second == entry) return false;
+  it->second = entry;
+  return true;
+}
+
+}  // namespace
+
+void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
+  if (storeEntry(&entries_, key, Entry{Entry::Kind::Integer, value}, config_.logPrefix))
+    dirty_ = true;
 }
 
 void KeyValueStore::setBoolForKey(const std::string& key, bool value) {
-  if (!isValidKey(key)) {
-    logAt(LogLevel::Warn, "record: key \"%.80s\" is not a valid name, value not stored",
-          key.c_str());
-    return;
-  }
-  entries_[key] = Entry{Entry::Kind::Boolean, value ? 1 : 0};
+  if (storeEntry(&entries_, key, Entry{Entry::Kind::Boolean, value ? 1 : 0}, config_.logPrefix))
+    dirty_ = true;
 }
 
 void KeyValueStore::clearMemory() {
   entries_.clear();
+  dirty_ = false;
 }
+
+void KeyValueStore::blockSaving(const std::string& reason) {
+  if (!blockedReason_.empty()) return;
+  blockedReason_ = reason;
+  logAt(LogLevel::Warn, "%s: %s; playing on without saving, %s is left as it is",
+        config_.logPrefix.c_str(), reason.c_str(), savePath().c_str());
+  saidBlocked_ = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// [load]
 
 namespace {
 
-enum class FileState { Missing, Damaged, Good };
+enum class FileState { Missing, Damaged, Good, Unreadable, NotAFile };
 
-// Reads and parses one record file; problem says why it is damaged.
-FileState readRecord(const std::string& path, std::map<std::string, KeyValueStore::Entry>* out,
-                     KeyValueStore::ParseReport* report) {
+struct ReadOutcome {
+  FileState state = FileState::Missing;
+  KeyValueStore::ParseReport report;  // report.problem says why the file is not Good
+};
+
+// Reads and parses one record file.
+ReadOutcome readRecord(const std::string& path, const std::string& formatName,
+                       KeyValueStore::Entries* out) {
   out->clear();
-  *report = KeyValueStore::ParseReport{};
-  FileIO& io = fileIO();
+  ReadOutcome r;
   std::vector<uint8_t> bytes;
-  if (!io.readFileUpTo(path, &bytes, KeyValueStore::kMaxFileBytes)) {
-    if (!io.exists(path)) return FileState::Missing;
-    report->problem = "unreadable or too large";
-    return FileState::Damaged;
+  int error = 0;
+  switch (fileIO().readFileStatus(path, &bytes, KeyValueStore::kMaxFileBytes, &error)) {
+    case ReadStatus::Missing:
+      return r;
+    case ReadStatus::Unreadable:
+      r.state = FileState::Unreadable;
+      r.report.problem = error ? std::strerror(error) : "read failed";
+      return r;
+    case ReadStatus::NotAFile:
+      r.state = FileState::NotAFile;
+      r.report.problem = "not a file";
+      return r;
+    case ReadStatus::TooLarge:
+      r.state = FileState::Damaged;
+      r.report.problem = "too large";
+      return r;
+    case ReadStatus::Ok:
+      break;
   }
   std::string text(bytes.begin(), bytes.end());
-  return KeyValueStore::parseDetailed(text, out, report) ? FileState::Good : FileState::Damaged;
+  r.state = KeyValueStore::parseDetailed(text, formatName, out, &r.report) ? FileState::Good
+                                                                           : FileState::Damaged;
+  return r;
 }
 
-void logSkippedLines(const char* which, const KeyValueStore::ParseReport& report) {
-  if (report.badLines == 0) return;
-  logAt(LogLevel::Warn,
-        "record: %s file has %d malformed line%s (first at line %d), skipped; other entries kept",
-        which, report.badLines, report.badLines == 1 ? "" : "s", report.firstBadLine);
+// A file that is there but that this process cannot use as a file: it must not be replaced.
+bool untouchable(FileState s) {
+  return s == FileState::Unreadable || s == FileState::NotAFile;
+}
+
+void logLoadedFile(const std::string& prefix, const char* which,
+                   const KeyValueStore::ParseReport& report) {
+  if (report.badLines > 0)
+    logAt(LogLevel::Warn,
+          "%s: %s file has %d malformed line%s (first at line %d), skipped; other entries kept",
+          prefix.c_str(), which, report.badLines, report.badLines == 1 ? "" : "s",
+          report.firstBadLine);
+  if (report.duplicateKeys > 0)
+    logAt(LogLevel::Warn, "%s: %s file has %d repeated key%s (first %s), the last one kept",
+          prefix.c_str(), which, report.duplicateKeys, report.duplicateKeys == 1 ? "" : "s",
+          report.firstDuplicate.c_str());
+}
+
+// which: "save file" or "backup".
+std::string describe(const std::string& which, const ReadOutcome& r) {
+  switch (r.state) {
+    case FileState::Missing:
+      return which + " missing";
+    case FileState::Damaged:
+      return which + " damaged (" + r.report.problem + ")";
+    case FileState::Unreadable:
+      return which + " cannot be read (" + r.report.problem + ")";
+    case FileState::NotAFile:
+      return which + " name is taken by a folder or other non-file";
+    case FileState::Good:
+      break;
+  }
+  return which + " good";
 }
 
 }  // namespace
 
 void KeyValueStore::reload() {
-  if (dir_.empty()) dir_ = defaultSaveDirectory();
+  if (dir_.empty()) dir_ = defaultSaveDirectory(config_.folderName, config_.folderEnv);
   entries_.clear();
-  ParseReport save, backup;
-  std::map<std::string, Entry> loaded;
-  FileState saveState = readRecord(savePath(), &loaded, &save);
-  if (saveState == FileState::Good) {
+  dirty_ = false;
+  const std::string& prefix = config_.logPrefix;
+  Entries loaded;
+  ReadOutcome save = readRecord(savePath(), config_.formatName, &loaded);
+  if (save.state == FileState::Good) {
     entries_ = std::move(loaded);
-    logSkippedLines("save", save);
+    logLoadedFile(prefix, "save", save.report);
     return;
   }
-  FileState backupState = readRecord(backupPath(), &loaded, &backup);
-  std::string saveText = saveState == FileState::Missing
-                             ? std::string("save file missing")
-                             : "save file damaged (" + save.problem + ")";
-  if (backupState == FileState::Good) {
-    entries_ = std::move(loaded);
-    logAt(LogLevel::Warn, "record: %s, using backup", saveText.c_str());
-    logSkippedLines("backup", backup);
-    return;
+  ReadOutcome backup = readRecord(backupPath(), config_.formatName, &loaded);
+  const bool fromBackup = backup.state == FileState::Good;
+  if (fromBackup) entries_ = std::move(loaded);
+  if (untouchable(save.state)) {
+    // Never take a file we could not read for damaged: it may be newer than anything else.
+    blockSaving(describe("save file", save) + (fromBackup ? ", using backup" : ", starting empty"));
+  } else if (save.state == FileState::Missing && backup.state == FileState::Missing) {
+    log("%s: no save file in %s yet, starting empty", prefix.c_str(), dir_.c_str());
+  } else if (fromBackup) {
+    logAt(LogLevel::Warn, "%s: %s, using backup", prefix.c_str(),
+          describe("save file", save).c_str());
+  } else {
+    logAt(LogLevel::Warn, "%s: %s and %s, starting empty", prefix.c_str(),
+          describe("save file", save).c_str(),
+          backup.state == FileState::Missing ? "no backup" : describe("backup", backup).c_str());
   }
-  if (saveState == FileState::Missing && backupState == FileState::Missing) {
-    log("record: no save file in %s yet, starting empty", dir_.c_str());
-    return;
-  }
-  std::string backupText = backupState == FileState::Missing
-                               ? std::string("no backup")
-                               : "backup damaged (" + backup.problem + ")";
-  logAt(LogLevel::Warn, "record: %s and %s, starting empty", saveText.c_str(), backupText.c_str());
+  if (fromBackup) logLoadedFile(prefix, "backup", backup.report);
 }
+
+// ---------------------------------------------------------------------------------------------
+// [flush]
+
+namespace {
+
+// A name no other writer, earlier crash or stale entry can hold: pid, a counter and a random
+// number, created with O_EXCL so even a collision is refused rather than shared.
+int createTemp(FileIO& io, const std::string& save, std::string* temp) {
+  static unsigned counter = 0;
+  static std::minstd_rand random{std::random_device{}()};
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    *temp = save + KeyValueStore::kTempSuffix + "-" + std::to_string(::getpid()) + "-" +
+            std::to_string(++counter) + "-" + std::to_string(random());
+    int fd = io.createExclusive(*temp);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool writeTemp(FileIO& io, int fd, const std::string& text, const char** step) {
+  if (!io.write(fd, reinterpret_cast<const uint8_t*>(text.data()), text.size())) {
+    *step = "write temp file";
+  } else if (!io.fsync(fd)) {
+    *step = "sync temp file";
+  }
+  bool closed = io.close(fd);
+  if (!*step && !closed) *step = "close temp file";
+  return !*step;
+}
+
+}  // namespace
 
 // Crash-safe order. At every instant a complete, good record exists under the save name or the
 // backup name:
-//   1. write "<save>.tmp" and fsync it: the new record is complete on disk before any rename;
+//   1. write a temp file of a name of its own and fsync it: the new record is complete on disk
+//      before any rename;
 //   2. rename the save to the backup (only when the save is itself good: a damaged save must
-//      never push the good backup out): from here until step 3 the save name is empty but the
-//      backup holds the previous good record, and loading falls back to it;
+//      never push the good backup out; and never over a backup that cannot be read): from here
+//      until step 3 the save name is empty but the backup holds the previous good record;
 //   3. rename the temp over the save: atomic, the save is now the new record;
 //   4. fsync the folder so both renames survive a power cut.
 // The temp file is never read, so a crash before step 3 loses only an unacknowledged flush.
 bool KeyValueStore::flush() {
-  if (dir_.empty()) dir_ = defaultSaveDirectory();
+  if (dir_.empty()) dir_ = defaultSaveDirectory(config_.folderName, config_.folderEnv);
+  if (!blockedReason_.empty()) return false;
   FileIO& io = fileIO();
-  const std::string save = savePath(), backup = backupPath(), temp = save + kTempSuffix;
+  const std::string save = savePath(), backup = backupPath();
+  const char* prefix = config_.logPrefix.c_str();
+  // Said once per run of failures: a folder that stays unwritable is one problem.
   auto fail = [&](const char* step) {
-    logAt(LogLevel::Warn, "record: flush failed (%s), %s kept unchanged; values stay in memory",
-          step, save.c_str());
+    if (!saidFlushFailed_)
+      logAt(LogLevel::Warn,
+            "%s: flush failed (%s), %s kept unchanged; values stay in memory for the next save",
+            prefix, step, save.c_str());
+    saidFlushFailed_ = true;
     return false;
   };
+  if (config_.formatName.empty() || config_.fileName.empty()) return fail("store has no names");
   if (!io.makeDirectories(dir_)) return fail("create folder");
 
-  const std::string text = serialize(entries_);
-  int fd = io.openForWrite(temp);
-  if (fd < 0) return fail("open temp file");
-  const char* step = nullptr;
-  if (!io.write(fd, reinterpret_cast<const uint8_t*>(text.data()), text.size())) {
-    step = "write temp file";
-  } else if (!io.fsync(fd)) {
-    step = "sync temp file";
+  Entries onDisk;
+  const ReadOutcome saveNow = readRecord(save, config_.formatName, &onDisk);
+  if (untouchable(saveNow.state)) {
+    if (!saidBlocked_)
+      logAt(LogLevel::Warn, "%s: the record cannot be saved: %s; values stay in memory", prefix,
+            describe("save file", saveNow).c_str());
+    saidBlocked_ = true;
+    return false;
   }
-  bool closed = io.close(fd);
-  if (!step && !closed) step = "close temp file";
-  if (step) {
+  const ReadOutcome backupNow = readRecord(backup, config_.formatName, &onDisk);
+  const bool saveIsGood = saveNow.state == FileState::Good;
+
+  std::string temp;
+  const int fd = createTemp(io, save, &temp);
+  if (fd < 0) return fail("create temp file");
+  const char* step = nullptr;
+  if (!writeTemp(io, fd, serialize(entries_, config_.formatName), &step)) {
     io.remove(temp);
     return fail(step);
   }
-
-  std::map<std::string, Entry> onDisk;
-  ParseReport report;
-  const bool saveIsGood = readRecord(save, &onDisk, &report) == FileState::Good;
-  if (saveIsGood && !io.rename(save, backup)) {
-    io.remove(temp);
-    return fail("keep backup");
+  bool keptBackup = false;
+  if (saveIsGood && !untouchable(backupNow.state)) keptBackup = io.rename(save, backup);
+  if (saveIsGood && !keptBackup && !saidNoBackup_) {
+    logAt(LogLevel::Warn, "%s: could not keep the previous record as %s (%s); saving without it",
+          prefix, backup.c_str(), describe("backup", backupNow).c_str());
+    saidNoBackup_ = true;
   }
   if (!io.rename(temp, save)) {
     // Put the previous record back under its own name; if that fails too, loading still
     // finds it as the backup.
-    if (saveIsGood) io.rename(backup, save);
+    if (keptBackup) io.rename(backup, save);
     io.remove(temp);
     return fail("replace save");
   }
+  dirty_ = false;
+  if (saidFlushFailed_) log("%s: saved again to %s", prefix, save.c_str());
+  saidFlushFailed_ = false;
   if (!io.syncDirectory(dir_)) {
     logAt(LogLevel::Warn,
-          "record: flush could not sync folder %s; the new record is in place but may not "
+          "%s: flush could not sync folder %s; the new record is in place but may not "
           "survive a power cut",
-          dir_.c_str());
+          prefix, dir_.c_str());
     return false;
   }
   return true;
@@ -406,13 +322,13 @@ bool KeyValueStore::flush() {
 // ---------------------------------------------------------------------------------------------
 // [location]
 
-std::string defaultSaveDirectory() {
-  const char* own = std::getenv("TIDELARK_SAVE_DIR");
+std::string defaultSaveDirectory(const std::string& folderName, const std::string& folderEnv) {
+  const char* own = folderEnv.empty() ? nullptr : std::getenv(folderEnv.c_str());
   if (own && *own) return own;
   const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && *xdg == '/') return std::string(xdg) + "/tidelark";
+  if (xdg && *xdg == '/') return std::string(xdg) + "/" + folderName;
   const char* home = std::getenv("HOME");
-  if (home && *home) return std::string(home) + "/.local/share/tidelark";
+  if (home && *home) return std::string(home) + "/.local/share/" + folderName;
   return ".";  // no home at all: the working folder is the only place left
 }
 

@@ -1,8 +1,10 @@
-// Persistent key-value store of integers and booleans: the player record lives here.
+// Persistent key-value store of integers and booleans, kept in one text file with a checksum.
 //
-// A flush writes the whole record to a temp file, fsyncs it, keeps the previous good file as a
-// backup, renames the temp file over the save and fsyncs the directory. A CRC guards the
-// contents; a damaged file falls back to the backup, then to defaults, with one clear log line.
+// A flush writes the whole record to a temp file of its own, fsyncs it, keeps the previous good
+// file as a backup, renames the temp file over the save and fsyncs the folder. A damaged file
+// falls back to the backup, then to defaults, with one clear log line. A file that exists but
+// cannot be read is not damaged: it is never replaced, renamed or deleted, and this store then
+// plays on what it could load without saving.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +16,21 @@ namespace tl::engine {
 
 class KeyValueStore {
  public:
+  /// The names a store is kept under; the application gives them (the engine names nothing).
+  struct Config {
+    std::string formatName;  ///< first word of the header line ("<formatName> 1")
+    std::string fileName;    ///< the save file in the folder; the backup adds ".bak"
+    std::string folderName;  ///< folder under the user's data folder when none is set
+    std::string folderEnv;   ///< environment variable that overrides that folder, or empty
+    std::string logPrefix = "record";  ///< first word of the store's log lines
+  };
+
+  explicit KeyValueStore(Config config);
+  /// The application's main store (its config is set with configure() before first use).
   static KeyValueStore& getInstance();
+  /// Replaces the names; values in memory stay. Call before setDirectory().
+  void configure(Config config);
+  const Config& config() const { return config_; }
 
   /// Folder that holds the save (created on first flush). Reloads from there.
   void setDirectory(const std::string& dir);
@@ -27,13 +43,22 @@ class KeyValueStore {
   bool getBoolForKey(const std::string& key, bool defaultValue) const;
   void setIntegerForKey(const std::string& key, int value);
   void setBoolForKey(const std::string& key, bool value);
-  /// Writes the contents to permanent storage now; false when any file call failed
-  /// (the previous file is left intact and the values stay in memory for the next flush).
+  /// Writes the contents to permanent storage now; false when nothing was written (a file
+  /// call failed, or saving is blocked). The values stay in memory and the store stays dirty,
+  /// so the next flush tries again.
   bool flush();
+  /// True while memory holds changes that no flush has written yet.
+  bool dirty() const { return dirty_; }
+
+  /// Stops every later flush of this process (another copy of the program holds the folder);
+  /// reason goes into the one log line.
+  void blockSaving(const std::string& reason);
+  /// Why flushes are refused, or empty when they are not.
+  const std::string& savingBlockedBecause() const { return blockedReason_; }
 
   /// Reads the save file again (used at start-up; tests use it to reopen).
   void reload();
-  /// Empties memory only (test isolation).
+  /// Empties memory only (test isolation); lifts nothing that blocks saving.
   void clearMemory();
 
   struct Entry {
@@ -41,42 +66,47 @@ class KeyValueStore {
     int32_t value = 0;
     bool operator==(const Entry& o) const { return kind == o.kind && value == o.value; }
   };
-  const std::map<std::string, Entry>& entries() const { return entries_; }
+  using Entries = std::map<std::string, Entry>;
+  const Entries& entries() const { return entries_; }
 
-  /// Serialises entries into the file format (with its CRC line).
-  static std::string serialize(const std::map<std::string, Entry>& entries);
-  /// Parses the file format. Returns false when the file as a whole is unusable (bad CRC,
-  /// truncated, wrong header); on true, out holds every well-formed entry and badLines counts
-  /// the lines that were skipped.
-  static bool parse(const std::string& text, std::map<std::string, Entry>* out, int* badLines);
-
+  /// Serialises entries into the file format (with its CRC line), '\n' line ends.
+  static std::string serialize(const Entries& entries, const std::string& formatName);
   struct ParseReport {
-    std::string problem;   // why the file as a whole is unusable: "bad checksum", "truncated"...
-    int badLines = 0;      // well-formed file, lines skipped
-    int firstBadLine = 0;  // 1-based line number of the first skipped line, 0 when none
+    std::string problem;    // why the file as a whole is unusable: "bad checksum"...
+    int badLines = 0;       // well-formed file, lines skipped
+    int firstBadLine = 0;   // 1-based line number of the first skipped line, 0 when none
+    int duplicateKeys = 0;  // lines whose key an earlier line had: the last one counts
+    std::string firstDuplicate;
   };
-  /// parse() with the reason for a rejection and where the first skipped line is.
-  static bool parseDetailed(const std::string& text, std::map<std::string, Entry>* out,
+  /// Parses the file format ('\n' or "\r\n" line ends). False when the file as a whole is
+  /// unusable (bad CRC, truncated, wrong header); on true, out holds every well-formed entry.
+  static bool parseDetailed(const std::string& text, const std::string& formatName, Entries* out,
                             ParseReport* report);
+  static bool parse(const std::string& text, const std::string& formatName, Entries* out,
+                    int* badLines);
   /// Letters, digits and underscore, 1 to kMaxKeyLength characters.
   static bool isValidKey(const std::string& key);
 
-  static constexpr const char* kSaveFileName = "player.rec";
   static constexpr const char* kBackupSuffix = ".bak";
   static constexpr const char* kTempSuffix = ".tmp";
   static constexpr size_t kMaxKeyLength = 64;
-  /// Larger files are rejected unread, so a hostile file cannot exhaust memory.
+  /// Larger files are rejected unread, so a hostile file cannot exhaust memory; it also bounds
+  /// the number of entries (a line is at least six bytes), so no key count limit is needed.
   static constexpr size_t kMaxFileBytes = 1 << 20;
-  /// Distinct keys kept from one file; lines past this are skipped as malformed.
-  static constexpr size_t kMaxEntries = 10000;
 
  private:
+  Config config_;
   std::string dir_;
-  std::map<std::string, Entry> entries_;
+  Entries entries_;
+  bool dirty_ = false;
+  std::string blockedReason_;     // flushes refused until the folder changes
+  bool saidBlocked_ = false;      // "cannot be saved" is said once per folder
+  bool saidNoBackup_ = false;     // so is a lost backup
+  bool saidFlushFailed_ = false;  // and a run of failed flushes
 };
 
-/// The platform's per-user data folder for the game: $TIDELARK_SAVE_DIR if set, else
-/// $XDG_DATA_HOME/tidelark, else ~/.local/share/tidelark.
-std::string defaultSaveDirectory();
+/// The platform's per-user data folder named folderName: $<folderEnv> if that is set, else
+/// $XDG_DATA_HOME/<folderName>, else ~/.local/share/<folderName>.
+std::string defaultSaveDirectory(const std::string& folderName, const std::string& folderEnv);
 
 }  // namespace tl::engine

@@ -1,30 +1,31 @@
-// Label: one text in a system font, measured by the render backend when there is one.
+// Label: one text, measured by the shipped font's metrics and drawn by the backend into that box.
 #include "engine/core/label.h"
 
-#include <algorithm>
 #include <cmath>
 
-#include "engine/core/backend.h"
-#include "engine/core/director.h"
 #include "engine/core/draw_context.h"
+#include "engine/core/font_metrics.h"
 
 namespace tl::engine {
 
-// Without a backend to ask, a line is about 0.6 em per character and 1.2 em high.
-Size estimateTextSize(const std::string& text, float size) {
-  size_t widest = 0, current = 0, lines = 1;
-  for (unsigned char c : text) {
-    if (c == '\n') {
-      widest = std::max(widest, current);
-      current = 0;
-      ++lines;
-    } else if ((c & 0xC0) != 0x80) {
-      ++current;  // counts UTF-8 code points, not bytes
-    }
-  }
-  widest = std::max(widest, current);
-  return {0.6f * size * float(widest), 1.2f * size * float(lines)};
+namespace {
+
+// Relative luminance of an sRGB colour (as contrast guidelines define it).
+float luminance(Color3B c) {
+  const auto linear = [](uint8_t v) {
+    const float s = float(v) / 255.0f;
+    return s <= 0.03928f ? s / 12.92f : std::pow((s + 0.055f) / 1.055f, 2.4f);
+  };
+  return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
 }
+
+// Black or white, whichever stands further from the fill: black against a fill's luminance L is
+// (L + 0.05) / 0.05, white is 1.05 / (L + 0.05); they are equal at L = 0.179.
+Color3B contrastingOutline(Color3B fill) {
+  return luminance(fill) > 0.179f ? Color3B::black() : Color3B::white();
+}
+
+}  // namespace
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float size) {
   Label* l = makeNode(new Label());
@@ -49,21 +50,31 @@ void Label::setSystemFontSize(float size) {
   remeasure();
 }
 
+void Label::setOutline(float width) {
+  outlineWidth_ = std::isfinite(width) && width > 0 ? width : 0;
+}
+
 void Label::remeasure() {
-  RenderBackend* backend = Director::getInstance()->getRenderBackend();
-  setContentSize(backend != nullptr ? backend->measureText(text_, font_, fontSize_)
-                                    : estimateTextSize(text_, fontSize_));
+  setContentSize(measureText(shippedFont(), text_, fontSize_));
 }
 
 void Label::draw(DrawContext& ctx, const Affine& world) const {
   if (text_.empty()) return;
+  const FontMetrics& font = shippedFont();
+  const float scale = std::fabs(world.sy);
   DrawItem item;
   item.kind = DrawItem::Kind::Text;
   item.dest = world.apply(Rect(0, 0, contentSize_.width, contentSize_.height));
   item.color = tintOf(color_, ctx.opacity);
   item.text = text_;
-  item.font = font_;
-  item.fontSize = fontSize_ * std::fabs(world.sy);
+  item.font = font.family;
+  item.fontSize = fontSize_ * scale;
+  item.baseline = baselineOffset(font, item.fontSize);
+  item.lineSpacing = lineSpacing(font, item.fontSize);
+  if (outlineWidth_ > 0) {
+    item.outlineColor = tintOf(contrastingOutline(color_), ctx.opacity);
+    item.outlineWidth = outlineWidth_ * scale;
+  }
   ctx.list().items.push_back(std::move(item));
 }
 

@@ -1,4 +1,5 @@
-// Text label in a named system font; its content size comes from the render backend's measure.
+// Text label; every system font name maps to the font the game ships, whose metrics give the
+// label its size on every platform alike.
 #pragma once
 
 #include <string>
@@ -7,8 +8,8 @@
 
 namespace tl::engine {
 
-/// The size a line of text takes where no backend measures it (0.6 em a character, 1.2 em high).
-Size estimateTextSize(const std::string& text, float size);
+/// An outline width that keeps labels of 30 to 70 units readable over busy pictures.
+constexpr float kDefaultOutlineWidth = 3;
 
 class Label : public Node {
  public:
@@ -17,7 +18,13 @@ class Label : public Node {
   const std::string& getString() const { return text_; }
   void setSystemFontSize(float size);
   float getSystemFontSize() const { return fontSize_; }
+  /// The font name asked for (drawn in the shipped font whatever it is).
   const std::string& getSystemFontName() const { return font_; }
+  /// An outline of that width (design units, before scaling) around every glyph, black around
+  /// light text and white around dark text so the glyphs stand out on any background; 0: none.
+  /// The content size stays that of the text alone.
+  void setOutline(float width = kDefaultOutlineWidth);
+  float getOutlineWidth() const { return outlineWidth_; }
   void draw(DrawContext& ctx, const Affine& world) const override;
   const char* typeName() const override { return "Label"; }
 
@@ -27,6 +34,7 @@ class Label : public Node {
   std::string text_;
   std::string font_;
   float fontSize_ = 12;
+  float outlineWidth_ = 0;
 };
 
 }  // namespace tl::engine

@@ -35,14 +35,7 @@ MenuItemImage* MenuItemImage::create(const std::string& normalImage,
 
 void MenuItemImage::draw(DrawContext& ctx, const Affine& world) const {
   const Texture* tex = selected_ && pressed_ != nullptr ? pressed_ : normal_;
-  if (tex == nullptr) return;
-  DrawItem item;
-  item.kind = DrawItem::Kind::Quad;
-  item.textureId = tex->id;
-  item.source = Rect(0, 0, float(tex->width), float(tex->height));
-  item.dest = world.apply(Rect(0, 0, contentSize_.width, contentSize_.height));
-  item.color = tintOf(color_, ctx.opacity);
-  ctx.list().items.push_back(std::move(item));
+  if (tex != nullptr) ctx.addImage(*tex, contentSize_, world, tintOf(color_, ctx.opacity));
 }
 
 Menu* Menu::create(MenuItem* item) {

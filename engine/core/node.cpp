@@ -71,8 +71,21 @@ bool Node::isVisibleInTree() const {
 
 void Node::setLocalZOrder(int z) {
   if (z_ == z) return;
+  if (parent_ == nullptr) {
+    z_ = z;
+    return;
+  }
+  Node* parent = parent_;
+  parent->eraseChild(this);
   z_ = z;
-  if (parent_ != nullptr) parent_->childrenDirty_ = true;
+  parent->insertChild(this);
+}
+
+void Node::setTag(int tag) {
+  if (tag_ == tag) return;
+  if (parent_ != nullptr) parent_->unindexChild(this);
+  tag_ = tag;
+  if (parent_ != nullptr) parent_->indexChild(this);
 }
 
 Affine Node::nodeToParentTransform() const {
@@ -128,31 +141,61 @@ void Node::addChild(Node* child, int z, int tag) {
   child->z_ = z;
   child->tag_ = tag;
   child->arrival_ = ++gArrivalCounter;
-  children_.push_back(child);
-  childrenDirty_ = true;
+  insertChild(child);
   if (running_) child->onEnter();
 }
 
-void Node::sortChildrenIfNeeded() const {
-  if (!childrenDirty_) return;
-  std::sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
-    if (a->z_ != b->z_) return a->z_ < b->z_;
-    return a->arrival_ < b->arrival_;
-  });
-  childrenDirty_ = false;
+bool Node::drawsBefore(const Node* a, const Node* b) {
+  return a->z_ != b->z_ ? a->z_ < b->z_ : a->arrival_ < b->arrival_;
+}
+
+void Node::insertChild(Node* child) {
+  // A new child usually goes last (the newest of the highest z): no search, no move.
+  if (children_.empty() || !drawsBefore(child, children_.back())) {
+    children_.push_back(child);
+  } else {
+    children_.insert(std::upper_bound(children_.begin(), children_.end(), child, drawsBefore),
+                     child);
+  }
+  indexChild(child);
+}
+
+void Node::eraseChild(Node* child) {
+  unindexChild(child);
+  auto it = std::lower_bound(children_.begin(), children_.end(), child, drawsBefore);
+  if (it != children_.end() && *it == child) children_.erase(it);
+}
+
+void Node::indexChild(Node* child) {
+  TagIndex::Run& run = childTags_.findOrAdd(child->tag_);
+  // Walk back from the last of the tag: a new child is normally the last one already.
+  Node* prev = run.last;
+  while (prev != nullptr && drawsBefore(child, prev)) prev = prev->sameTagPrev_;
+  Node* next = prev != nullptr ? prev->sameTagNext_ : run.first;
+  child->sameTagPrev_ = prev;
+  child->sameTagNext_ = next;
+  (prev != nullptr ? prev->sameTagNext_ : run.first) = child;
+  (next != nullptr ? next->sameTagPrev_ : run.last) = child;
+}
+
+void Node::unindexChild(Node* child) {
+  TagIndex::Run* run = childTags_.find(child->tag_);
+  if (run == nullptr) return;
+  Node* prev = child->sameTagPrev_;
+  Node* next = child->sameTagNext_;
+  (prev != nullptr ? prev->sameTagNext_ : run->first) = next;
+  (next != nullptr ? next->sameTagPrev_ : run->last) = prev;
+  child->sameTagPrev_ = child->sameTagNext_ = nullptr;
+  if (run->first == nullptr) childTags_.erase(child->tag_);
 }
 
 const std::vector<Node*>& Node::getChildren() const {
-  sortChildrenIfNeeded();
   return children_;
 }
 
 Node* Node::getChildByTag(int tag) const {
-  sortChildrenIfNeeded();
-  for (Node* c : children_) {
-    if (c->tag_ == tag) return c;
-  }
-  return nullptr;
+  const TagIndex::Run* run = childTags_.find(tag);
+  return run != nullptr ? run->first : nullptr;
 }
 
 void Node::removeChild(Node* child, bool cleanupToo) {
@@ -162,8 +205,7 @@ void Node::removeChild(Node* child, bool cleanupToo) {
   // onExit overrides may already have moved the child elsewhere.
   if (child->parent_ != this) return;
   childWillDetach(child);
-  auto it = std::find(children_.begin(), children_.end(), child);
-  if (it != children_.end()) children_.erase(it);
+  eraseChild(child);
   child->parent_ = nullptr;
   Director::getInstance()->retire(child);
 }
@@ -267,7 +309,6 @@ void Node::visit(DrawContext& ctx, const Affine& parentWorld) const {
   Affine world = nodeToParentTransform().then(parentWorld);
   float savedOpacity = ctx.opacity;
   ctx.opacity *= opacity_ / 255.0f;
-  sortChildrenIfNeeded();
   size_t i = 0;
   for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->visit(ctx, world);
   draw(ctx, world);

@@ -13,6 +13,7 @@
 
 #include "engine/core/color.h"
 #include "engine/core/geometry.h"
+#include "engine/core/tag_index.h"
 
 namespace tl::engine {
 
@@ -84,7 +85,7 @@ class Node {
   bool isVisibleInTree() const;
   void setLocalZOrder(int z);
   int getLocalZOrder() const { return z_; }
-  void setTag(int tag) { tag_ = tag; }
+  void setTag(int tag);
   int getTag() const { return tag_; }
   static constexpr int kInvalidTag = -1;
   virtual void setColor(Color3B c) { color_ = c; }
@@ -109,7 +110,7 @@ class Node {
   void addChild(Node* child);
   void addChild(Node* child, int z);
   void addChild(Node* child, int z, int tag);
-  /// First child (in drawing order) with the tag, or nullptr.
+  /// First child (in drawing order) with the tag, or nullptr. Constant time.
   Node* getChildByTag(int tag) const;
   /// Children in drawing order: by z, then by insertion.
   const std::vector<Node*>& getChildren() const;
@@ -198,7 +199,6 @@ class Node {
   template <class T>
   friend T* makeNode(T* node);
   static void registerOrphan(Node* node);
-  void sortChildrenIfNeeded() const;
   /// Called just before a child is detached (holders that keep per-child data drop it here).
   virtual void childWillDetach(Node* child) { (void)child; }
 
@@ -214,13 +214,23 @@ class Node {
   Color3B color_;
   uint8_t opacity_ = 255;
   Node* parent_ = nullptr;
-  mutable std::vector<Node*> children_;  // owned
-  mutable bool childrenDirty_ = false;
+  std::vector<Node*> children_;  // owned, always in drawing order
+  TagIndex childTags_;           // tag -> the first and last child with it
+  // This node's neighbours, in drawing order, among its parent's children with the same tag.
+  Node* sameTagPrev_ = nullptr;
+  Node* sameTagNext_ = nullptr;
   std::vector<TouchListener> touchListeners_;
   std::vector<KeyListener> keyListeners_;
   int actionCount_ = 0;  // entries this node has in the action manager
   int timerCount_ = 0;   // entries this node has in the scheduler
   long poolSlot_ = -1;   // index in the director's frame pool, -1 when not pooled
+
+ private:
+  static bool drawsBefore(const Node* a, const Node* b);  // by z, then by arrival
+  void insertChild(Node* child);  // into children_ and the tag index, in drawing order
+  void eraseChild(Node* child);
+  void indexChild(Node* child);
+  void unindexChild(Node* child);
 
   friend class ActionManager;
   friend class Scheduler;

@@ -87,25 +87,20 @@ void ParticleSystem::update(float dt) {
 }
 
 void ParticleSystem::draw(DrawContext& ctx, const Affine& world) const {
+  Rect whole;
+  if (texture_ != nullptr) whole = Rect(0, 0, float(texture_->width), float(texture_->height));
   for (const Particle& p : particles_) {
     float t = std::clamp(p.age / p.life, 0.0f, 1.0f);
     float size = lerp(startSize_, endSize_, t) * std::fabs(world.sx);
     Vec2 c = world.apply(p.pos);
-    DrawItem item;
-    item.kind = DrawItem::Kind::Quad;
-    item.textureId = texture_ != nullptr ? texture_->id : 0;
-    if (texture_ != nullptr)
-      item.source = Rect(0, 0, float(texture_->width), float(texture_->height));
-    item.dest = Rect(c.x - size / 2, c.y - size / 2, size, size);
     auto channel = [&](float a, float b) {
       return uint8_t(std::lround(std::clamp(lerp(a, b, t), 0.0f, 1.0f) * 255.0f));
     };
-    item.color = {channel(startColor_.r, endColor_.r), channel(startColor_.g, endColor_.g),
+    Color4B color{channel(startColor_.r, endColor_.r), channel(startColor_.g, endColor_.g),
                   channel(startColor_.b, endColor_.b),
                   uint8_t(std::lround(std::clamp(lerp(startColor_.a, endColor_.a, t), 0.0f, 1.0f) *
                                       ctx.opacity * 255.0f))};
-    item.additive = true;
-    ctx.list().items.push_back(std::move(item));
+    ctx.addQuad(texture_, whole, Rect(c.x - size / 2, c.y - size / 2, size, size), color, true);
   }
 }
 

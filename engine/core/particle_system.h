@@ -20,6 +20,7 @@ class ParticleSystem : public Node {
   void setStartColor(Color4F c) { startColor_ = c; }
   Color4F getStartColor() const { return startColor_; }
   void setEndColor(Color4F c) { endColor_ = c; }
+  Color4F getEndColor() const { return endColor_; }
   void setAngle(float degrees) { angle_ = degrees; }
   float getAngle() const { return angle_; }
   void setAngleVar(float degrees) { angleVar_ = degrees; }

@@ -32,14 +32,9 @@ void ProgressTimer::draw(DrawContext& ctx, const Affine& world) const {
   float x0 = mx * (1 - fx), y0 = my * (1 - fy);
   float w = contentSize_.width, h = contentSize_.height;
   float tw = float(texture_->width), th = float(texture_->height);
-  DrawItem item;
-  item.kind = DrawItem::Kind::Quad;
-  item.textureId = texture_->id;
   // Texture rows run from the top of the image, content y from the bottom.
-  item.source = Rect(x0 * tw, (1 - y0 - fy) * th, fx * tw, fy * th);
-  item.dest = world.apply(Rect(x0 * w, y0 * h, fx * w, fy * h));
-  item.color = tintOf(color_, ctx.opacity);
-  ctx.list().items.push_back(std::move(item));
+  ctx.addQuad(texture_, Rect(x0 * tw, (1 - y0 - fy) * th, fx * tw, fy * th),
+              world.apply(Rect(x0 * w, y0 * h, fx * w, fy * h)), tintOf(color_, ctx.opacity));
 }
 
 }  // namespace tl::engine

@@ -22,14 +22,8 @@ void Sprite::setTexture(const std::string& imagePath) {
 }
 
 void Sprite::draw(DrawContext& ctx, const Affine& world) const {
-  if (texture_ == nullptr) return;
-  DrawItem item;
-  item.kind = DrawItem::Kind::Quad;
-  item.textureId = texture_->id;
-  item.source = Rect(0, 0, float(texture_->width), float(texture_->height));
-  item.dest = world.apply(Rect(0, 0, contentSize_.width, contentSize_.height));
-  item.color = tintOf(color_, ctx.opacity);
-  ctx.list().items.push_back(std::move(item));
+  if (texture_ != nullptr)
+    ctx.addImage(*texture_, contentSize_, world, tintOf(color_, ctx.opacity));
 }
 
 }  // namespace tl::engine

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "record/player_record.h"
 #include "engine/core/director.h"
+#include "record/player_record.h"
 #include "scenes/title/scene_title.h"
 
 namespace tl {
@@ -17,11 +17,11 @@ GameApp::~GameApp() = default;
 bool GameApp::applicationDidFinishLaunching() {
   engine::Director* director = engine::Director::getInstance();
   // A recreated activity keeps the view it already has.
-  if (!director->getOpenGLView()) {
-    director->setOpenGLView(std::make_unique<engine::View>(kViewName));
+  if (!director->getView()) {
+    director->setView(std::make_unique<engine::View>(kViewName));
   }
-  director->getOpenGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
-                                                     engine::ResolutionPolicy::ExactFit);
+  director->getView()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
+                                               engine::ResolutionPolicy::ExactFit);
   director->setAnimationInterval(kFrameInterval);
   // The title draws no backdrop of its own: open water behind it keeps its black labels legible.
   director->setClearColor(kOpenWater);

@@ -14,6 +14,7 @@
 
 #include "record/player_record.h"
 #include "engine/core/engine.h"
+#include "engine/core/inspect.h"
 #include "scenes/game/contact_shapes.h"
 #include "scenes/game/scene_game.h"
 #include "scenes/game/scene_game_tags.h"
@@ -21,6 +22,7 @@
 namespace tl {
 
 using engine::Director;
+using engine::inspect::findFrontMost;
 using engine::Node;
 using engine::Rect;
 using engine::Vec2;
@@ -30,17 +32,6 @@ namespace {
 constexpr int kTitlePlayTag = 113;
 constexpr int kHeartPackTag = 62;
 constexpr int kButtonCooldownFrames = 20;
-
-/// The first node under root, front-most first, that satisfies pred and is visible in the tree.
-template <class Pred>
-Node* findFrontMost(Node* root, Pred pred) {
-  if (!root || !root->isVisible()) return nullptr;
-  const auto& kids = root->getChildren();
-  for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-    if (Node* hit = findFrontMost(*it, pred)) return hit;
-  }
-  return pred(root) ? root : nullptr;
-}
 
 engine::MenuItem* itemOf(Node* node) {
   if (!node) return nullptr;

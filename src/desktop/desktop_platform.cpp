@@ -12,9 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "script/recording_host.h"
-#include "script/scene_query.h"
-#include "script/session_recorder.h"
+#include "desktop/settings_file.h"
 #include "engine/backends/null/null_backend.h"
 #include "engine/backends/sdl2/sdl_audio_backend.h"
 #include "engine/backends/sdl2/sdl_render_backend.h"
@@ -26,6 +24,9 @@
 #include "engine/core/file_io.h"
 #include "engine/core/log.h"
 #include "host/desktop_host.h"
+#include "script/recording_host.h"
+#include "script/scene_query.h"
+#include "script/session_recorder.h"
 
 namespace tl::desktop {
 
@@ -106,15 +107,16 @@ bool DesktopPlatform::open(std::string* error) {
     SDL_GetWindowSize(window_, &width, &height);
   }
 
-  if (!director->getOpenGLView())
-    director->setOpenGLView(std::make_unique<engine::View>(kWindowTitle));
-  director->getOpenGLView()->setFrameSize(float(width), float(height));
+  if (!director->getView()) director->setView(std::make_unique<engine::View>(kWindowTitle));
+  director->getView()->setFrameSize(float(width), float(height));
   director->setRenderBackend(render_.get());
 
+  loadComfortSettings();
   if (!options_.headless && !options_.mute) {
     auto audio = std::make_unique<engine::SdlAudioBackend>();
     if (audio->hasDevice()) audio_ = std::move(audio);
   }
+  if (audio_) audio_->setVolumes(comfort_.musicVolume, comfort_.effectsVolume);
   engine::AudioEngine::getInstance().setBackend(audio_.get());
   pacer_.reset();
   return true;
@@ -192,6 +194,27 @@ void DesktopPlatform::playerTakesOver() {
   engine::log("autoplay off: the player took over");
 }
 
+void DesktopPlatform::loadComfortSettings() {
+  // Without a save folder (tests) nothing is read or written.
+  comfort_ =
+      options_.saveDir.empty() ? engine::ComfortSettings{} : loadSettingsFile(options_.saveDir);
+  if (options_.musicVolume) comfort_.musicVolume = *options_.musicVolume;
+  if (options_.effectsVolume) comfort_.effectsVolume = *options_.effectsVolume;
+  if (options_.reducedFlash) comfort_.reducedFlash = true;
+  engine::setComfortSettings(comfort_);
+}
+
+// A volume key: the new value sounds at once and is kept for the next start.
+void DesktopPlatform::changeVolume(int* volume, int delta) {
+  const int next = engine::stepVolume(*volume, delta);
+  if (next == *volume) return;
+  *volume = next;
+  engine::setComfortSettings(comfort_);
+  if (audio_) audio_->setVolumes(comfort_.musicVolume, comfort_.effectsVolume);
+  engine::log("volumes: music %d, effects %d", comfort_.musicVolume, comfort_.effectsVolume);
+  if (!options_.saveDir.empty()) saveSettingsFile(options_.saveDir, comfort_);
+}
+
 void DesktopPlatform::toggleFullscreen() {
   if (!window_) return;
   bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -201,7 +224,7 @@ void DesktopPlatform::toggleFullscreen() {
 // --- events ---------------------------------------------------------------------------------
 
 engine::Vec2 DesktopPlatform::windowToDesign(int x, int y) const {
-  return engine::Director::getInstance()->getOpenGLView()->frameToDesign({float(x), float(y)});
+  return engine::Director::getInstance()->getView()->frameToDesign({float(x), float(y)});
 }
 
 void DesktopPlatform::fingerDown(engine::Vec2 p) {
@@ -222,7 +245,7 @@ void DesktopPlatform::fingerUp(engine::Vec2 p) {
 }
 
 void DesktopPlatform::handleWindowEvent(const SDL_Event& e, bool scripted) {
-  auto* view = engine::Director::getInstance()->getOpenGLView();
+  auto* view = engine::Director::getInstance()->getView();
   switch (e.window.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       if (view) view->setFrameSize(float(e.window.data1), float(e.window.data2));
@@ -313,6 +336,18 @@ void DesktopPlatform::handleInput(const SDL_Event& e) {
         case SDLK_F11:
           toggleFullscreen();
           break;
+        case SDLK_LEFTBRACKET:
+        case SDLK_RIGHTBRACKET:
+          changeVolume(&comfort_.musicVolume, e.key.keysym.sym == SDLK_RIGHTBRACKET
+                                                  ? engine::ComfortSettings::kVolumeStep
+                                                  : -engine::ComfortSettings::kVolumeStep);
+          break;
+        case SDLK_MINUS:
+        case SDLK_EQUALS:
+          changeVolume(&comfort_.effectsVolume, e.key.keysym.sym == SDLK_EQUALS
+                                                    ? engine::ComfortSettings::kVolumeStep
+                                                    : -engine::ComfortSettings::kVolumeStep);
+          break;
         default:
           break;
       }
@@ -391,27 +426,50 @@ void DesktopPlatform::followRealClock() {
 void DesktopPlatform::playTick() {
   if (gameClock_ && window_) followRealClock();
   runTick();
-  if (gameClock_) engine::advanceWallTime(1.0 / FramePacer::kTicksPerSecond);
+  if (gameClock_) engine::advanceWallTime(1.0 / engine::FramePacer::kTicksPerSecond);
 }
 
 bool DesktopPlatform::step() {
   pumpEvents(true);
   if (closed_) return false;
   runTick();
-  engine::advanceWallTime(1.0 / FramePacer::kTicksPerSecond);
+  engine::advanceWallTime(1.0 / engine::FramePacer::kTicksPerSecond);
   if (events_) events_->collect();
   if (window_) engine::Director::getInstance()->render();
   return true;
 }
+
+namespace {
+
+// Makes the picture's own folder when it alone is missing; a path two or more folders short is
+// more likely a typo than a wish, so nothing is built then.
+bool makeShotFolder(const std::string& path, std::string* why) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos || slash == 0) return true;
+  const std::string dir = path.substr(0, slash);
+  engine::FileIO& io = engine::fileIO();
+  if (io.exists(dir)) return true;
+  size_t up = dir.find_last_of('/');
+  const std::string parent = up == std::string::npos ? "." : up == 0 ? "/" : dir.substr(0, up);
+  if (!io.exists(parent)) {
+    *why = "cannot write " + path + ": the folder " + parent + " does not exist";
+    return false;
+  }
+  if (!io.makeDirectories(dir)) {
+    *why = "cannot make the folder " + dir;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 bool DesktopPlatform::screenshot(const std::string& path, std::string* why) {
   if (!sdlRender_) {
     *why = "no pixels to save with --no-render";
     return false;
   }
-  size_t slash = path.find_last_of('/');
-  if (slash != std::string::npos && slash > 0)
-    engine::fileIO().makeDirectories(path.substr(0, slash));
+  if (!makeShotFolder(path, why)) return false;
   engine::Director::getInstance()->render();
   if (!sdlRender_->saveScreenshot(path)) {
     *why = "cannot write " + path;

@@ -2,8 +2,9 @@
 //
 // Input: the left mouse button and the touch screen are the one finger; Space and Up hold a
 // finger on an empty spot of the course; Escape, Backspace and AC_BACK are the back key; F11
-// toggles fullscreen; closing the window saves and quits. Minimising or losing focus sends the
-// app to the background; while the window is hidden all sound is paused as well.
+// toggles fullscreen; [ and ] lower and raise the music, - and = the effects (saved beside the
+// save in the settings file); closing the window saves and quits. Minimising or losing focus sends
+// the app to the background; while the window is hidden all sound is paused as well.
 //
 // Autoplay queues its input before every tick, as a finger would. When the player presses a
 // button, touches the screen or presses a game key while it plays, autoplay stops and the
@@ -15,11 +16,12 @@
 #include <string>
 
 #include "autoplay/autoplay.h"
-#include "desktop/frame_pacer.h"
 #include "desktop/options.h"
+#include "engine/core/comfort_settings.h"
+#include "engine/core/frame_pacer.h"
+#include "engine/core/geometry.h"
 #include "script/script_runner.h"
 #include "script/state_dump.h"
-#include "engine/core/geometry.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -90,13 +92,15 @@ class DesktopPlatform : public ScriptTarget {
   void followRealClock();
   void deliverStoreAnswers();
   void playerTakesOver();
+  void loadComfortSettings();
+  void changeVolume(int* volume, int delta);
 
   enum class Finger { None, Mouse, Touch, Keys };
 
   Options options_;
   DesktopHost* host_;
   EventLog* events_;
-  FramePacer pacer_;
+  engine::FramePacer pacer_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   std::unique_ptr<engine::RenderBackend> render_;
@@ -114,6 +118,7 @@ class DesktopPlatform : public ScriptTarget {
   SessionRecorder* recorder_ = nullptr;
   bool gameClock_ = false;
   bool storeMismatchLogged_ = false;
+  engine::ComfortSettings comfort_;  // as saved, with this session's options over it
 };
 
 }  // namespace tl::desktop

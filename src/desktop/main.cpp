@@ -2,28 +2,27 @@
 #include <SDL.h>
 
 #include <ctime>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <random>
-#include <sstream>
 
 #include "app/game_app.h"
 #include "app/library_entry.h"
 #include "desktop/desktop_platform.h"
 #include "desktop/options.h"
+#include "desktop/script_file.h"
+#include "engine/core/clock.h"
+#include "engine/core/file_io.h"
+#include "engine/core/log.h"
+#include "host/desktop_host.h"
+#include "record/player_record.h"
+#include "scenes/game/run_seed.h"
 #include "script/recording_host.h"
 #include "script/script.h"
 #include "script/script_runner.h"
 #include "script/session_recorder.h"
 #include "script/state_dump.h"
-#include "engine/core/clock.h"
-#include "engine/core/file_io.h"
-#include "engine/core/key_value_store.h"
-#include "engine/core/log.h"
-#include "host/desktop_host.h"
-#include "scenes/game/run_seed.h"
 
 namespace {
 
@@ -40,23 +39,6 @@ std::string findAssetDir(const Options& options) {
   return "assets";
 }
 
-bool readScript(const std::string& source, std::vector<tl::desktop::ScriptCommand>* commands) {
-  std::string error;
-  bool ok = false;
-  if (source == "-") {
-    ok = tl::desktop::parseScript(std::cin, commands, &error);
-  } else {
-    std::ifstream file(source);
-    if (!file) {
-      std::cerr << "tidelark: cannot read the script " << source << "\n";
-      return false;
-    }
-    ok = tl::desktop::parseScript(file, commands, &error);
-  }
-  if (!ok) std::cerr << "script " << (source == "-" ? "<stdin>" : source) << " " << error << "\n";
-  return ok;
-}
-
 std::string recordingNote(const Options& options) {
   char when[40] = "";
   std::time_t now = std::time(nullptr);
@@ -67,13 +49,110 @@ std::string recordingNote(const Options& options) {
                      (options.noRender ? " with --no-render: replay it with --no-render too.\n"
                                        : " with a renderer: replay it without --no-render.\n");
   const bool hadSave =
-      tl::engine::fileIO().exists(tl::engine::KeyValueStore::getInstance().savePath());
+      tl::engine::fileIO().exists(tl::PlayerStore().savePath());
   // The set lines below restore the record in memory; the file is the replay's own.
   note += hadSave ? "It started from a save file: the set lines restore its record in memory; "
                     "replay it\nfrom a copy of that save to match the file on disk as well."
                   : "It started without a save file: replay it with an empty --save-dir to "
                     "match the\nfile on disk as well.";
   return note;
+}
+
+// Everything a run of the program holds, in the order it is made and the reverse it goes.
+struct Program {
+  explicit Program(const Options& o) : options(o) {}
+  const Options& options;
+  tl::desktop::ScriptFile script;
+  tl::desktop::SessionRecorder sessionRecorder;
+  std::optional<long> seed;
+  std::string note;
+  std::time_t startClock = 0;
+  bool scripted() const { return !options.script.empty(); }
+  bool recording() const { return !options.record.empty(); }
+};
+
+// The script, the clock and the recording file: all that can fail before the game starts.
+bool prepare(Program& p) {
+  std::string error;
+  if (p.scripted()) {
+    if (!p.script.open(p.options.script, &error)) {
+      std::cerr << error << std::endl;
+      return false;
+    }
+    tl::engine::setLogCapture(true);
+  }
+  // A scripted or recorded run owns the clock: real time at the start, then 1/60 s per frame.
+  if (p.scripted() || p.recording()) tl::engine::setWallTime(std::time(nullptr));
+  p.startClock = tl::engine::wallTime();
+  if (p.recording() && !p.sessionRecorder.open(p.options.record, &error)) {
+    std::cerr << "tidelark: " << error << std::endl;
+    return false;
+  }
+  tl::engine::setAssetRoot(findAssetDir(p.options));
+  tl::PlayerStore().setDirectory(p.options.saveDir);
+  if (p.recording()) p.note = recordingNote(p.options);
+  p.seed = p.options.seed;
+  // A recording needs the seed it played with, so one is drawn here when none was given.
+  if (p.recording() && !p.seed) p.seed = long(std::random_device{}() & 0x7fffffff);
+  if (p.seed) tl::setRunSeedOverride(*p.seed);
+  return true;
+}
+
+// Runs the script, or plays; returns the exit code and whether the player closed the window.
+int playOrRunScript(Program& p, tl::desktop::DesktopPlatform& platform,
+                    tl::desktop::EventLog& events, bool* closedByPlayer) {
+  if (!p.scripted()) {
+    *closedByPlayer = platform.play(p.options.frames);
+    return 0;
+  }
+  tl::desktop::ScriptRunner runner(platform, events, std::cout, std::cerr);
+  if (p.recording()) runner.setRecorder(&p.sessionRecorder);
+  tl::desktop::ScriptReader reader(p.script.stream());
+  int code = runner.run(reader);
+  if (!reader.error().empty())
+    std::cerr << "script " << p.script.name() << " " << reader.error() << std::endl;
+  if (code == 0 && p.options.frames > 0 && !runner.stepFrames(p.options.frames)) code = 1;
+  return code;
+}
+
+// The recording's closing state and the --screenshot, once the run is over.
+int finishRun(Program& p, tl::desktop::DesktopPlatform& platform, int code) {
+  std::string error;
+  if (p.recording()) {
+    // The state before the exit's own save: a replay ends there too.
+    if (!p.sessionRecorder.finish(tl::desktop::snapshotState(p.sessionRecorder.frame()), &error)) {
+      std::cerr << "tidelark: " << error << std::endl;
+      code = 1;
+    }
+    platform.setRecorder(nullptr);
+  }
+  if (code == 0 && !p.options.screenshot.empty()) {
+    if (!platform.screenshot(p.options.screenshot, &error)) {
+      std::cerr << "tidelark: screenshot failed: " << error << std::endl;
+      code = 1;
+    }
+  }
+  return code;
+}
+
+// The game from its launch to the end of the run.
+int runGame(Program& p, tl::desktop::DesktopPlatform& platform, tl::desktop::EventLog& events) {
+  tl::GameApp* app = tl::libraryEntryHook(nullptr, nullptr);
+  if (p.recording()) {
+    // The record is loaded now; the recording starts from it.
+    p.sessionRecorder.begin(*p.seed, p.startClock, p.note);
+    platform.setRecorder(&p.sessionRecorder);
+    platform.setGameClock(true);
+  }
+  app->applicationDidFinishLaunching();
+  if (p.options.autoplay) platform.setAutoplay(true);
+  bool closedByPlayer = false;
+  int code = playOrRunScript(p, platform, events, &closedByPlayer);
+  code = finishRun(p, platform, code);
+  // A played session keeps what happened; a scripted or counted run leaves the save as the
+  // game itself wrote it.
+  if (closedByPlayer || (!p.scripted() && p.options.frames < 0)) app->SaveData(true);
+  return code;
 }
 
 }  // namespace
@@ -86,32 +165,8 @@ int main(int argc, char** argv) {
     return parsed.exitCode;
   }
   tl::engine::setLogLevel(options.logLevel);
-
-  const bool scripted = !options.script.empty();
-  const bool recording = !options.record.empty();
-  std::vector<tl::desktop::ScriptCommand> commands;
-  if (scripted) {
-    if (!readScript(options.script, &commands)) return 1;
-    tl::engine::setLogCapture(true);
-  }
-  // A scripted or recorded run owns the clock: real time at the start, then 1/60 s per frame.
-  if (scripted || recording) tl::engine::setWallTime(std::time(nullptr));
-  const std::time_t startClock = tl::engine::wallTime();
-
-  tl::desktop::SessionRecorder sessionRecorder;
-  std::string error;
-  if (recording && !sessionRecorder.open(options.record, &error)) {
-    std::cerr << "tidelark: " << error << std::endl;
-    return 1;
-  }
-
-  tl::engine::setAssetRoot(findAssetDir(options));
-  tl::engine::KeyValueStore::getInstance().setDirectory(options.saveDir);
-  const std::string note = recording ? recordingNote(options) : std::string();
-  std::optional<long> seed = options.seed;
-  // A recording needs the seed it played with, so one is drawn here when none was given.
-  if (recording && !seed) seed = long(std::random_device{}() & 0x7fffffff);
-  if (seed) tl::setRunSeedOverride(*seed);
+  Program program(options);
+  if (!prepare(program)) return 1;
 
   tl::DesktopHost::StoreMode storeMode = tl::DesktopHost::StoreMode::Cancel;
   tl::DesktopHost::parseStoreMode(options.store.empty() ? "cancel" : options.store, &storeMode);
@@ -121,51 +176,12 @@ int main(int argc, char** argv) {
   tl::desktop::EventLog events(&recorder);
 
   auto platform = std::make_unique<tl::desktop::DesktopPlatform>(options, &host, &events);
-  if (!platform->open(&error)) {
+  std::string error;
+  int code = 1;
+  if (platform->open(&error))
+    code = runGame(program, *platform, events);
+  else
     std::cerr << "tidelark: " << error << std::endl;
-    tl::setHostServices(nullptr);
-    return 1;
-  }
-
-  tl::GameApp* app = tl::libraryEntryHook(nullptr, nullptr);
-  if (recording) {
-    // The record is loaded now; the recording starts from it.
-    sessionRecorder.begin(*seed, startClock, note);
-    platform->setRecorder(&sessionRecorder);
-    platform->setGameClock(true);
-  }
-  app->applicationDidFinishLaunching();
-  if (options.autoplay) platform->setAutoplay(true);
-
-  int code = 0;
-  bool closedByPlayer = false;
-  if (scripted) {
-    tl::desktop::ScriptRunner runner(*platform, events, std::cout, std::cerr);
-    if (recording) runner.setRecorder(&sessionRecorder);
-    code = runner.run(commands);
-    if (code == 0 && options.frames > 0 && !runner.stepFrames(options.frames)) code = 1;
-  } else {
-    closedByPlayer = platform->play(options.frames);
-  }
-  if (recording) {
-    // The state before the exit's own save: a replay ends there too.
-    if (!sessionRecorder.finish(tl::desktop::snapshotState(sessionRecorder.frame()), &error)) {
-      std::cerr << "tidelark: " << error << std::endl;
-      code = 1;
-    }
-    platform->setRecorder(nullptr);
-  }
-  if (code == 0 && !options.screenshot.empty()) {
-    std::string why;
-    if (!platform->screenshot(options.screenshot, &why)) {
-      std::cerr << "tidelark: screenshot failed: " << why << std::endl;
-      code = 1;
-    }
-  }
-  // A played session keeps what happened; a scripted or counted run leaves the save as the
-  // game itself wrote it.
-  if (closedByPlayer || (!scripted && options.frames < 0)) app->SaveData(true);
-
   tl::setHostServices(nullptr);
   platform.reset();
   return code;

@@ -1,9 +1,12 @@
 #include "desktop/options.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 
-#include "engine/core/key_value_store.h"
+#include "engine/core/comfort_settings.h"
 #include "host/desktop_host.h"
+#include "record/player_record.h"
+#include "script/script.h"
 
 namespace tl::desktop {
 
@@ -11,17 +14,60 @@ namespace {
 
 const char* kLogLevels = "debug, info, warn, error or off";
 
+// CLI11's range checks let nan through (every comparison with it is false).
+const CLI::Validator kFinite(
+    [](const std::string& text) {
+      double v = 0;
+      try {
+        v = std::stod(text);
+      } catch (const std::exception&) {
+        return std::string();  // the option's own conversion reports it
+      }
+      return std::isfinite(v) ? std::string() : "must be a finite number, not \"" + text + "\"";
+    },
+    "");
+
 std::string errorText(const std::string& what) {
   return "tidelark: " + what + "\nRun with --help for more information.";
+}
+
+// A volume is decimal digits 0..100: no signs, fractions, exponents, nan or inf.
+std::string checkVolume(const std::string& text) {
+  int volume = 0;
+  return engine::parseVolume(text, &volume)
+             ? std::string()
+             : "must be a whole number from 0 to 100, not \"" + text + "\"";
+}
+
+struct ComfortTexts {
+  std::string music, effects;
+};
+
+void addComfortOptions(CLI::App& app, ComfortTexts* texts, Options* opt) {
+  app.add_option("--music-volume", texts->music, "Music volume 0 to 100 (kept: [ and ] keys)")
+      ->type_name("N")
+      ->check(checkVolume, "");
+  app.add_option("--effects-volume", texts->effects, "Effects volume 0 to 100 (kept: - and = keys)")
+      ->type_name("N")
+      ->check(checkVolume, "");
+  app.add_flag("--reduced-flash", opt->reducedFlash,
+               "The ink darkens gradually and particle bursts are softer");
+}
+
+void applyComfortTexts(const ComfortTexts& texts, Options* opt) {
+  int volume = 0;
+  if (engine::parseVolume(texts.music, &volume)) opt->musicVolume = volume;
+  if (engine::parseVolume(texts.effects, &volume)) opt->effectsVolume = volume;
 }
 
 }  // namespace
 
 ParseResult parseOptions(int argc, const char* const* argv, Options* out) {
   Options opt;
-  opt.saveDir = engine::defaultSaveDirectory();
+  opt.saveDir = PlayerSaveDirectory();
   std::string logLevel = "info";
   std::optional<long> seed;
+  ComfortTexts comfortTexts;
 
   CLI::App app{"Tidelark: a one-finger undersea runner.", "tidelark"};
   app.add_option("--save-dir", opt.saveDir, "Folder of the save file")
@@ -32,10 +78,13 @@ ParseResult parseOptions(int argc, const char* const* argv, Options* out) {
   app.add_flag("--fullscreen", opt.fullscreen, "Start in fullscreen (F11 toggles)");
   app.add_option("--scale", opt.scale, "Window size factor over 1024 x 640")
       ->type_name("F")
-      ->check(CLI::Range(0.25f, 8.0f))
+      ->check(kFinite & CLI::Range(0.25f, 8.0f))
       ->capture_default_str();
-  app.add_option("--seed", seed, "Seed every run's random generator with N (replays)")
-      ->type_name("N");
+  app.add_option("--seed", seed,
+                 "Seed every run's random generator with N, 0 to " + std::to_string(kMaxSeed) +
+                     " (replays)")
+      ->type_name("N")
+      ->check(CLI::Range(0L, kMaxSeed));
   app.add_option("--log-level", logLevel, std::string("Console log level: ") + kLogLevels)
       ->type_name("LEVEL")
       ->check(
@@ -53,9 +102,10 @@ ParseResult parseOptions(int argc, const char* const* argv, Options* out) {
       ->type_name("FILE");
   app.add_option("--screenshot", opt.screenshot, "Save the last frame as a PNG (with --frames)")
       ->type_name("FILE");
-  app.add_option("--frames", opt.frames, "Run N frames, then exit")
+  app.add_option("--frames", opt.frames,
+                 "Run N frames (at most " + std::to_string(kMaxFramesPerCommand) + "), then exit")
       ->type_name("N")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Range(0L, kMaxFramesPerCommand));
   app.add_option("--store", opt.store,
                  "What a coin purchase does without a real store: cancel (default) or grant")
       ->type_name("MODE")
@@ -75,6 +125,12 @@ ParseResult parseOptions(int argc, const char* const* argv, Options* out) {
                  "Write the session (seed, clock, every input at its frame) as a script that "
                  "--script replays to the same state")
       ->type_name("FILE");
+  addComfortOptions(app, &comfortTexts, &opt);
+
+  app.footer(
+      "A script is one command a line (see the README); frames, hold and seconds run at "
+      "most " +
+      std::to_string(kMaxFramesPerCommand) + " frames a command.");
 
   ParseResult result;
   try {
@@ -90,6 +146,7 @@ ParseResult parseOptions(int argc, const char* const* argv, Options* out) {
 
   engine::parseLogLevel(logLevel, &opt.logLevel);
   opt.seed = seed;
+  applyComfortTexts(comfortTexts, &opt);
   if (opt.noRender) opt.headless = true;
   std::string problem;
   if (opt.saveDir.empty())

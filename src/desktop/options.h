@@ -20,10 +20,13 @@ struct Options {
   bool noRender = false;  ///< the null backend instead of the SDL software renderer
   std::string script;     ///< script file, "-" for standard input, empty for none
   std::string screenshot;
-  int frames = -1;        ///< frames to run before exiting (-1: until the window closes)
-  std::string store;      ///< behaviour of the desktop purchase store
-  bool autoplay = false;  ///< the game plays itself until the player takes over
-  std::string record;     ///< file to write the session into as a replayable script
+  int frames = -1;                   ///< frames to run before exiting (-1: until the window closes)
+  std::string store;                 ///< behaviour of the desktop purchase store
+  bool autoplay = false;             ///< the game plays itself until the player takes over
+  std::string record;                ///< file to write the session into as a replayable script
+  std::optional<int> musicVolume;    ///< 0..100 for this session, over the settings file
+  std::optional<int> effectsVolume;  ///< 0..100 for this session, over the settings file
+  bool reducedFlash = false;         ///< reduced flashing for this session
 };
 
 struct ParseResult {

@@ -1,7 +1,8 @@
 #include "effects/particle_manager.h"
 
-#include "record/player_record.h"
+#include "engine/core/comfort_settings.h"
 #include "engine/core/particle_system.h"
+#include "record/player_record.h"
 
 namespace tl {
 
@@ -11,6 +12,11 @@ constexpr int kParticleZ = 9;
 constexpr float kExpirySeconds = 3.0f;
 // Far enough ahead that a collected id is not considered again until it is reused.
 constexpr float kRetiredOffset = 1000.0f;
+// Reduced flashing: a burst of half the particles at under half the brightness.
+constexpr float kSoftAlpha = 0.4f;
+constexpr float kSoftEmission = 0.5f;
+constexpr float kBurstEmissionRate = 250.0f / 4.0f;
+constexpr int kBurstParticles = 250;
 
 }  // namespace
 
@@ -59,6 +65,14 @@ void ParticleManager::showParticle(engine::Node* layer, engine::Node* sprite, en
   if (layer != nullptr) layer->removeChildByTag(nextId_, true);
 
   engine::ParticleSystem* burst = engine::ParticleSystem::createRadialBurst();
+  if (engine::comfortSettings().reducedFlash) {
+    color.a *= kSoftAlpha;
+    engine::Color4F end = burst->getEndColor();
+    end.a *= kSoftAlpha;
+    burst->setEndColor(end);
+    burst->setEmissionRate(kBurstEmissionRate * kSoftEmission);
+    burst->setTotalParticles(int(kBurstParticles * kSoftEmission));
+  }
   burst->setStartColor(color);
   burst->setAngle(0);
   burst->setGravity({0, 0});

@@ -14,8 +14,6 @@ namespace {
 
 constexpr const char* kScoreKey = "LEADERBOARD";
 constexpr const char* kAchievementKeyPrefix = "ACHIEVEMENT";
-constexpr const char* kAchievementMethodPrefix = "callJavaAchievementUpdate";
-constexpr const char* kPurchaseMethodPrefix = "callJavaInAppPurchase";
 constexpr int kItemsAchievement = 3;
 constexpr int kItemsAchievementSteps = 50;
 constexpr size_t kMaxRecordBytes = 4096;
@@ -44,23 +42,16 @@ DesktopHost::DesktopHost(std::string directory, StoreMode mode)
   load();
 }
 
-void DesktopHost::upCall(const char* name, bool hasArg, int arg) {
-  const std::string method = name;
-  if (method == "callJavaShowAds") {
-    engine::log("desktop host: show ads");
-  } else if (method == "callJavaHideAds") {
-    engine::log("desktop host: hide ads");
-  } else if (method == "callJavaLeaderBoardSubmitScore" && hasArg) {
-    submitScore(arg);
-  } else if (method == "callJavaLeaderBoardDisplay") {
-    engine::log("desktop host: leaderboard, best score %d", bestScore_);
-  } else if (int a = suffixIndex(name, kAchievementMethodPrefix, kAchievementCount); a && hasArg) {
-    reportAchievement(a, arg);
-  } else if (int p = suffixIndex(name, kPurchaseMethodPrefix, 3); p && !hasArg) {
-    requestPurchase(p);
-  } else {
-    engine::log("desktop host: unknown up-call %s dropped", name);
-  }
+void DesktopHost::callJavaShowAds() {
+  engine::log("desktop host: show ads");
+}
+
+void DesktopHost::callJavaHideAds() {
+  engine::log("desktop host: hide ads");
+}
+
+void DesktopHost::callJavaLeaderBoardDisplay() {
+  engine::log("desktop host: leaderboard, best score %d", bestScore_);
 }
 
 void DesktopHost::pump() {

@@ -26,7 +26,18 @@ class DesktopHost : public HostServices {
   /// file is read now; a damaged line is skipped with a log line.
   explicit DesktopHost(std::string directory, StoreMode mode = StoreMode::Cancel);
 
-  void upCall(const char* name, bool hasArg, int arg) override;
+  void callJavaShowAds() override;
+  void callJavaHideAds() override;
+  void callJavaLeaderBoardSubmitScore(int score) override { submitScore(score); }
+  void callJavaLeaderBoardDisplay() override;
+  void callJavaAchievementUpdate1(int value) override { reportAchievement(1, value); }
+  void callJavaAchievementUpdate2(int value) override { reportAchievement(2, value); }
+  void callJavaAchievementUpdate3(int value) override { reportAchievement(3, value); }
+  void callJavaAchievementUpdate4(int value) override { reportAchievement(4, value); }
+  void callJavaAchievementUpdate5(int value) override { reportAchievement(5, value); }
+  void callJavaInAppPurchase1() override { requestPurchase(1); }
+  void callJavaInAppPurchase2() override { requestPurchase(2); }
+  void callJavaInAppPurchase3() override { requestPurchase(3); }
 
   /// Delivers the purchase answers queued before this call.
   void pump();

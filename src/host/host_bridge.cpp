@@ -2,11 +2,8 @@
 // Down-calls reach the current scene through g_SceneIndex and g_CurrentScene.
 #include "host/host_bridge.h"
 
-#include "record/player_record.h"
 #include "engine/core/log.h"
-#include "scenes/game/scene_game.h"
-#include "scenes/stage_select/scene_stage_select.h"
-#include "shared/coin_shop.h"
+#include "record/player_record.h"
 
 namespace tl {
 
@@ -15,35 +12,38 @@ namespace {
 HostServices* gHostServices = nullptr;  // not owned
 HostServices* gJavaHost = nullptr;      // not owned
 
-void upCall(const char* name, bool hasArg, int arg) {
-  if (HostServices* host = gJavaHost ? gJavaHost : gHostServices) host->upCall(name, hasArg, arg);
+HostServices* host() {
+  return gJavaHost ? gJavaHost : gHostServices;
 }
 
-// The scene kind comes from the index alone; g_CurrentScene was stored as that very type.
-void routeToCurrentScene(void (CoinShop::*operation)()) {
+// The scene that registered last, and its listener: what g_CurrentScene names while nobody
+// else wrote the globals.
+const void* gListenerScene = nullptr;
+PurchaseListener* gListener = nullptr;  // not owned
+
+// Both scene kinds answer through the same listener; an index of no kind reaches nothing.
+void routeToCurrentScene(void (PurchaseListener::*operation)()) {
   if (!g_CurrentScene) return;
-  CoinShop* shop = nullptr;
-  if (g_SceneIndex == kSceneIndexGame) {
-    shop = static_cast<SceneGame*>(g_CurrentScene);
-  } else if (g_SceneIndex == kSceneIndexStageSelect) {
-    shop = static_cast<SceneStageSelect*>(g_CurrentScene);
-  }
-  if (shop) (shop->*operation)();
+  if (g_SceneIndex != kSceneIndexGame && g_SceneIndex != kSceneIndexStageSelect) return;
+  if (g_CurrentScene != gListenerScene || !gListener) return;
+  (gListener->*operation)();
 }
 
 }  // namespace
 
-void SetCurrentScene(SceneGame* scene) {
-  g_CurrentScene = static_cast<void*>(scene);
-  g_SceneIndex = kSceneIndexGame;
-}
-
-void SetCurrentScene(SceneStageSelect* scene) {
-  g_CurrentScene = static_cast<void*>(scene);
-  g_SceneIndex = kSceneIndexStageSelect;
+void SetCurrentScene(int sceneIndex, void* scene, PurchaseListener* listener) {
+  g_CurrentScene = scene;
+  g_SceneIndex = sceneIndex;
+  gListenerScene = scene;
+  gListener = listener;
 }
 
 void ForgetCurrentScene(const void* scene) {
+  // The listener goes with its scene even if the globals were written behind our back.
+  if (gListenerScene == scene) {
+    gListenerScene = nullptr;
+    gListener = nullptr;
+  }
   if (g_CurrentScene != scene) return;
   g_CurrentScene = nullptr;
   g_SceneIndex = kSceneIndexNone;
@@ -63,40 +63,40 @@ HostServices* javaHost() {
 }
 
 void callJavaShowAds() {
-  upCall("callJavaShowAds", false, 0);
+  if (HostServices* h = host()) h->callJavaShowAds();
 }
 void callJavaHideAds() {
-  upCall("callJavaHideAds", false, 0);
+  if (HostServices* h = host()) h->callJavaHideAds();
 }
 void callJavaLeaderBoardSubmitScore(int score) {
-  upCall("callJavaLeaderBoardSubmitScore", true, score);
+  if (HostServices* h = host()) h->callJavaLeaderBoardSubmitScore(score);
 }
 void callJavaLeaderBoardDisplay() {
-  upCall("callJavaLeaderBoardDisplay", false, 0);
+  if (HostServices* h = host()) h->callJavaLeaderBoardDisplay();
 }
 void callJavaAchievementUpdate1(int value) {
-  upCall("callJavaAchievementUpdate1", true, value);
+  if (HostServices* h = host()) h->callJavaAchievementUpdate1(value);
 }
 void callJavaAchievementUpdate2(int value) {
-  upCall("callJavaAchievementUpdate2", true, value);
+  if (HostServices* h = host()) h->callJavaAchievementUpdate2(value);
 }
 void callJavaAchievementUpdate3(int value) {
-  upCall("callJavaAchievementUpdate3", true, value);
+  if (HostServices* h = host()) h->callJavaAchievementUpdate3(value);
 }
 void callJavaAchievementUpdate4(int value) {
-  upCall("callJavaAchievementUpdate4", true, value);
+  if (HostServices* h = host()) h->callJavaAchievementUpdate4(value);
 }
 void callJavaAchievementUpdate5(int value) {
-  upCall("callJavaAchievementUpdate5", true, value);
+  if (HostServices* h = host()) h->callJavaAchievementUpdate5(value);
 }
 void callJavaInAppPurchase1() {
-  upCall("callJavaInAppPurchase1", false, 0);
+  if (HostServices* h = host()) h->callJavaInAppPurchase1();
 }
 void callJavaInAppPurchase2() {
-  upCall("callJavaInAppPurchase2", false, 0);
+  if (HostServices* h = host()) h->callJavaInAppPurchase2();
 }
 void callJavaInAppPurchase3() {
-  upCall("callJavaInAppPurchase3", false, 0);
+  if (HostServices* h = host()) h->callJavaInAppPurchase3();
 }
 
 int nativeSetContentType(int value) {
@@ -106,22 +106,22 @@ int nativeSetContentType(int value) {
 
 void nativeCompleteInAppPurchaseCoin1() {
   engine::log("Test : Java에서 호출1");
-  routeToCurrentScene(&CoinShop::OnCompleteInAppPurchaseCoin1);
+  routeToCurrentScene(&PurchaseListener::OnCompleteInAppPurchaseCoin1);
 }
 
 void nativeCompleteInAppPurchaseCoin2() {
   engine::log("Test : Java에서 호출2");
-  routeToCurrentScene(&CoinShop::OnCompleteInAppPurchaseCoin2);
+  routeToCurrentScene(&PurchaseListener::OnCompleteInAppPurchaseCoin2);
 }
 
 void nativeCompleteInAppPurchaseCoin3() {
   engine::log("Test : Java에서 호출3");
-  routeToCurrentScene(&CoinShop::OnCompleteInAppPurchaseCoin3);
+  routeToCurrentScene(&PurchaseListener::OnCompleteInAppPurchaseCoin3);
 }
 
 void nativeCancelInAppPurchase() {
   engine::log("Test : Java에서 호출(취소) g_SceneIndex : %d", g_SceneIndex);
-  routeToCurrentScene(&CoinShop::OnCancelInAppPurchase);
+  routeToCurrentScene(&PurchaseListener::OnCancelInAppPurchase);
 }
 
 }  // namespace tl

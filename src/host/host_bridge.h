@@ -2,10 +2,10 @@
 // the host's purchase callbacks to the current scene.
 #pragma once
 
-namespace tl {
+#include "host/host_services.h"
+#include "host/purchase_listener.h"
 
-class SceneGame;
-class SceneStageSelect;
+namespace tl {
 
 // Up-calls. Each is dropped silently when the host cannot be reached.
 void callJavaShowAds();
@@ -22,20 +22,15 @@ void callJavaInAppPurchase2();
 void callJavaInAppPurchase3();
 
 // Down-calls, as the host makes them (on the game thread). Each logs its line, then reaches
-// the current scene through g_SceneIndex and g_CurrentScene.
+// the current scene through g_SceneIndex and g_CurrentScene: nothing while g_CurrentScene is
+// null or g_SceneIndex names no scene kind.
 int nativeSetContentType(int value);
 void nativeCompleteInAppPurchaseCoin1();
 void nativeCompleteInAppPurchaseCoin2();
 void nativeCompleteInAppPurchaseCoin3();
 void nativeCancelInAppPurchase();
 
-/// Where up-calls go when no Java VM runs (desktop, tests): set by the platform.
-class HostServices {
- public:
-  virtual ~HostServices() = default;
-  /// name is the host method's name ("callJavaShowAds"); hasArg says whether arg is meaningful.
-  virtual void upCall(const char* name, bool hasArg, int arg) = 0;
-};
+/// Where up-calls go when no Java VM runs (desktop, browser, tests): set by the platform.
 /// Not owned; nullptr drops every up-call (the default without a JVM).
 void setHostServices(HostServices* services);
 HostServices* hostServices();
@@ -54,10 +49,10 @@ constexpr int kSceneIndexNone = 0;
 constexpr int kSceneIndexStageSelect = 1;
 constexpr int kSceneIndexGame = 2;
 
-/// A scene that just entered the stage receives the host's callbacks from now on. Typed so
-/// that g_CurrentScene always holds the very type g_SceneIndex names.
-void SetCurrentScene(SceneGame* scene);
-void SetCurrentScene(SceneStageSelect* scene);
+/// A scene that just entered the stage receives the host's callbacks from now on:
+/// g_CurrentScene names scene and g_SceneIndex its kind (kSceneIndexGame or
+/// kSceneIndexStageSelect); the callbacks go to listener, the scene's coin shop. Not owned.
+void SetCurrentScene(int sceneIndex, void* scene, PurchaseListener* listener);
 /// A scene leaving the stage, or destroyed, stops receiving them, unless a successor that
 /// entered first already took its place.
 void ForgetCurrentScene(const void* scene);

@@ -1,7 +1,7 @@
 // The player record: its globals, their keys, and the one place that reads and writes them.
 #include "record/player_record.h"
 
-#include "engine/core/key_value_store.h"
+#include "engine/core/log.h"
 
 namespace tl {
 
@@ -35,39 +35,73 @@ namespace {
 constexpr uint32_t kHeartTimeDivisor = 4294967295u;
 constexpr const char* kHeartTimeHiKey = "HEARTRESTORETIME_HI";
 constexpr const char* kHeartTimeLoKey = "HEARTRESTORETIME_LO";
+constexpr int kWalletMax = 999999999;
+constexpr int kLastStage = 96;
+
+// The stored value brought into the field's range; a mended value is logged.
+int loadInteger(const engine::KeyValueStore& store, const RecordField& f) {
+  const int stored = store.getIntegerForKey(f.key, f.loadDefault);
+  const int value = stored < f.minValue ? f.minValue : stored > f.maxValue ? f.maxValue : stored;
+  if (value != stored)
+    engine::logAt(engine::LogLevel::Warn, "record: %s %d out of range, using %d", f.key, stored,
+                  value);
+  return value;
+}
 
 }  // namespace
+
+engine::KeyValueStore::Config PlayerStoreConfig() {
+  engine::KeyValueStore::Config c;
+  c.formatName = "tidelark-record";
+  c.fileName = "player.rec";
+  c.folderName = "tidelark";
+  c.folderEnv = "TIDELARK_SAVE_DIR";
+  c.logPrefix = "record";
+  return c;
+}
+
+engine::KeyValueStore& PlayerStore() {
+  engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+  static const bool configured = (store.configure(PlayerStoreConfig()), true);
+  (void)configured;
+  return store;
+}
+
+std::string PlayerSaveDirectory() {
+  const engine::KeyValueStore::Config c = PlayerStoreConfig();
+  return engine::defaultSaveDirectory(c.folderName, c.folderEnv);
+}
 
 const std::vector<RecordField>& PlayerRecordFields() {
   using K = RecordField::Kind;
   static const std::vector<RecordField> fields = {
-      {"COIN", K::Integer, &g_coinCount, 0},
-      {"HIGHSCORE", K::Integer, &g_highscore, 0},
-      {"SHELL", K::Integer, &g_shellCount, 0},
+      {"COIN", K::Integer, &g_coinCount, 0, 0, kWalletMax},
+      {"HIGHSCORE", K::Integer, &g_highscore, 0, 0},
+      {"SHELL", K::Integer, &g_shellCount, 0, 0, kWalletMax},
       {"SFX", K::Boolean, &g_sfx, 1},
       {"FX", K::Boolean, &g_fx, 1},
       {"FIRSTGIFT", K::Boolean, &g_firstGift, 0},
-      {"TOTALDISTANCE", K::Integer, &g_totalDistance, 0},
-      {"LEVEL", K::Integer, &g_level, 1},
-      {"EXP", K::Integer, &g_exp, 0},
+      {"TOTALDISTANCE", K::Integer, &g_totalDistance, 0, 0},
+      {"LEVEL", K::Integer, &g_level, 1, 1},
+      {"EXP", K::Integer, &g_exp, 0, 0},
       {"ACHIEVEMENT900SHELLS", K::Boolean, &g_achievement900Shells, 0},
       {"ACHIEVEMENT300HIGHSCORE", K::Boolean, &g_achievement300Highscore, 0},
-      {"ACHIEVEMENTBUY50ITEMS", K::Integer, &g_achievementBuy50Items, 0},
+      {"ACHIEVEMENTBUY50ITEMS", K::Integer, &g_achievementBuy50Items, 0, 0},
       {"ACHIEVEMENT600HIGHSCORE", K::Boolean, &g_achievement600Highscore, 0},
       {"ACHIEVEMENT1000HIGHSCORE", K::Boolean, &g_achievement1000Highscore, 0},
-      {"LASTUNLOCKSTAGE", K::Integer, &g_lastUnlockStageNumber, 1},
-      {"HEARTCOUNT", K::Integer, &g_heartCount, 30},
+      {"LASTUNLOCKSTAGE", K::Integer, &g_lastUnlockStageNumber, 1, 1, kLastStage},
+      {"HEARTCOUNT", K::Integer, &g_heartCount, 30, 0},
       {"HEARTRESTORETIME", K::Time, &g_heartRestoreTime, 0},
   };
   return fields;
 }
 
 void LoadPlayerRecord() {
-  const engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+  const engine::KeyValueStore& store = PlayerStore();
   for (const RecordField& f : PlayerRecordFields()) {
     switch (f.kind) {
       case RecordField::Kind::Integer:
-        *static_cast<int*>(f.global) = store.getIntegerForKey(f.key, f.loadDefault);
+        *static_cast<int*>(f.global) = loadInteger(store, f);
         break;
       case RecordField::Kind::Boolean:
         *static_cast<bool*>(f.global) = store.getBoolForKey(f.key, f.loadDefault != 0);
@@ -84,7 +118,7 @@ void LoadPlayerRecord() {
 }
 
 void SavePlayerRecord(bool flush) {
-  engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+  engine::KeyValueStore& store = PlayerStore();
   for (const RecordField& f : PlayerRecordFields()) {
     switch (f.kind) {
       case RecordField::Kind::Integer:

@@ -1,8 +1,12 @@
 // The player record: process-wide globals, loaded once at start-up and written at save points.
 #pragma once
 
+#include <climits>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "engine/core/key_value_store.h"
 
 namespace tl {
 
@@ -40,10 +44,22 @@ struct RecordField {
   Kind kind;
   void* global;         // int*, bool* or uint32_t*
   int loadDefault = 0;  // used when the key is missing (a flag: 0 or 1)
+  // Integers only: a loaded value outside these is mended to the nearer end, with a log line,
+  // since it would lock stages or break the wallet's invariant.
+  int minValue = INT_MIN;
+  int maxValue = INT_MAX;
 };
 const std::vector<RecordField>& PlayerRecordFields();
 
-/// Reads every key from the store (missing keys take their load defaults).
+/// The names the player record is kept under: header line, file and folder.
+engine::KeyValueStore::Config PlayerStoreConfig();
+/// The store that holds the player record (the engine's main store, under those names).
+engine::KeyValueStore& PlayerStore();
+/// The per-user folder of the save when none is given.
+std::string PlayerSaveDirectory();
+
+/// Reads every key from the store (missing keys take their load defaults, values out of their
+/// range the nearer end of it).
 void LoadPlayerRecord();
 /// Writes every persisted global to the store; flushes to disk when flush is true.
 void SavePlayerRecord(bool flush);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/host_bridge.h"
+#include "host/host_methods.h"
 
 namespace tl::desktop {
 
@@ -19,11 +20,10 @@ struct HostCall {
 /// The wrapped services are the desktop store: it answers a purchase request on a later frame
 /// with a cancellation, or in grant mode with the pack asked for. This class notes those
 /// answers as the requests pass, so a session recorder can write down what the game was told.
-class RecordingHost : public HostServices {
+class RecordingHost : public HostCallSink {
  public:
   explicit RecordingHost(HostServices* inner, bool storeGrants = false)
       : inner_(inner), storeGrants_(storeGrants) {}
-  void upCall(const char* name, bool hasArg, int arg) override;
   /// Calls since the last take.
   std::vector<HostCall> takeCalls();
 
@@ -35,6 +35,9 @@ class RecordingHost : public HostServices {
   /// completed.
   std::vector<int> takeStoreAnswers();
 
+ protected:
+  void onHostCall(HostMethod method, int arg) override;
+
  private:
   HostServices* inner_;
   bool storeGrants_;
@@ -44,6 +47,6 @@ class RecordingHost : public HostServices {
 };
 
 /// The coin pack (1..3) a purchase up-call asks for, or 0 for any other up-call.
-int purchasePack(const char* name, bool hasArg);
+int purchasePack(HostMethod method);
 
 }  // namespace tl::desktop

@@ -1,77 +1,75 @@
+// The script commands: one table row per command (its name, how many words it takes, what it
+// says when they do not fit, and the builder that turns the words into the command's struct).
+//
+// [SECTION] Words into numbers and points
+// [SECTION] Record values
+// [SECTION] Builders, one a command
+// [SECTION] The tables and the line parser
 #include "script/script.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
-#include <sstream>
+#include <cstdint>
 
 #include "record/player_record.h"
+#include "script/script_text.h"
 
 namespace tl::desktop {
 
 namespace {
 
-std::string trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
+using namespace script;
+
+// What a builder sees: the words after the command's name, and the same text as written.
+struct Args {
+  std::vector<std::string> words;
+  std::string rest;
+};
+
+// A builder fills *out, or fails; a failure without a reason of its own says the row's usage.
+using Builder = bool (*)(const Args&, ScriptAction* out, std::string* why);
+
+constexpr int kAnyCount = -1;  // a row whose builder reads the rest of the line itself
+
+struct CommandRow {
+  const char* name;
+  int minWords;
+  int maxWords;  // kAnyCount: no limit
+  const char* usage;
+  Builder build;
+};
+
+bool fail(std::string* why, const std::string& reason) {
+  *why = reason;
+  return false;
 }
 
-// A '#' at the start or after blank space opens a comment; inside a word (label=#1) it is text.
-std::string stripComment(const std::string& line) {
-  for (size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
-      return line.substr(0, i);
-  }
-  return line;
+// [SECTION] Words into numbers and points
+
+std::string quoted(const std::string& s) {
+  return "\"" + s + "\"";
 }
 
-std::vector<std::string> words(const std::string& s) {
-  std::istringstream in(s);
-  std::vector<std::string> out;
-  for (std::string w; in >> w;) out.push_back(w);
-  return out;
-}
-
-bool toLong(const std::string& s, long* out) {
-  if (s.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  long v = std::strtol(s.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0') return false;
-  *out = v;
+bool toFrameCount(const std::string& word, int64_t* out, std::string* why) {
+  if (!parseLong(word, out) || *out < 0)
+    return fail(why, quoted(word) + " is not a whole number >= 0");
+  if (*out > kMaxFramesPerCommand)
+    return fail(why, quoted(word) + " is more than " + std::to_string(kMaxFramesPerCommand) +
+                         " frames, the most one command runs");
   return true;
 }
 
-bool toDouble(const std::string& s, double* out) {
-  if (s.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  double v = std::strtod(s.c_str(), &end);
-  if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
-  *out = v;
-  return true;
-}
-
-bool toPoint(const std::string& x, const std::string& y, engine::Vec2* out) {
+bool toPoint(const std::string& x, const std::string& y, const char* command, engine::Vec2* out,
+             std::string* why) {
   double px = 0, py = 0;
-  if (!toDouble(x, &px) || !toDouble(y, &py)) return false;
+  if (!parseFinite(x, &px) || !parseFinite(y, &py))
+    return fail(why, std::string(command) + " needs numbers X Y");
+  if (std::fabs(px) > kMaxCoordinate || std::fabs(py) > kMaxCoordinate)
+    return fail(why, std::string(command) + " X Y must lie within -1000000 to 1000000");
   *out = {float(px), float(py)};
   return true;
 }
 
-// Text after the first `count` words, as written (label texts and values keep their spaces).
-std::string restAfterWords(const std::string& s, int count) {
-  size_t i = 0;
-  for (int w = 0; w < count; ++w) {
-    i = s.find_first_not_of(" \t", i);
-    if (i == std::string::npos) return {};
-    i = s.find_first_of(" \t", i);
-    if (i == std::string::npos) return {};
-  }
-  return trim(s.substr(i));
-}
+// [SECTION] Record values
 
 const RecordField* recordField(const std::string& key) {
   for (const RecordField& f : PlayerRecordFields())
@@ -79,56 +77,292 @@ const RecordField* recordField(const std::string& key) {
   return nullptr;
 }
 
-bool validRecordValue(const RecordField& field, const std::string& value) {
-  long v = 0;
+// What the game itself can hold in each whole-number field: the stage range, the wallet's cap,
+// start values that the level and EXP formulas need, and counts never below 0.
+void integerRange(const std::string& key, int64_t* low, int64_t* high) {
+  *low = 0;
+  *high = INT32_MAX;
+  if (key == "LASTUNLOCKSTAGE") {
+    *low = 1;
+    *high = 96;
+  } else if (key == "COIN" || key == "SHELL") {
+    *high = 999999999;
+  } else if (key == "LEVEL") {
+    *low = 1;
+  }
+}
+
+bool toRecordValue(const RecordField& field, const std::string& value, int64_t* out,
+                   std::string* why) {
+  const std::string invalid = quoted(value) + " is not a valid value for " + field.key;
+  int64_t& v = *out;
+  int64_t low = 0, high = int64_t(UINT32_MAX);
   switch (field.kind) {
     case RecordField::Kind::Boolean:
-      return value == "true" || value == "false" || value == "1" || value == "0";
+      v = value == "true" || value == "1";
+      if (v || value == "false" || value == "0") return true;
+      return fail(why, invalid);
     case RecordField::Kind::Integer:
-      return toLong(value, &v) && v >= INT32_MIN && v <= INT32_MAX;
+      if (!parseLong(value, &v) || v < INT32_MIN || v > INT32_MAX) return fail(why, invalid);
+      integerRange(field.key, &low, &high);
+      break;
     case RecordField::Kind::Time:
-      return toLong(value, &v) && v >= 0 && v <= long(UINT32_MAX);
+      if (!parseLong(value, &v) || v < 0 || v > int64_t(UINT32_MAX)) return fail(why, invalid);
+      break;
   }
+  if (v >= low && v <= high) return true;
+  return fail(why, quoted(value) + " is out of range for " + field.key + " (" +
+                       std::to_string(low) + " to " + std::to_string(high) + ")");
+}
+
+// [SECTION] Builders, one a command
+
+bool buildFrames(const Args& a, ScriptAction* out, std::string* why) {
+  Frames c;
+  if (!toFrameCount(a.words[0], &c.count, why)) return false;
+  *out = c;
+  return true;
+}
+
+bool buildHold(const Args& a, ScriptAction* out, std::string* why) {
+  Hold c;
+  if (!toFrameCount(a.words[0], &c.frames, why)) return false;
+  *out = c;
+  return true;
+}
+
+bool buildSeconds(const Args& a, ScriptAction* out, std::string* why) {
+  double s = 0;
+  if (!parseFinite(a.words[0], &s) || s < 0) return false;
+  const double frames = std::floor(s * 60 + 1e-6);  // whole frames of 1/60 s
+  if (frames > double(kMaxFramesPerCommand))
+    return fail(why, "seconds " + a.words[0] + " is more than " +
+                         std::to_string(kMaxFramesPerCommand) +
+                         " frames, the most one command runs");
+  *out = Frames{int64_t(frames)};
+  return true;
+}
+
+bool buildTouch(const Args& a, ScriptAction* out, std::string* why) {
+  using Phase = Touch::Phase;
+  const std::string& p = a.words[0];
+  if (p != "down" && p != "up" && p != "move" && p != "cancel") return false;
+  Touch c;
+  c.phase = p == "down"   ? Phase::Down
+            : p == "up"   ? Phase::Up
+            : p == "move" ? Phase::Move
+                          : Phase::Cancel;
+  if (!toPoint(a.words[1], a.words[2], "touch", &c.point, why)) return false;
+  *out = c;
+  return true;
+}
+
+bool buildTap(const Args& a, ScriptAction* out, std::string* why) {
+  size_t eq = a.rest.find('=');
+  if (a.words.size() == 2 && eq == std::string::npos) {
+    TapPoint c;
+    if (!toPoint(a.words[0], a.words[1], "tap", &c.point, why)) return false;
+    *out = c;
+    return true;
+  }
+  if (eq == std::string::npos) return false;
+  const std::string key = a.rest.substr(0, eq);
+  TapFind c;
+  c.value = a.rest.substr(eq + 1);
+  if (key != "tag" && key != "image" && key != "label") return false;
+  if (c.value.empty()) return fail(why, "tap " + key + "= needs a value");
+  c.by = key == "tag" ? TapFind::By::Tag : key == "image" ? TapFind::By::Image : TapFind::By::Label;
+  int64_t tag = 0;
+  if (c.by == TapFind::By::Tag && (!parseLong(c.value, &tag) || tag < INT32_MIN || tag > INT32_MAX))
+    return fail(why, "tap tag= needs a number");
+  c.tag = int(tag);
+  *out = c;
+  return true;
+}
+
+bool buildKey(const Args& a, ScriptAction* out, std::string* why) {
+  using Edge = KeyBack::Edge;
+  if (a.words[0] != "back") return false;
+  if (a.words.size() == 1) {
+    *out = KeyBack{Edge::PressAndRelease};
+    return true;
+  }
+  const std::string& e = a.words[1];
+  if (e != "down" && e != "up") return fail(why, "key back takes down or up");
+  *out = KeyBack{e == "down" ? Edge::Press : Edge::Release};
+  return true;
+}
+
+template <class Command>
+bool buildBare(const Args&, ScriptAction* out, std::string*) {
+  *out = Command{};
+  return true;
+}
+
+bool buildClock(const Args& a, ScriptAction* out, std::string* why) {
+  const std::string& w = a.words[0];
+  if (w[0] == '+') {
+    ClockAdvance c;
+    if (!parseFinite(w.substr(1), &c.seconds) || c.seconds < 0)
+      return fail(why, "clock +S needs seconds >= 0");
+    if (c.seconds > kMaxClockAdvance) return fail(why, "clock +S is at most 1000000000 seconds");
+    *out = c;
+    return true;
+  }
+  ClockSet c;
+  if (!parseLong(w, &c.seconds) || c.seconds < 0)
+    return fail(why, "clock T needs seconds since the epoch");
+  if (c.seconds > kMaxClockSeconds)
+    return fail(why, "clock T is at most " + std::to_string(kMaxClockSeconds) +
+                         ", the latest time the record keeps");
+  *out = c;
+  return true;
+}
+
+bool buildSet(const Args& a, ScriptAction* out, std::string* why) {
+  const RecordField* field = recordField(a.words[0]);
+  if (!field) return fail(why, quoted(a.words[0]) + " is not a record key");
+  Set c{a.words[0], 0};
+  if (!toRecordValue(*field, a.words[1], &c.value, why)) return false;
+  *out = c;
+  return true;
+}
+
+bool buildHostComplete(const Args& a, ScriptAction* out, std::string* why) {
+  int64_t pack = 0;
+  if (!parseLong(a.words[0], &pack) || pack < 1 || pack > 3)
+    return fail(why, "host complete needs 1, 2 or 3");
+  *out = HostComplete{int(pack)};
+  return true;
+}
+
+bool buildHostContentType(const Args& a, ScriptAction* out, std::string* why) {
+  int64_t type = 0;
+  if (!parseLong(a.words[0], &type) || type < INT32_MIN || type > INT32_MAX)
+    return fail(why, "host content-type needs a number");
+  *out = HostContentType{int(type)};
+  return true;
+}
+
+bool buildHostStore(const Args& a, ScriptAction* out, std::string*) {
+  if (a.words[0] != "on" && a.words[0] != "off") return false;
+  *out = HostStore{a.words[0] == "on"};
+  return true;
+}
+
+bool buildHost(const Args& a, ScriptAction* out, std::string* why);
+
+bool buildScreenshot(const Args& a, ScriptAction* out, std::string*) {
+  if (a.rest.empty()) return false;
+  *out = Screenshot{a.rest};
+  return true;
+}
+
+bool buildExpect(const Args& a, ScriptAction* out, std::string* why);
+
+bool buildSeed(const Args& a, ScriptAction* out, std::string* why) {
+  int64_t seed = 0;
+  if (!parseLong(a.words[0], &seed)) return false;
+  if (seed < 0 || seed > kMaxSeed)
+    return fail(why, "seed needs a number from 0 to " + std::to_string(kMaxSeed));
+  *out = Seed{seed};
+  return true;
+}
+
+bool buildAutoplay(const Args& a, ScriptAction* out, std::string*) {
+  if (a.words[0] != "on" && a.words[0] != "off") return false;
+  *out = Autoplay{a.words[0] == "on"};
+  return true;
+}
+
+// [SECTION] The tables and the line parser
+
+const char* const kHostUsage = "host needs complete 1|2|3, cancel, content-type N or store on|off";
+
+const CommandRow kHostRows[] = {
+    {"complete", 1, 1, kHostUsage, buildHostComplete},
+    {"cancel", 0, 0, kHostUsage, buildBare<HostCancel>},
+    {"content-type", 1, 1, kHostUsage, buildHostContentType},
+    {"store", 1, 1, kHostUsage, buildHostStore},
+};
+
+const CommandRow kCommandRows[] = {
+    {"frames", 1, 1, "frames needs one number of frames", buildFrames},
+    {"hold", 1, 1, "hold needs one number of frames", buildHold},
+    {"seconds", 1, 1, "seconds needs one number of seconds >= 0", buildSeconds},
+    {"touch", 3, 3, "touch needs down|move|up|cancel X Y", buildTouch},
+    {"tap", 0, kAnyCount, "tap needs X Y, tag=T, image=PATH or label=TEXT", buildTap},
+    {"key", 1, 2, "key knows only \"back\"", buildKey},
+    {"background", 0, 0, "background takes no arguments", buildBare<Background>},
+    {"foreground", 0, 0, "foreground takes no arguments", buildBare<Foreground>},
+    {"dump", 0, 0, "dump takes no arguments", buildBare<Dump>},
+    {"clock", 1, 1, "clock needs T or +S", buildClock},
+    {"set", 2, 2, "set needs KEY VALUE", buildSet},
+    {"host", 0, kAnyCount, kHostUsage, buildHost},
+    {"screenshot", 0, kAnyCount, "screenshot needs a file name", buildScreenshot},
+    {"expect", 0, kAnyCount, "expect needs PATH OP [VALUE]", buildExpect},
+    {"seed", 1, 1, "seed needs a number", buildSeed},
+    {"autoplay", 1, 1, "autoplay needs on or off", buildAutoplay},
+};
+
+template <size_t N>
+const CommandRow* findRow(const CommandRow (&rows)[N], const std::string& name) {
+  for (const CommandRow& row : rows)
+    if (name == row.name) return &row;
+  return nullptr;
+}
+
+bool buildFromRow(const CommandRow& row, const Args& args, ScriptAction* out, std::string* why) {
+  const int count = int(args.words.size());
+  const bool fits = count >= row.minWords && (row.maxWords == kAnyCount || count <= row.maxWords);
+  if (fits && row.build(args, out, why)) return true;
+  if (why->empty()) *why = row.usage;
   return false;
 }
 
+// The words after the command's first word, as a builder of the next table sees them.
+Args shifted(const Args& a) {
+  return {std::vector<std::string>(a.words.begin() + 1, a.words.end()), restAfterWords(a.rest, 1)};
+}
+
+bool buildHost(const Args& a, ScriptAction* out, std::string* why) {
+  if (a.words.empty()) return false;
+  const CommandRow* row = findRow(kHostRows, a.words[0]);
+  return row && buildFromRow(*row, shifted(a), out, why);
+}
+
 // The expect path: dotted, where a node[...] selector may hold dots and spaces of its own.
-bool splitExpect(const std::string& rest, std::string* path, std::string* op, std::string* value,
-                 std::string* error) {
+bool splitExpect(const std::string& rest, Expect* c, std::string* why) {
   size_t i = 0;
   int depth = 0;
   for (; i < rest.size(); ++i) {
-    char c = rest[i];
-    if (c == '[') ++depth;
-    if (c == ']') --depth;
-    if ((c == ' ' || c == '\t') && depth == 0) break;
+    char ch = rest[i];
+    if (ch == '[') ++depth;
+    if (ch == ']') --depth;
+    if ((ch == ' ' || ch == '\t') && depth == 0) break;
   }
-  if (depth != 0) {
-    *error = "unbalanced [ ] in the path";
-    return false;
-  }
-  *path = rest.substr(0, i);
-  std::string tail = trim(rest.substr(i));
+  if (depth != 0) return fail(why, "unbalanced [ ] in the path");
+  c->path = rest.substr(0, i);
+  std::string tail = trimBlank(rest.substr(i));
   size_t opEnd = tail.find_first_of(" \t");
-  *op = tail.substr(0, opEnd);
-  *value = opEnd == std::string::npos ? std::string() : trim(tail.substr(opEnd));
-  if (path->empty() || op->empty()) {
-    *error = "expect needs PATH OP [VALUE]";
-    return false;
-  }
-  if (!isExpectOperator(*op)) {
-    *error = "unknown comparison \"" + *op + "\" (==, !=, <, <=, >, >=, exists, absent)";
-    return false;
-  }
-  bool unary = *op == "exists" || *op == "absent";
-  if (unary && !value->empty()) {
-    *error = "\"" + *op + "\" takes no value";
-    return false;
-  }
-  if (!unary && value->empty()) {
-    *error = "\"" + *op + "\" needs a value";
-    return false;
-  }
+  c->compare = tail.substr(0, opEnd);
+  c->value = opEnd == std::string::npos ? std::string() : trimBlank(tail.substr(opEnd));
+  return true;
+}
+
+bool buildExpect(const Args& a, ScriptAction* out, std::string* why) {
+  Expect c;
+  if (!splitExpect(a.rest, &c, why)) return false;
+  const std::string& op = c.compare;
+  if (c.path.empty() || op.empty()) return false;
+  if (!isExpectOperator(op))
+    return fail(why,
+                "unknown comparison " + quoted(op) + " (==, !=, <, <=, >, >=, exists, absent)");
+  bool unary = op == "exists" || op == "absent";
+  if (unary && !c.value.empty()) return fail(why, quoted(op) + " takes no value");
+  if (!unary && c.value.empty()) return fail(why, quoted(op) + " needs a value");
+  if (isNonFiniteNumber(c.value)) return fail(why, quoted(c.value) + " is not a finite number");
+  *out = c;
   return true;
 }
 
@@ -141,139 +375,22 @@ bool isExpectOperator(const std::string& op) {
 
 bool parseScriptLine(const std::string& rawLine, ScriptCommand* out, bool* empty,
                      std::string* error) {
-  using Op = ScriptCommand::Op;
-  std::string line = trim(stripComment(rawLine));
+  std::string line = trimBlank(stripComment(rawLine));
   *empty = line.empty();
   if (*empty) return true;
-  std::vector<std::string> w = words(line);
+  Args args{splitWords(line), restAfterWords(line, 1)};
+  const std::string name = args.words.front();
+  args.words.erase(args.words.begin());
+  const CommandRow* row = findRow(kCommandRows, name);
+  if (!row) {
+    *error = "unknown command " + quoted(name);
+    return false;
+  }
   ScriptCommand c;
   c.text = line;
-  const std::string& cmd = w[0];
-  size_t argc = w.size() - 1;
-  auto fail = [&](const std::string& why) {
-    *error = why;
-    return false;
-  };
-  auto needCount = [&](const std::string& n) {
-    if (!toLong(n, &c.n) || c.n < 0) return fail("\"" + n + "\" is not a whole number >= 0");
-    return true;
-  };
-
-  if (cmd == "frames" || cmd == "hold") {
-    if (argc != 1) return fail(cmd + " needs one number of frames");
-    if (!needCount(w[1])) return false;
-    c.op = cmd == "frames" ? Op::Frames : Op::Hold;
-  } else if (cmd == "seconds") {
-    double s = 0;
-    if (argc != 1 || !toDouble(w[1], &s) || s < 0 || s > 1e7)
-      return fail("seconds needs one number of seconds >= 0");
-    c.op = Op::Frames;
-    c.n = long(std::floor(s * 60 + 1e-6));  // whole frames of 1/60 s
-  } else if (cmd == "touch") {
-    if (argc != 3 || (w[1] != "down" && w[1] != "up" && w[1] != "move" && w[1] != "cancel"))
-      return fail("touch needs down|move|up|cancel X Y");
-    if (!toPoint(w[2], w[3], &c.point)) return fail("touch needs numbers X Y");
-    c.op = w[1] == "down"   ? Op::TouchDown
-           : w[1] == "up"   ? Op::TouchUp
-           : w[1] == "move" ? Op::TouchMove
-                            : Op::TouchCancel;
-  } else if (cmd == "tap") {
-    std::string rest = restAfterWords(line, 1);
-    size_t eq = rest.find('=');
-    if (argc == 2 && eq == std::string::npos) {
-      if (!toPoint(w[1], w[2], &c.point)) return fail("tap needs numbers X Y");
-      c.op = Op::TapPoint;
-    } else if (eq != std::string::npos) {
-      c.key = rest.substr(0, eq);
-      c.arg = rest.substr(eq + 1);
-      if (c.key != "tag" && c.key != "image" && c.key != "label")
-        return fail("tap needs X Y, tag=T, image=PATH or label=TEXT");
-      if (c.arg.empty()) return fail("tap " + c.key + "= needs a value");
-      long tag = 0;
-      if (c.key == "tag" && !toLong(c.arg, &tag)) return fail("tap tag= needs a number");
-      c.op = Op::TapFind;
-    } else {
-      return fail("tap needs X Y, tag=T, image=PATH or label=TEXT");
-    }
-  } else if (cmd == "key") {
-    if (argc < 1 || argc > 2 || w[1] != "back") return fail("key knows only \"back\"");
-    if (argc == 2 && w[2] != "down" && w[2] != "up") return fail("key back takes down or up");
-    c.op = Op::KeyBack;
-    c.n = argc == 1 ? 0 : w[2] == "down" ? 1 : 2;
-  } else if (cmd == "background" || cmd == "foreground" || cmd == "dump") {
-    if (argc != 0) return fail(cmd + " takes no arguments");
-    c.op = cmd == "background" ? Op::Background : cmd == "foreground" ? Op::Foreground : Op::Dump;
-  } else if (cmd == "clock") {
-    if (argc != 1) return fail("clock needs T or +S");
-    if (w[1][0] == '+') {
-      if (!toDouble(w[1].substr(1), &c.value) || c.value < 0 || c.value > 1e10)
-        return fail("clock +S needs seconds >= 0");
-      c.op = Op::ClockAdvance;
-    } else {
-      if (!toLong(w[1], &c.n) || c.n < 0) return fail("clock T needs seconds since the epoch");
-      c.op = Op::ClockSet;
-    }
-  } else if (cmd == "set") {
-    if (argc != 2) return fail("set needs KEY VALUE");
-    const RecordField* field = recordField(w[1]);
-    if (!field) return fail("\"" + w[1] + "\" is not a record key");
-    if (!validRecordValue(*field, w[2]))
-      return fail("\"" + w[2] + "\" is not a valid value for " + w[1]);
-    c.op = Op::Set;
-    c.key = w[1];
-    c.arg = w[2];
-  } else if (cmd == "host") {
-    if (argc == 2 && w[1] == "complete") {
-      if (!toLong(w[2], &c.n) || c.n < 1 || c.n > 3) return fail("host complete needs 1, 2 or 3");
-      c.op = Op::HostComplete;
-    } else if (argc == 1 && w[1] == "cancel") {
-      c.op = Op::HostCancel;
-    } else if (argc == 2 && w[1] == "content-type") {
-      if (!toLong(w[2], &c.n) || c.n < INT32_MIN || c.n > INT32_MAX)
-        return fail("host content-type needs a number");
-      c.op = Op::HostContentType;
-    } else if (argc == 2 && w[1] == "store" && (w[2] == "on" || w[2] == "off")) {
-      c.op = Op::HostStore;
-      c.n = w[2] == "on";
-    } else {
-      return fail("host needs complete 1|2|3, cancel, content-type N or store on|off");
-    }
-  } else if (cmd == "screenshot") {
-    c.arg = restAfterWords(line, 1);
-    if (c.arg.empty()) return fail("screenshot needs a file name");
-    c.op = Op::Screenshot;
-  } else if (cmd == "expect") {
-    if (!splitExpect(restAfterWords(line, 1), &c.key, &c.compare, &c.arg, error)) return false;
-    c.op = Op::Expect;
-  } else if (cmd == "seed") {
-    if (argc != 1 || !toLong(w[1], &c.n)) return fail("seed needs a number");
-    c.op = Op::Seed;
-  } else if (cmd == "autoplay") {
-    if (argc != 1 || (w[1] != "on" && w[1] != "off")) return fail("autoplay needs on or off");
-    c.op = Op::Autoplay;
-    c.n = w[1] == "on";
-  } else {
-    return fail("unknown command \"" + cmd + "\"");
-  }
+  error->clear();
+  if (!buildFromRow(*row, args, &c.action, error)) return false;
   *out = c;
-  return true;
-}
-
-bool parseScript(std::istream& in, std::vector<ScriptCommand>* out, std::string* error) {
-  out->clear();
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    ScriptCommand c;
-    bool empty = false;
-    std::string why;
-    if (!parseScriptLine(line, &c, &empty, &why)) {
-      *error = "line " + std::to_string(number) + ": " + why + ": " + trim(line);
-      return false;
-    }
-    if (empty) continue;
-    c.line = number;
-    out->push_back(c);
-  }
   return true;
 }
 

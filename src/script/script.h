@@ -1,56 +1,138 @@
-// Scripted runs: the text format, one command a line, parsed before anything runs so a typo
-// on the last line is reported before the first frame.
+// Scripted runs: the text format, one command a line. Each command is a struct of its own; a
+// table in script.cpp gives each command's name, the words it takes and how it is built.
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "engine/core/geometry.h"
 
 namespace tl::desktop {
 
+/// The largest count one command may ask for: frames, hold and seconds (as frames).
+constexpr int64_t kMaxFramesPerCommand = 1000000;
+/// The latest `clock T`: the record keeps times as 32-bit seconds.
+constexpr int64_t kMaxClockSeconds = 4294967295LL;
+/// The largest `clock +S` in one step (about 31 years).
+constexpr double kMaxClockAdvance = 1e9;
+/// Seeds run from 0 to this: the run generator takes the low 32 bits of a seed.
+constexpr int64_t kMaxSeed = 4294967295LL;
+/// Touch and tap points lie within this far of the origin, either way.
+constexpr double kMaxCoordinate = 1e6;
+/// The longest script line, in bytes, not counting its line end.
+constexpr size_t kMaxScriptLineBytes = 4096;
+
+namespace script {
+
+struct Frames {  // frames N, seconds S
+  int64_t count = 0;
+};
+struct Touch {
+  enum class Phase { Down, Move, Up, Cancel };
+  Phase phase = Phase::Down;
+  engine::Vec2 point;
+};
+struct TapPoint {
+  engine::Vec2 point;
+};
+struct TapFind {  // tap tag=T, image=PATH, label=TEXT
+  enum class By { Tag, Image, Label };
+  By by = By::Tag;
+  std::string value;  // as written after the '='
+  int tag = 0;        // for By::Tag
+};
+struct Hold {  // frames with a finger on an empty spot
+  int64_t frames = 0;
+};
+struct KeyBack {
+  enum class Edge { PressAndRelease, Press, Release };
+  Edge edge = Edge::PressAndRelease;
+};
+struct Background {};
+struct Foreground {};
+struct ClockSet {
+  int64_t seconds = 0;  // since the epoch
+};
+struct ClockAdvance {
+  double seconds = 0;
+};
+struct Set {  // a record key and its value (a flag as 0 or 1), within the field's range
+  std::string key;
+  int64_t value = 0;
+};
+struct HostComplete {
+  int pack = 1;  // 1, 2 or 3
+};
+struct HostCancel {};
+struct HostContentType {
+  int type = 0;
+};
+struct HostStore {  // purchase requests reach the desktop store, or only the script answers
+  bool open = false;
+};
+struct Dump {};
+struct Screenshot {
+  std::string path;
+};
+struct Expect {
+  std::string path;
+  std::string compare;
+  std::string value;
+};
+struct Seed {
+  int64_t seed = 0;
+};
+struct Autoplay {
+  bool on = false;
+};
+
+}  // namespace script
+
+using ScriptAction =
+    std::variant<script::Frames, script::Touch, script::TapPoint, script::TapFind, script::Hold,
+                 script::KeyBack, script::Background, script::Foreground, script::ClockSet,
+                 script::ClockAdvance, script::Set, script::HostComplete, script::HostCancel,
+                 script::HostContentType, script::HostStore, script::Dump, script::Screenshot,
+                 script::Expect, script::Seed, script::Autoplay>;
+
 struct ScriptCommand {
-  enum class Op {
-    Frames,       // n: frames to run
-    TouchDown,    // point
-    TouchMove,    // point
-    TouchUp,      // point
-    TouchCancel,  // point
-    TapPoint,     // point
-    TapFind,      // key ("tag", "image" or "label"), arg: what to look for
-    Hold,         // n: frames with a finger on an empty spot
-    KeyBack,      // n: 0 press and release, 1 press only, 2 release only
-    Background,
-    Foreground,
-    ClockSet,      // n: seconds since the epoch
-    ClockAdvance,  // value: seconds
-    Set,           // key: record key, arg: value as written
-    HostComplete,  // n: 1, 2 or 3
-    HostCancel,
-    HostContentType,  // n
-    HostStore,        // n: 1 purchase requests reach the desktop store, 0 only the script answers
-    Dump,
-    Screenshot,  // arg: file
-    Expect,      // key: path, op: comparison, arg: value
-    Seed,        // n
-    Autoplay,    // n: 1 on, 0 off
-  };
-  Op op = Op::Dump;
   int line = 0;      ///< 1-based line in the script
   std::string text;  ///< the line as written (without its comment)
-  long n = 0;
-  double value = 0;
-  engine::Vec2 point;
-  std::string key, arg, compare;
+  ScriptAction action;
 };
 
 /// Parses one line; false with *error set on a bad line. A blank or comment line gives
 /// *empty = true and no command.
 bool parseScriptLine(const std::string& line, ScriptCommand* out, bool* empty, std::string* error);
 
+/// Reads a script one line at a time as it is asked for, so a script of any length (or an
+/// endless stream) never sits in memory whole. A line longer than kMaxScriptLineBytes is an
+/// error, found without reading the rest of it.
+class ScriptReader {
+ public:
+  /// Not owned.
+  explicit ScriptReader(std::istream& in) : in_(in) {}
+  /// The next command; false at the end of the script or at a bad line (see error()).
+  bool next(ScriptCommand* out);
+  /// "line N: ...: <the line>" after a bad line, else empty.
+  const std::string& error() const { return error_; }
+
+ private:
+  bool readLine(std::string* line);
+
+  std::istream& in_;
+  int number_ = 0;
+  std::string error_;
+};
+
 /// Parses a whole script. On failure *error reads "line N: ...: <the line>".
 bool parseScript(std::istream& in, std::vector<ScriptCommand>* out, std::string* error);
+
+/// Reads a whole script through and keeps nothing: true when every line parses.
+bool checkScript(std::istream& in, std::string* error);
 
 /// The comparisons `expect` understands.
 bool isExpectOperator(const std::string& op);

@@ -1,11 +1,10 @@
 #include "script/script_runner.h"
 
 #include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <variant>
 
-#include "record/player_record.h"
-#include "script/expect.h"
-#include "script/scene_query.h"
-#include "script/session_recorder.h"
 #include "engine/core/clock.h"
 #include "engine/core/director.h"
 #include "engine/core/event.h"
@@ -14,7 +13,11 @@
 #include "engine/core/menu.h"
 #include "engine/core/node.h"
 #include "host/host_bridge.h"
+#include "record/player_record.h"
 #include "scenes/game/run_seed.h"
+#include "script/expect.h"
+#include "script/scene_query.h"
+#include "script/session_recorder.h"
 
 namespace tl::desktop {
 
@@ -27,35 +30,47 @@ bool windowClosed(std::string* why) {
   return false;
 }
 
-void setRecordValue(const std::string& key, const std::string& value) {
+// The parser has brought the value within the field's range.
+void setRecordValue(const std::string& key, int64_t value) {
   for (const RecordField& f : PlayerRecordFields()) {
     if (key != f.key) continue;
     switch (f.kind) {
       case RecordField::Kind::Integer:
-        *static_cast<int*>(f.global) = int(std::strtol(value.c_str(), nullptr, 10));
+        *static_cast<int*>(f.global) = int(value);
         break;
       case RecordField::Kind::Boolean:
-        *static_cast<bool*>(f.global) = value == "true" || value == "1";
+        *static_cast<bool*>(f.global) = value != 0;
         break;
       case RecordField::Kind::Time:
-        *static_cast<uint32_t*>(f.global) = uint32_t(std::strtoul(value.c_str(), nullptr, 10));
+        *static_cast<uint32_t*>(f.global) = uint32_t(value);
         break;
     }
   }
 }
 
-bool matches(engine::Node* n, const std::string& key, const std::string& want) {
-  if (key == "tag") return n->getTag() == std::atoi(want.c_str());
-  if (key == "label") return dynamic_cast<engine::Label*>(n) && engine::inspect::textOf(n) == want;
+bool matches(engine::Node* n, const script::TapFind& find) {
+  using By = script::TapFind::By;
+  const std::string& want = find.value;
+  if (find.by == By::Tag) return n->getTag() == find.tag;
+  if (find.by == By::Label)
+    return dynamic_cast<engine::Label*>(n) && engine::inspect::textOf(n) == want;
   if (auto* item = dynamic_cast<engine::MenuItemImage*>(n))
     return item->getNormalImage() == want || item->getPressedImage() == want;
   return engine::inspect::imageOf(n) == want;
 }
 
+const char* findKey(script::TapFind::By by) {
+  using By = script::TapFind::By;
+  return by == By::Tag ? "tag" : by == By::Image ? "image" : "label";
+}
+
 }  // namespace
 
-bool ScriptRunner::stepFrames(long n) {
-  for (long i = 0; i < n; ++i) {
+ScriptRunner::ScriptRunner(ScriptTarget& target, EventLog& events)
+    : ScriptRunner(target, events, std::cout, std::cerr) {}
+
+bool ScriptRunner::stepFrames(int64_t n) {
+  for (int64_t i = 0; i < n; ++i) {
     if (!target_.step()) return false;
     ++frame_;
   }
@@ -78,131 +93,184 @@ bool ScriptRunner::tapAt(engine::Vec2 point, std::string* why) {
   return true;
 }
 
-bool ScriptRunner::execute(const ScriptCommand& c, std::string* why) {
-  using Op = ScriptCommand::Op;
-  auto* director = engine::Director::getInstance();
-  switch (c.op) {
-    case Op::Frames:
-      if (!stepFrames(c.n)) return windowClosed(why);
-      return true;
-    case Op::TouchDown:
-      director->pushTouchBegan(kFinger, c.point);
-      return true;
-    case Op::TouchMove:
-      director->pushTouchMoved(kFinger, c.point);
-      return true;
-    case Op::TouchUp:
-      director->pushTouchEnded(kFinger, c.point);
-      return true;
-    case Op::TouchCancel:
-      director->pushTouchCancelled(kFinger, c.point);
-      return true;
-    case Op::TapPoint:
-      return tapAt(c.point, why);
-    case Op::TapFind: {
-      engine::Node* node =
-          findDrawn(runningLayer(), [&](engine::Node* n) { return matches(n, c.key, c.arg); });
-      if (!node) {
-        *why = "no visible node with " + c.key + "=" + c.arg;
-        return false;
-      }
-      engine::Rect r = engine::inspect::drawnRect(node);
-      return tapAt({r.getMidX(), r.getMidY()}, why);
+// Runs one command on the game; each command struct has an operator of its own.
+class ScriptRunner::Executor {
+ public:
+  Executor(ScriptRunner& runner, std::string* why)
+      : r_(runner), why_(why), director_(engine::Director::getInstance()) {}
+
+  bool operator()(const script::Frames& c) { return steps(c.count); }
+  bool operator()(const script::Touch& c) {
+    using Phase = script::Touch::Phase;
+    switch (c.phase) {
+      case Phase::Down:
+        director_->pushTouchBegan(kFinger, c.point);
+        break;
+      case Phase::Move:
+        director_->pushTouchMoved(kFinger, c.point);
+        break;
+      case Phase::Up:
+        director_->pushTouchEnded(kFinger, c.point);
+        break;
+      case Phase::Cancel:
+        director_->pushTouchCancelled(kFinger, c.point);
+        break;
     }
-    case Op::Hold: {
-      engine::Vec2 spot = emptyCourseSpot();
-      director->pushTouchBegan(kFinger, spot);
-      if (!stepFrames(c.n)) return windowClosed(why);
-      director->pushTouchEnded(kFinger, spot);
-      if (!stepFrames(1)) return windowClosed(why);
-      return true;
-    }
-    case Op::KeyBack:
-      if (c.n != 2) director->pushKeyPressed(engine::KeyCode::Back);
-      if (c.n != 1) director->pushKeyReleased(engine::KeyCode::Back);
-      return true;
-    case Op::Background:
-      target_.background();
-      return true;
-    case Op::Foreground:
-      target_.foreground();
-      return true;
-    case Op::ClockSet:
-      engine::setWallTime(std::time_t(c.n));
-      return true;
-    case Op::ClockAdvance:
-      engine::advanceWallTime(c.value);
-      return true;
-    case Op::Set:
-      setRecordValue(c.key, c.arg);
-      return true;
-    case Op::HostComplete:
-      if (c.n == 1) nativeCompleteInAppPurchaseCoin1();
-      if (c.n == 2) nativeCompleteInAppPurchaseCoin2();
-      if (c.n == 3) nativeCompleteInAppPurchaseCoin3();
-      return true;
-    case Op::HostCancel:
-      nativeCancelInAppPurchase();
-      return true;
-    case Op::HostContentType:
-      nativeSetContentType(int(c.n));
-      return true;
-    case Op::Dump: {
-      Json s = state();
-      out_ << s.dump(-1, ' ', false, Json::error_handler_t::replace) << std::endl;
-      events_.clear();
-      return true;
-    }
-    case Op::Screenshot:
-      return target_.screenshot(c.arg, why);
-    case Op::Expect:
-      return checkExpect(state(), c.key, c.compare, c.arg, why);
-    case Op::Seed:
-      setRunSeedOverride(c.n);
-      return true;
-    case Op::HostStore:
-      target_.setHostStore(c.n != 0);
-      return true;
-    case Op::Autoplay:
-      target_.setAutoplay(c.n != 0);
-      return true;
+    return true;
   }
-  *why = "unknown command";
-  return false;
+  bool operator()(const script::TapPoint& c) { return r_.tapAt(c.point, why_); }
+  bool operator()(const script::TapFind& c) {
+    engine::Node* node = findDrawn(runningLayer(), [&](engine::Node* n) { return matches(n, c); });
+    if (!node) {
+      *why_ = std::string("no visible node with ") + findKey(c.by) + "=" + c.value;
+      return false;
+    }
+    engine::Rect rect = engine::inspect::drawnRect(node);
+    return r_.tapAt({rect.getMidX(), rect.getMidY()}, why_);
+  }
+  bool operator()(const script::Hold& c) {
+    engine::Vec2 spot = emptyCourseSpot();
+    director_->pushTouchBegan(kFinger, spot);
+    if (!steps(c.frames)) return false;
+    director_->pushTouchEnded(kFinger, spot);
+    return steps(1);
+  }
+  bool operator()(const script::KeyBack& c) {
+    using Edge = script::KeyBack::Edge;
+    if (c.edge != Edge::Release) director_->pushKeyPressed(engine::KeyCode::Back);
+    if (c.edge != Edge::Press) director_->pushKeyReleased(engine::KeyCode::Back);
+    return true;
+  }
+  bool operator()(const script::Background&) {
+    r_.target_.background();
+    return true;
+  }
+  bool operator()(const script::Foreground&) {
+    r_.target_.foreground();
+    return true;
+  }
+  bool operator()(const script::ClockSet& c) {
+    engine::setWallTime(c.seconds);
+    return true;
+  }
+  bool operator()(const script::ClockAdvance& c) {
+    engine::advanceWallTime(c.seconds);
+    return true;
+  }
+  bool operator()(const script::Set& c) {
+    setRecordValue(c.key, c.value);
+    return true;
+  }
+  bool operator()(const script::HostComplete& c) {
+    if (c.pack == 1) nativeCompleteInAppPurchaseCoin1();
+    if (c.pack == 2) nativeCompleteInAppPurchaseCoin2();
+    if (c.pack == 3) nativeCompleteInAppPurchaseCoin3();
+    return true;
+  }
+  bool operator()(const script::HostCancel&) {
+    nativeCancelInAppPurchase();
+    return true;
+  }
+  bool operator()(const script::HostContentType& c) {
+    nativeSetContentType(c.type);
+    return true;
+  }
+  bool operator()(const script::HostStore& c) {
+    r_.target_.setHostStore(c.open);
+    return true;
+  }
+  bool operator()(const script::Dump&) {
+    Json s = r_.state();
+    r_.emitDump(s.dump(-1, ' ', false, Json::error_handler_t::replace));
+    r_.events_.clear();
+    return true;
+  }
+  bool operator()(const script::Screenshot& c) { return r_.target_.screenshot(c.path, why_); }
+  bool operator()(const script::Expect& c) {
+    return checkExpect(r_.state(), c.path, c.compare, c.value, why_);
+  }
+  bool operator()(const script::Seed& c) {
+    setRunSeedOverride(c.seed);
+    return true;
+  }
+  bool operator()(const script::Autoplay& c) {
+    r_.target_.setAutoplay(c.on);
+    return true;
+  }
+
+ private:
+  bool steps(int64_t n) { return r_.stepFrames(n) || windowClosed(why_); }
+
+  ScriptRunner& r_;
+  std::string* why_;
+  engine::Director* director_;
+};
+
+void ScriptRunner::emitDump(const std::string& line) {
+  if (capture_)
+    capture_->dumps.push_back(line);
+  else
+    out_ << line << std::endl;
+}
+
+void ScriptRunner::emitError(const std::string& line) {
+  if (capture_)
+    capture_->errors.push_back(line);
+  else
+    err_ << line << std::endl;
+}
+
+ScriptResult ScriptRunner::runScript(const std::string& text) {
+  ScriptResult result;
+  std::istringstream in(text);
+  std::vector<ScriptCommand> commands;
+  std::string error;
+  if (!parseScript(in, &commands, &error)) {
+    result.status = 1;
+    result.errors.push_back("script " + error);
+    return result;
+  }
+  capture_ = &result;
+  result.status = run(commands);
+  capture_ = nullptr;
+  return result;
 }
 
 namespace {
 
-// Commands whose effect a replay needs and the input queue does not carry.
-bool recordedAsWritten(ScriptCommand::Op op) {
-  using Op = ScriptCommand::Op;
-  switch (op) {
-    case Op::ClockSet:
-    case Op::ClockAdvance:
-    case Op::Set:
-    case Op::HostComplete:
-    case Op::HostCancel:
-    case Op::HostContentType:
-    case Op::Seed:
-    case Op::Dump:  // a replay dumps where the session did, so each dump's events match
-      return true;
-    default:
-      return false;
-  }
+// Commands whose effect a replay needs and the input queue does not carry; a replay also dumps
+// where the session did, so each dump's events match.
+bool recordedAsWritten(const ScriptAction& action) {
+  return std::holds_alternative<script::ClockSet>(action) ||
+         std::holds_alternative<script::ClockAdvance>(action) ||
+         std::holds_alternative<script::Set>(action) ||
+         std::holds_alternative<script::HostComplete>(action) ||
+         std::holds_alternative<script::HostCancel>(action) ||
+         std::holds_alternative<script::HostContentType>(action) ||
+         std::holds_alternative<script::Seed>(action) ||
+         std::holds_alternative<script::Dump>(action);
 }
 
 }  // namespace
 
+bool ScriptRunner::runOne(const ScriptCommand& c) {
+  if (recorder_ && recordedAsWritten(c.action)) recorder_->command(c.text);
+  std::string why;
+  if (std::visit(Executor(*this, &why), c.action)) return true;
+  emitError("script line " + std::to_string(c.line) + ": " + c.text + ": " + why);
+  return false;
+}
+
 int ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
-  for (const ScriptCommand& c : commands) {
-    if (recorder_ && recordedAsWritten(c.op)) recorder_->command(c.text);
-    std::string why;
-    if (!execute(c, &why)) {
-      err_ << "script line " << c.line << ": " << c.text << ": " << why << std::endl;
-      return 1;
-    }
-  }
+  for (const ScriptCommand& c : commands)
+    if (!runOne(c)) return 1;
   return 0;
+}
+
+int ScriptRunner::run(ScriptReader& reader) {
+  for (ScriptCommand c; reader.next(&c);)
+    if (!runOne(c)) return 1;
+  return reader.error().empty() ? 0 : 1;
 }
 
 }  // namespace tl::desktop

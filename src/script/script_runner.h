@@ -30,25 +30,45 @@ class ScriptTarget {
 
 class SessionRecorder;
 
+/// What a script run from text gives back: 0 when every line held, else 1; each `dump` as one
+/// line of JSON; the failure, if any, as the console would show it.
+struct ScriptResult {
+  int status = 0;
+  std::vector<std::string> dumps;
+  std::vector<std::string> errors;
+};
+
 class ScriptRunner {
  public:
   /// out receives the dumps, err the failures. Nothing is owned.
   ScriptRunner(ScriptTarget& target, EventLog& events, std::ostream& out, std::ostream& err)
       : target_(target), events_(events), out_(out), err_(err) {}
+  /// Dumps to standard output, failures to standard error.
+  ScriptRunner(ScriptTarget& target, EventLog& events);
   /// Runs every command in order; 0 when all held, 1 at the first failing line.
   int run(const std::vector<ScriptCommand>& commands);
+  /// Runs commands as the reader reads them; 1 at the first failing or unreadable line (the
+  /// reader's error() then says which; a failing one is reported here).
+  int run(ScriptReader& reader);
+  /// Parses a whole script held in text, then runs it; nothing goes to out or err. A bad line
+  /// stops it before anything runs. Frames carry on from earlier runs of this runner.
+  ScriptResult runScript(const std::string& text);
   /// Frames stepped so far.
   uint64_t frame() const { return frame_; }
   /// Steps n frames; false when the window closed.
-  bool stepFrames(long n);
+  bool stepFrames(int64_t n);
   /// Writes the commands that change the game outside its input queue (set, clock, seed, host
   /// answers) to a recording as they run. Not owned; nullptr for none.
   void setRecorder(SessionRecorder* recorder) { recorder_ = recorder; }
 
  private:
-  bool execute(const ScriptCommand& c, std::string* why);
+  class Executor;
+  friend class Executor;
+  bool runOne(const ScriptCommand& c);
   bool tapAt(engine::Vec2 point, std::string* why);
   Json state();
+  void emitDump(const std::string& line);
+  void emitError(const std::string& line);
 
   ScriptTarget& target_;
   EventLog& events_;
@@ -56,6 +76,7 @@ class ScriptRunner {
   std::ostream& err_;
   uint64_t frame_ = 0;
   SessionRecorder* recorder_ = nullptr;
+  ScriptResult* capture_ = nullptr;  // where runScript collects output instead of the streams
 };
 
 }  // namespace tl::desktop

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <sstream>
 
-#include "record/player_record.h"
 #include "engine/core/log.h"
+#include "record/player_record.h"
 
 namespace tl::desktop {
 
@@ -64,7 +64,7 @@ bool SessionRecorder::open(const std::string& path, std::string* error) {
   return true;
 }
 
-void SessionRecorder::begin(long seed, std::time_t clock, const std::string& note) {
+void SessionRecorder::begin(int64_t seed, std::time_t clock, const std::string& note) {
   write("# A tidelark session: replay it with  tidelark --script FILE  (--headless: no window).");
   std::istringstream notes(note);
   for (std::string line; std::getline(notes, line);) write("# " + line);

@@ -12,8 +12,8 @@
 #include <fstream>
 #include <string>
 
-#include "script/state_dump.h"
 #include "engine/core/director.h"
+#include "script/state_dump.h"
 
 namespace tl::desktop {
 
@@ -28,7 +28,7 @@ class SessionRecorder {
   bool open(const std::string& path, std::string* error);
   /// Writes the start (seed, clock, the desktop store left out, the record as it is in memory)
   /// and starts watching the input queue. note goes into the opening comment, line by line.
-  void begin(long seed, std::time_t clock, const std::string& note);
+  void begin(int64_t seed, std::time_t clock, const std::string& note);
   /// A script line that took effect now, before the next tick.
   void command(const std::string& line);
   /// One tick ran.

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "record/player_record.h"
-#include "script/scene_query.h"
 #include "engine/core/director.h"
 #include "engine/core/file_io.h"
 #include "engine/core/inspect.h"
@@ -12,6 +10,8 @@
 #include "engine/core/layer.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "record/player_record.h"
+#include "script/scene_query.h"
 
 namespace tl::desktop {
 
@@ -46,13 +46,15 @@ Json recordJson() {
 
 // What the file holds, read afresh: the in-memory store may differ from the disk.
 Json storedJson() {
-  const std::string path = engine::KeyValueStore::getInstance().savePath();
+  const engine::KeyValueStore& store = tl::PlayerStore();
+  const std::string path = store.savePath();
   std::vector<uint8_t> bytes;
   if (!engine::fileIO().exists(path)) return Json::object();
   if (!engine::fileIO().readFile(path, &bytes)) return Json(nullptr);
   std::map<std::string, engine::KeyValueStore::Entry> entries;
   int badLines = 0;
-  if (!engine::KeyValueStore::parse(std::string(bytes.begin(), bytes.end()), &entries, &badLines))
+  if (!engine::KeyValueStore::parse(std::string(bytes.begin(), bytes.end()),
+                                    store.config().formatName, &entries, &badLines))
     return Json(nullptr);
   Json out = Json::object();
   for (const auto& [key, entry] : entries) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "script/recording_host.h"
 #include "engine/core/audio.h"
+#include "script/recording_host.h"
 
 namespace tl::desktop {
 

@@ -2,6 +2,8 @@
 // Shared by the run scene and the stage select scene; each says where the panel goes.
 #pragma once
 
+#include "host/purchase_listener.h"
+
 namespace tl::engine {
 class Node;
 class Sprite;
@@ -16,7 +18,7 @@ constexpr int kCoinShopPanelZ = 17;
 constexpr int kShellsPerExchange = 900;
 constexpr int kCoinsPerExchange = 100;
 
-class CoinShop {
+class CoinShop : public PurchaseListener {
  public:
   virtual ~CoinShop() = default;
 
@@ -38,10 +40,10 @@ class CoinShop {
   void OnMenuCoinShopCloseButtonCallback(engine::Node* sender);
 
   // Host down-calls: a completion credits (and saves at once) whether or not this scene asked.
-  void OnCompleteInAppPurchaseCoin1();
-  void OnCompleteInAppPurchaseCoin2();
-  void OnCompleteInAppPurchaseCoin3();
-  void OnCancelInAppPurchase();
+  void OnCompleteInAppPurchaseCoin1() override;
+  void OnCompleteInAppPurchaseCoin2() override;
+  void OnCompleteInAppPurchaseCoin3() override;
+  void OnCancelInAppPurchase() override;
 
  protected:
   /// Builds the panel (tag 25, z 17) with its five buttons under parent at the given point,

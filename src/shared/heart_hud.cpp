@@ -30,6 +30,7 @@ void HeartHud::MakeHeartIconModule(engine::Node* scene) {
 
   heartLabel = engine::Label::createWithSystemFont("HEART", kHeartFont, kHeartFontSize);
   heartLabel->setColor(engine::Color3B::blue());
+  heartLabel->setOutline();
   heartLabel->setAnchorPoint({0, 0.5f});
   heartLabel->setPosition(icon.width + 5, icon.height / 2);
   heartIconSprite->addChild(heartLabel, kHeartZ);

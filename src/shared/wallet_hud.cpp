@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "record/player_record.h"
 #include "engine/core/engine.h"
 #include "host/host_bridge.h"
+#include "record/player_record.h"
 
 namespace tl {
 
@@ -21,6 +21,7 @@ const char* const kHudFont = "Gurmukhi MN";
 engine::Label* MakeCounterLabel(const char* text, float y) {
   engine::Label* label = engine::Label::createWithSystemFont(text, kHudFont, kHudFontSize);
   label->setColor(engine::Color3B::orange());
+  label->setOutline();
   label->setAnchorPoint({0, 0.5f});
   label->setPosition(kLabelX, y);
   return label;

@@ -84,7 +84,7 @@ TEST_F(DesktopHostTest, LeaderboardAndAchievementsPersistBesideTheSave) {
   EXPECT_FALSE(again.achievementUnlocked(2));
   EXPECT_EQ(again.achievementProgress(3), 3);
 
-  for (int i = 0; i < 60; ++i) again.upCall("callJavaAchievementUpdate3", true, 1);
+  for (int i = 0; i < 60; ++i) again.callJavaAchievementUpdate3(1);
   EXPECT_EQ(again.achievementProgress(3), 50) << "items bought count up to 50 only";
   EXPECT_TRUE(again.achievementUnlocked(3));
 }
@@ -111,11 +111,9 @@ TEST_F(DesktopHostTest, AdsAndTheLeaderboardScreenAreLogged) {
   callJavaShowAds();
   callJavaHideAds();
   callJavaLeaderBoardDisplay();
-  desktop.upCall("callJavaSomethingElse", false, 0);
   EXPECT_TRUE(harness.logContains("desktop host: show ads"));
   EXPECT_TRUE(harness.logContains("desktop host: hide ads"));
   EXPECT_TRUE(harness.logContains("desktop host: leaderboard"));
-  EXPECT_TRUE(harness.logContains("callJavaSomethingElse dropped"));
 }
 
 TEST(DesktopHostStoreModeTest, ParsesCancelAndGrantOnly) {

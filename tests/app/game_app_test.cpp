@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "app/library_entry.h"
-#include "record/player_record.h"
 #include "engine/core/engine.h"
+#include "record/player_record.h"
 #include "scenes/title/scene_title.h"
 #include "tests/harness/harness.h"
 
@@ -90,7 +90,7 @@ void SetRecordInMemory() {
 
 // The record as the next process would read it from the save folder.
 RecordSnapshot ReadBackFromDisk() {
-  engine::KeyValueStore& store = engine::KeyValueStore::getInstance();
+  engine::KeyValueStore& store = tl::PlayerStore();
   store.clearMemory();
   store.reload();
   ResetPlayerRecordToStaticStart();
@@ -124,12 +124,12 @@ TEST_F(GameAppTest, ConstructorLoadsTheRecordBeforeAnySceneExists) {
 TEST_F(GameAppTest, LaunchMakesTheViewAndRunsTheTitleScene) {
   testing::Harness h(NewApp());
   Director* d = Director::getInstance();
-  ASSERT_EQ(d->getOpenGLView(), nullptr);
+  ASSERT_EQ(d->getView(), nullptr);
   d->setAnimationInterval(0.5);
   EXPECT_TRUE(h.launch());
-  ASSERT_NE(d->getOpenGLView(), nullptr);
-  EXPECT_EQ(d->getOpenGLView()->getName(), "Tidelark");
-  EXPECT_EQ(d->getOpenGLView()->getDesignResolutionSize(), engine::Size(1024, 640));
+  ASSERT_NE(d->getView(), nullptr);
+  EXPECT_EQ(d->getView()->getName(), "Tidelark");
+  EXPECT_EQ(d->getView()->getDesignResolutionSize(), engine::Size(1024, 640));
   EXPECT_EQ(d->getWinSize(), engine::Size(1024, 640));
   EXPECT_DOUBLE_EQ(d->getAnimationInterval(), 1.0 / 60.0);
   EXPECT_FALSE(d->isInTransition()) << "the first scene runs without a transition";
@@ -141,18 +141,18 @@ TEST_F(GameAppTest, LaunchMakesTheViewAndRunsTheTitleScene) {
 TEST_F(GameAppTest, SecondLaunchKeepsTheViewAndRunsANewTitleScene) {
   testing::Harness h(NewApp());
   Director* d = Director::getInstance();
-  d->setOpenGLView(std::make_unique<engine::View>("made by the glue"));
-  engine::View* view = d->getOpenGLView();
+  d->setView(std::make_unique<engine::View>("made by the glue"));
+  engine::View* view = d->getView();
   view->setFrameSize(1920, 1080);
   ASSERT_TRUE(h.launch());
-  EXPECT_EQ(d->getOpenGLView(), view);
+  EXPECT_EQ(d->getView(), view);
   engine::Scene* first = d->getRunningScene();
   h.step(2);
 
   view->setDesignResolutionSize(800, 600, engine::ResolutionPolicy::ExactFit);
   d->setAnimationInterval(0.25);
   EXPECT_TRUE(h.launch());
-  EXPECT_EQ(d->getOpenGLView(), view) << "the existing view stays in use";
+  EXPECT_EQ(d->getView(), view) << "the existing view stays in use";
   EXPECT_EQ(view->getName(), "made by the glue");
   EXPECT_EQ(view->getDesignResolutionSize(), engine::Size(1024, 640));
   EXPECT_DOUBLE_EQ(d->getAnimationInterval(), 1.0 / 60.0);

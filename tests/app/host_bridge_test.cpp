@@ -1,6 +1,7 @@
 // Up-calls reach the platform's host services; the host's purchase answers reach the scene
 // that is current by g_SceneIndex and g_CurrentScene, and never a scene that is gone.
 #include <functional>
+#include <utility>
 
 #include "scene_fixture.h"
 
@@ -29,6 +30,23 @@ TEST_F(SceneBridgeTest, EveryUpCallReachesTheHostWithItsNameAndArgument) {
     host.calls.clear();
     c.call();
     EXPECT_EQ(host.calls, std::vector<std::string>{c.expected});
+  }
+}
+
+// Hosts that pass calls on (the scripted runs' recorder) rebuild each call from its method.
+TEST(HostMethodTest, EveryMethodIsPassedOnAsItself) {
+  struct Sink : HostCallSink {
+    std::vector<std::pair<HostMethod, int>> seen;
+    void onHostCall(HostMethod method, int arg) override { seen.emplace_back(method, arg); }
+  } sink;
+  for (int i = 0; i < kHostMethodCount; ++i) {
+    const auto method = static_cast<HostMethod>(i);
+    const int arg = hostMethodInfo(method).takesInt ? 100 + i : 0;
+    sink.seen.clear();
+    callHost(sink, method, arg);
+    ASSERT_EQ(sink.seen.size(), 1u) << hostMethodInfo(method).name;
+    EXPECT_EQ(sink.seen[0].first, method) << hostMethodInfo(method).name;
+    EXPECT_EQ(sink.seen[0].second, arg) << hostMethodInfo(method).name;
   }
 }
 

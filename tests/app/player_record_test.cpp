@@ -223,14 +223,55 @@ TEST_F(PlayerRecordTest, UnflushedSaveStaysInMemoryUntilTheNextFlush) {
   EXPECT_TRUE(g_sfx);
 }
 
-TEST_F(PlayerRecordTest, ValuesAreTakenAsStoredWithoutRangeChecks) {
-  store().setIntegerForKey("COIN", -5);
-  store().setIntegerForKey("LASTUNLOCKSTAGE", 500);
-  store().setIntegerForKey("HEARTCOUNT", 0);
+// Values that would lock every stage, break the wallet's invariant or overflow later are mended
+// to the nearer end of their range, one log line each; values in range are taken as stored.
+TEST_F(PlayerRecordTest, OutOfRangeValuesAreMendedWithALogLineEach) {
+  const struct {
+    const char* key;
+    int stored;
+    const int* global;
+    int loaded;
+  } cases[] = {
+      {"LASTUNLOCKSTAGE", -5, &g_lastUnlockStageNumber, 1},
+      {"LASTUNLOCKSTAGE", 0, &g_lastUnlockStageNumber, 1},
+      {"LASTUNLOCKSTAGE", INT32_MIN, &g_lastUnlockStageNumber, 1},
+      {"LASTUNLOCKSTAGE", 500, &g_lastUnlockStageNumber, 96},
+      {"LASTUNLOCKSTAGE", 96, &g_lastUnlockStageNumber, 96},
+      {"COIN", -5, &g_coinCount, 0},
+      {"COIN", 1000000000, &g_coinCount, 999999999},
+      {"COIN", 999999999, &g_coinCount, 999999999},
+      {"SHELL", INT32_MAX, &g_shellCount, 999999999},
+      {"SHELL", -1, &g_shellCount, 0},
+      {"HEARTCOUNT", -3, &g_heartCount, 0},
+      {"HEARTCOUNT", 0, &g_heartCount, 0},      // a stored 0 is not replaced by the first-launch 30
+      {"HEARTCOUNT", 500, &g_heartCount, 500},  // bought hearts have no cap
+      {"LEVEL", 0, &g_level, 1},
+      {"LEVEL", INT32_MIN, &g_level, 1},
+      {"EXP", -100, &g_exp, 0},
+      {"HIGHSCORE", -1, &g_highscore, 0},
+      {"TOTALDISTANCE", -7, &g_totalDistance, 0},
+      {"ACHIEVEMENTBUY50ITEMS", -2, &g_achievementBuy50Items, 0},
+  };
+  for (const auto& c : cases) {
+    store().clearMemory();
+    store().setIntegerForKey(c.key, c.stored);
+    harness_.takeLog();
+    LoadPlayerRecord();
+    EXPECT_EQ(*c.global, c.loaded) << c.key << " " << c.stored;
+    const std::string line = std::string("record: ") + c.key + " " + std::to_string(c.stored) +
+                             " out of range, using " + std::to_string(c.loaded);
+    EXPECT_EQ(harness_.logContains(line), c.stored != c.loaded) << line;
+  }
+}
+
+TEST_F(PlayerRecordTest, UnknownKeysAreKeptAndWrittenBack) {
+  store().setIntegerForKey("FROM_A_LATER_VERSION", 7);
+  store().setBoolForKey("SOME_FLAG", true);
   LoadPlayerRecord();
-  EXPECT_EQ(g_coinCount, -5);
-  EXPECT_EQ(g_lastUnlockStageNumber, 500);
-  EXPECT_EQ(g_heartCount, 0) << "a stored 0 is not replaced by the first-launch 30";
+  SavePlayerRecord(true);
+  Reopen();
+  EXPECT_EQ(store().getIntegerForKey("FROM_A_LATER_VERSION", 0), 7);
+  EXPECT_TRUE(store().getBoolForKey("SOME_FLAG", false));
 }
 
 TEST(PlayerRecordFieldsTest, ListsEveryPersistedGlobalInRecordOrder) {

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "record/player_record.h"
 #include "engine/core/engine.h"
 #include "host/host_bridge.h"
+#include "host/host_methods.h"
+#include "record/player_record.h"
 #include "scenes/game/scene_game.h"
 #include "scenes/stage_select/scene_stage_select.h"
 #include "scenes/title/scene_title.h"
@@ -18,12 +19,16 @@
 namespace tl::test {
 
 /// Up-calls as "name" or "name arg".
-class RecordingHost : public HostServices {
+class RecordingHost : public HostCallSink {
  public:
-  void upCall(const char* name, bool hasArg, int arg) override {
-    calls.push_back(hasArg ? std::string(name) + " " + std::to_string(arg) : std::string(name));
-  }
   std::vector<std::string> calls;
+
+ protected:
+  void onHostCall(HostMethod method, int arg) override {
+    const HostMethodInfo& info = hostMethodInfo(method);
+    calls.push_back(info.takesInt ? std::string(info.name) + " " + std::to_string(arg)
+                                  : std::string(info.name));
+  }
 };
 
 template <class T>
@@ -42,7 +47,7 @@ class SceneBridgeTest : public ::testing::Test {
     LoadPlayerRecord();
     g_firstGift = true;  // no gift panel over the run scene
     g_iStageNumber = 1;
-    engine::Director::getInstance()->setOpenGLView(std::make_unique<engine::View>("Tidelark"));
+    engine::Director::getInstance()->setView(std::make_unique<engine::View>("Tidelark"));
     setHostServices(&host);
   }
   void TearDown() override {
@@ -63,7 +68,7 @@ class SceneBridgeTest : public ::testing::Test {
   }
   /// The value on disk now (the store reopened from its file), keeping memory as it was.
   int StoredCoins() {
-    auto& store = engine::KeyValueStore::getInstance();
+    auto& store = tl::PlayerStore();
     auto kept = store.entries();
     store.reload();
     const int coins = store.getIntegerForKey("COIN", -1);

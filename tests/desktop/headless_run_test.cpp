@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -151,6 +152,22 @@ TEST_F(HeadlessRun, NoRenderRunsTheGameButTakesNoScreenshot) {
   EXPECT_NE(r.err.find("--no-render"), std::string::npos) << r.err;
 }
 
+TEST_F(HeadlessRun, TheSameScreenIsLaidOutAlikeDrawnOrNot) {
+  const std::string script =
+      "set FIRSTGIFT true\nset COIN 4780\nframes 10\ndump\ntap image=image/menu_play.png\n"
+      "frames 60\ndump\ntap label=1\nframes 90\nexpect scene == SceneGame\ndump\n";
+  RunResult drawn = run(script, "--seed 3");
+  ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+  removeSave();
+  RunResult counted = run(script, "--seed 3 --no-render");
+  ASSERT_EQ(counted.exitCode, 0) << counted.err;
+  ASSERT_EQ(drawn.dumps.size(), 3u);
+  ASSERT_EQ(counted.dumps.size(), 3u);
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(drawn.dumps[i]["nodes"], counted.dumps[i]["nodes"])
+        << drawn.dumps[i]["scene"] << ": the software renderer and the null backend differ";
+}
+
 TEST_F(HeadlessRun, ASeededRunReplaysExactly) {
   const std::string script =
       "set FIRSTGIFT true\nframes 10\ntap image=image/menu_play.png\nframes 60\ntap label=1\n"
@@ -171,6 +188,8 @@ TEST_F(HeadlessRun, ASeededRunReplaysExactly) {
 TEST_F(HeadlessRun, TheReadmeScriptMakesItsPicture) {
   std::string script = slurp(std::string(TIDELARK_SCRIPT_DIR) + "/run_in_progress.txt");
   ASSERT_FALSE(script.empty());
+  // Run from the repository root, where docs/ is; the screenshot makes its own last folder.
+  ASSERT_EQ(mkdir((dir_ + "/docs").c_str(), 0755), 0);
   std::string cmd = "cd '" + dir_ + "' && '" + TIDELARK_PROGRAM +
                     "' --headless --seed 7 --save-dir '" + dir_ + "/save' --script '" +
                     TIDELARK_SCRIPT_DIR + "/run_in_progress.txt' --log-level off >/dev/null 2>'" +
@@ -179,6 +198,63 @@ TEST_F(HeadlessRun, TheReadmeScriptMakesItsPicture) {
   Image shot(dir_ + "/docs/screenshots/run.png");
   ASSERT_NE(shot.s, nullptr) << "the screenshot's folder is made when missing";
   EXPECT_EQ(shot.s->w, 1024);
+}
+
+TEST_F(HeadlessRun, AScreenshotThatCannotBeWrittenFailsTheRun) {
+  struct Case {
+    std::string path;
+    const char* says;
+  } cases[] = {
+      {"/dev/full", "cannot write /dev/full"},
+      {dir_ + "/no/such/shot.png", "does not exist"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = run("frames 2\nscreenshot " + c.path + "\ndump\n");
+    EXPECT_EQ(r.exitCode, 1) << c.path;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_TRUE(r.dumps.empty()) << "the script stops at the screenshot";
+  }
+  struct stat st {};
+  EXPECT_NE(stat((dir_ + "/no").c_str(), &st), 0) << "no folder is built two levels down";
+
+  RunResult made = runProgram("--headless --frames 2 --screenshot '" + dir_ + "/new/a.png'");
+  EXPECT_EQ(made.exitCode, 0) << made.err;
+  EXPECT_EQ(stat((dir_ + "/new/a.png").c_str(), &st), 0) << "the one missing folder is made";
+  RunResult full = runProgram("--headless --frames 2 --screenshot /dev/full");
+  EXPECT_EQ(full.exitCode, 1);
+  EXPECT_NE(full.err.find("screenshot failed"), std::string::npos) << full.err;
+}
+
+TEST_F(HeadlessRun, OnlyAFileOrAPipeIsAScript) {
+  struct Case {
+    std::string args;
+    const char* says;
+  } cases[] = {
+      {"--script '" + dir_ + "'", "is a directory"},
+      {"--script /dev/zero", "is a device"},
+      {"--script '" + dir_ + "/missing.txt'", "cannot read the script"},
+      {"--script - </dev/zero", "line 1: a NUL byte"},
+      {"--script - <'" + dir_ + "/long.txt'", "line 2: longer than 4096 bytes"},
+  };
+  std::ofstream(dir_ + "/long.txt") << "frames 1\n" << std::string(1 << 20, 'x') << "\n";
+  for (const Case& c : cases) {
+    RunResult r = runProgram("--headless " + c.args);
+    EXPECT_EQ(r.exitCode, 1) << c.args;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
+  }
+}
+
+TEST_F(HeadlessRun, APipedScriptRunsAsItIsRead) {
+  const std::string fifo = dir_ + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // The writer is started by the same shell; the program opens the pipe and reads it to the end.
+  RunResult r = runProgram("--headless --script '" + fifo + "'",
+                           "(printf 'frames 3\\ndump\\nwiggle\\n' >'" + fifo +
+                               "' &) ; env -u DISPLAY -u WAYLAND_DISPLAY");
+  EXPECT_EQ(r.exitCode, 1);
+  ASSERT_EQ(r.dumps.size(), 1u) << "lines before the bad one ran: " << r.err;
+  EXPECT_EQ(r.dumps[0]["frame"], 3);
+  EXPECT_NE(r.err.find("line 3: unknown command"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ TEST(Options, HelpListsEveryOptionAndExitsCleanly) {
   EXPECT_EQ(r.exitCode, 0);
   for (const char* name :
        {"--save-dir", "--mute", "--fullscreen", "--scale", "--seed", "--log-level", "--headless",
-        "--no-render", "--script", "--screenshot", "--frames", "--store", "--autoplay", "--record"})
+        "--no-render", "--script", "--screenshot", "--frames", "--store", "--autoplay", "--record",
+        "--music-volume", "--effects-volume", "--reduced-flash"})
     EXPECT_NE(r.message.find(name), std::string::npos) << name << " missing from:\n" << r.message;
 }
 
@@ -49,10 +50,41 @@ TEST(Options, ReadsEveryOption) {
   EXPECT_EQ(opt.record, "r.txt");
 }
 
+TEST(Options, ComfortOptionsAreForThisSessionOnlyWhenGiven) {
+  Options given;
+  ASSERT_TRUE(
+      parse({"--music-volume", "0", "--effects-volume", "100", "--reduced-flash"}, &given).run);
+  EXPECT_EQ(given.musicVolume, std::optional<int>(0));
+  EXPECT_EQ(given.effectsVolume, std::optional<int>(100));
+  EXPECT_TRUE(given.reducedFlash);
+  Options none;
+  ASSERT_TRUE(parse({}, &none).run);
+  EXPECT_FALSE(none.musicVolume.has_value()) << "the settings file decides";
+  EXPECT_FALSE(none.effectsVolume.has_value());
+  EXPECT_FALSE(none.reducedFlash);
+}
+
 TEST(Options, HelpSaysThatThePlayerTakesOverFromAutoplay) {
   Options opt;
   ParseResult r = parse({"--help"}, &opt);
   EXPECT_NE(r.message.find("takes over"), std::string::npos) << r.message;
+}
+
+TEST(Options, HelpStatesTheLargestCounts) {
+  Options opt;
+  ParseResult r = parse({"--help"}, &opt);
+  EXPECT_NE(r.message.find("at most 1000000"), std::string::npos) << r.message;
+  EXPECT_NE(r.message.find("0 to 4294967295"), std::string::npos) << r.message;
+  EXPECT_NE(r.message.find("most 1000000 frames a command"), std::string::npos) << r.message;
+}
+
+TEST(Options, TheBoundsThemselvesAreAllowed) {
+  Options opt;
+  ParseResult r =
+      parse({"--frames", "1000000", "--seed", "4294967295", "--scale", "8", "--headless"}, &opt);
+  ASSERT_TRUE(r.run) << r.message;
+  EXPECT_EQ(opt.frames, 1000000);
+  EXPECT_EQ(*opt.seed, 4294967295L);
 }
 
 TEST(Options, NoRenderIsHeadless) {
@@ -78,6 +110,23 @@ TEST(Options, MistakesGiveAClearMessageAndExitCodeTwo) {
       {{"--no-render", "--frames", "2", "--screenshot", "a.png"}, "--no-render"},
       {{"--headless"}, "--script"},
       {{"--script", "s.txt", "--record", "s.txt"}, "--record"},
+      {{"--music-volume", "abc"}, "--music-volume"},
+      {{"--music-volume", "101"}, "--music-volume"},
+      {{"--music-volume", "-1"}, "--music-volume"},
+      {{"--effects-volume", "nan"}, "--effects-volume"},
+      {{"--effects-volume", "inf"}, "--effects-volume"},
+      {{"--effects-volume", "50.5"}, "--effects-volume"},
+      {{"--effects-volume", "1e2"}, "--effects-volume"},
+      {{"--effects-volume"}, "--effects-volume"},
+      {{"--scale", "nan"}, "--scale"},
+      {{"--scale", "-nan"}, "--scale"},
+      {{"--scale", "inf"}, "--scale"},
+      {{"--scale", "NAN(1)"}, "--scale"},
+      {{"--frames", "1000001"}, "--frames"},
+      {{"--frames", "99999999999"}, "--frames"},
+      {{"--seed", "-1"}, "--seed"},
+      {{"--seed", "4294967296"}, "--seed"},
+      {{"--seed", "nan"}, "--seed"},
   };
   for (const Case& c : cases) {
     Options opt;

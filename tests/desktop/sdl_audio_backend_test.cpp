@@ -54,6 +54,8 @@ class SdlAudioBackendTest : public ::testing::Test {
   std::unique_ptr<SdlAudioBackend> audio_;
 };
 
+// SDL_mixer's own paused flag for a channel is a tick count that reads 0 in the first
+// millisecond, so the checks here are the backend's state and the volumes it holds.
 TEST_F(SdlAudioBackendTest, HidingTheWindowSilencesEverythingAndShowingItResumes) {
   audio_->playMusic("tone.wav", true);
   unsigned effect = audio_->playEffect("tone.wav", true, 1.5f, -0.5f, 0.5f);
@@ -62,15 +64,38 @@ TEST_F(SdlAudioBackendTest, HidingTheWindowSilencesEverythingAndShowingItResumes
   EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME / 2) << "gain sets the channel volume";
 
   audio_->pauseAll();
+  EXPECT_TRUE(audio_->musicPaused());
   EXPECT_TRUE(Mix_PausedMusic());
-  EXPECT_TRUE(Mix_Paused(channel));
+  EXPECT_EQ(Mix_VolumeMusic(-1), 0) << "hidden music is silent";
+  EXPECT_TRUE(audio_->effectPaused(effect));
+  EXPECT_EQ(Mix_Volume(channel, -1), 0) << "a hidden effect is silent";
   unsigned whileHidden = audio_->playEffect("tone.wav", false, 1, 0, 1);
   ASSERT_NE(whileHidden, 0u);
-  EXPECT_TRUE(Mix_Paused(int(whileHidden) - 1)) << "nothing starts sounding while hidden";
+  EXPECT_TRUE(audio_->effectPaused(whileHidden)) << "nothing starts sounding while hidden";
+  EXPECT_EQ(Mix_Volume(int(whileHidden) - 1, -1), 0);
 
   audio_->resumeAll();
+  EXPECT_FALSE(audio_->musicPaused());
   EXPECT_FALSE(Mix_PausedMusic());
-  EXPECT_FALSE(Mix_Paused(channel));
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+  EXPECT_FALSE(audio_->effectPaused(effect));
+  EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME / 2) << "the game's gain comes back";
+  EXPECT_FALSE(audio_->effectPaused(whileHidden));
+  EXPECT_EQ(Mix_Volume(int(whileHidden) - 1, -1), MIX_MAX_VOLUME);
+}
+
+TEST_F(SdlAudioBackendTest, MusicTheGameResumesWhileHiddenWaitsForTheWindow) {
+  audio_->playMusic("tone.wav", true);
+  audio_->pauseMusic();
+  audio_->pauseAll();
+  audio_->resumeMusic();
+  EXPECT_TRUE(audio_->musicPaused());
+  EXPECT_TRUE(Mix_PausedMusic());
+  EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+  audio_->resumeAll();
+  EXPECT_FALSE(audio_->musicPaused());
+  EXPECT_FALSE(Mix_PausedMusic());
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
 }
 
 TEST_F(SdlAudioBackendTest, MusicTheGamePausedStaysPausedAfterTheWindowReturns) {
@@ -78,9 +103,35 @@ TEST_F(SdlAudioBackendTest, MusicTheGamePausedStaysPausedAfterTheWindowReturns) 
   audio_->pauseMusic();
   audio_->pauseAll();
   audio_->resumeAll();
+  EXPECT_TRUE(audio_->musicPaused());
   EXPECT_TRUE(Mix_PausedMusic()) << "the platform must not undo the game's own pause";
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
   audio_->resumeMusic();
+  EXPECT_FALSE(audio_->musicPaused());
   EXPECT_FALSE(Mix_PausedMusic());
+}
+
+TEST_F(SdlAudioBackendTest, ThePlayersVolumesScaleTheGamesGainAndSurviveHiding) {
+  audio_->playMusic("tone.wav", true);
+  unsigned effect = audio_->playEffect("tone.wav", true, 1, 0, 0.5f);
+  int channel = int(effect) - 1;
+  audio_->setVolumes(50, 25);
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+  EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME / 8) << "a playing effect follows at once";
+  unsigned later = audio_->playEffect("tone.wav", false, 1, 0, 1);
+  EXPECT_EQ(Mix_Volume(int(later) - 1, -1), MIX_MAX_VOLUME / 4);
+
+  audio_->pauseAll();
+  audio_->setVolumes(100, 100);
+  EXPECT_EQ(Mix_VolumeMusic(-1), 0) << "a volume change while hidden stays silent";
+  EXPECT_EQ(Mix_Volume(channel, -1), 0);
+  audio_->resumeAll();
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+  EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME / 2);
+
+  audio_->setVolumes(0, 0);
+  EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+  EXPECT_EQ(Mix_Volume(channel, -1), 0);
 }
 
 TEST_F(SdlAudioBackendTest, AMissingFileIsSkipped) {

@@ -10,6 +10,7 @@
 
 #include "engine/core/draw_list.h"
 #include "engine/core/file_io.h"
+#include "engine/core/font_metrics.h"
 #include "engine/core/log.h"
 #include "engine/core/texture_cache.h"
 
@@ -38,6 +39,9 @@ class SdlRenderBackendTest : public ::testing::Test {
     setLogToStderr(false);
     TextureCache::getInstance().clear();
     setAssetRoot(dir_);
+    std::string copyFont = "mkdir -p '" + dir_ + "/font' && cp '" + TIDELARK_ASSET_DIR + "/" +
+                           shippedFont().file + "' '" + dir_ + "/font/'";
+    ASSERT_EQ(std::system(copyFont.c_str()), 0) << copyFont;
     backend_ = SdlRenderBackend::createOffscreen();
     ASSERT_TRUE(backend_->isReady());
   }
@@ -77,6 +81,14 @@ class SdlRenderBackendTest : public ::testing::Test {
     EXPECT_EQ(IMG_SavePNG(s, (dir_ + "/half.png").c_str()), 0);
     SDL_FreeSurface(s);
     return TextureCache::getInstance().addImage("half.png");
+  }
+  // Pixels of a rectangle (design units) that pass a test.
+  template <class Test>
+  int countIn(Rect r, Test pass) const {
+    int n = 0;
+    for (float x = r.origin.x; x < r.getMaxX(); x += 1)
+      for (float y = r.origin.y; y < r.origin.y + r.size.height; y += 1) n += pass(at(x, y));
+    return n;
   }
   static DrawItem quad(Rect dest, Color4B color, uint32_t texture = 0) {
     DrawItem item;
@@ -194,11 +206,7 @@ TEST_F(SdlRenderBackendTest, ImagesWithoutAlphaStillFadeAndTint) {
 }
 
 TEST_F(SdlRenderBackendTest, TextIsDrawnAndCachedUntilItChanges) {
-  Size size = backend_->measureText("SCORE 123", "Gurmukhi MN", 35);
-  EXPECT_GT(size.width, 100);
-  EXPECT_GE(size.height, 30);
-  EXPECT_LE(size.height, 60);
-  EXPECT_GT(backend_->measureText("SCORE 1234", "Gurmukhi MN", 35).width, size.width);
+  Size size = measureText(shippedFont(), "SCORE 123", 35);
 
   DrawList list;
   list.clear = {0, 0, 0, 255};
@@ -223,6 +231,46 @@ TEST_F(SdlRenderBackendTest, TextIsDrawnAndCachedUntilItChanges) {
   list.items.clear();
   backend_->render(list);
   EXPECT_EQ(backend_->cachedTextCount(), 0u);
+}
+
+TEST_F(SdlRenderBackendTest, AnOutlineSurroundsTheTextOutsideItsBox) {
+  Size size = measureText(shippedFont(), "888", 35);
+  DrawList list;
+  list.clear = {255, 255, 255, 255};
+  list.items.push_back(text("888", {100, 100, size.width, size.height}));
+  list.items[0].color = {255, 255, 0, 255};
+  renderAndCapture(list);
+  const Rect around{95, 95, size.width + 10, size.height + 10};
+  EXPECT_EQ(countIn(around, [](Rgb p) { return p.r < 64; }), 0)
+      << "no outline: nothing dark on white";
+
+  list.items[0].outlineColor = {0, 0, 0, 255};
+  list.items[0].outlineWidth = 3;
+  renderAndCapture(list);
+  EXPECT_GT(countIn(around, [](Rgb p) { return p.r < 64; }), 200)
+      << "a black outline around the yellow glyphs";
+  EXPECT_GT(countIn(around, [](Rgb p) { return p.r > 200 && p.g > 200 && p.b < 64; }), 100)
+      << "the fill stays";
+  EXPECT_EQ(countIn({around.origin.x - 10, 95, 5, size.height}, [](Rgb p) { return p.r < 200; }), 0)
+      << "the outline keeps to a few pixels beyond the box";
+}
+
+TEST_F(SdlRenderBackendTest, WithoutTheFontFileTextIsSkippedAndSaidOnce) {
+  std::string cmd = "rm -f '" + dir_ + "/" + shippedFont().file + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  setLogCapture(true);
+  DrawList list;
+  list.clear = {0, 0, 0, 255};
+  list.items.push_back(text("SCORE", {100, 100, 100, 40}));
+  list.items.push_back(text("HEART", {100, 300, 100, 40}));
+  renderAndCapture(list);
+  backend_->render(list);
+  std::vector<std::string> log = takeCapturedLog();
+  int lines = 0;
+  for (const std::string& line : log) lines += line.find("font: cannot open") != std::string::npos;
+  EXPECT_EQ(lines, 1) << "one line for the missing font";
+  EXPECT_TRUE(near(at(120, 120), {0, 0, 0}));
+  setLogCapture(false);
 }
 
 TEST_F(SdlRenderBackendTest, AnUndecodableTextureDrawsNothing) {

@@ -142,7 +142,7 @@ TEST_F(EngineTest, WinSizeIsTheDesignSizeWhateverTheWindow) {
   auto view = std::make_unique<View>("Tidelark");
   view->setFrameSize(1920, 1080);
   view->setDesignResolutionSize(1024, 640, ResolutionPolicy::ExactFit);
-  director()->setOpenGLView(std::move(view));
+  director()->setView(std::move(view));
   EXPECT_EQ(director()->getWinSize(), Size(1024, 640));
   EXPECT_EQ(director()->getVisibleSize(), Size(1024, 640));
   EXPECT_EQ(director()->getVisibleOrigin(), Vec2(0, 0));

@@ -4,20 +4,13 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/crc32.h"
+
 namespace tl::engine::test {
 
 int Counted::alive = 0;
 
 namespace {
-uint32_t crc32(const uint8_t* p, size_t n) {
-  uint32_t c = 0xFFFFFFFFu;
-  for (size_t i = 0; i < n; ++i) {
-    c ^= p[i];
-    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-  }
-  return ~c;
-}
-
 void put32(std::vector<uint8_t>* out, uint32_t v) {
   for (int s = 24; s >= 0; s -= 8) out->push_back(uint8_t(v >> s));
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/inspect.h"
 #include "engine_fixture.h"
+#include "record/player_record.h"
 
 namespace tl::engine::test {
 namespace {
@@ -39,8 +40,8 @@ class DemoApp : public Application {
  public:
   bool applicationDidFinishLaunching() override {
     auto* d = Director::getInstance();
-    if (d->getOpenGLView() == nullptr) d->setOpenGLView(std::make_unique<View>("Demo"));
-    d->getOpenGLView()->setDesignResolutionSize(1024, 640, ResolutionPolicy::ExactFit);
+    if (d->getView() == nullptr) d->setView(std::make_unique<View>("Demo"));
+    d->getView()->setDesignResolutionSize(1024, 640, ResolutionPolicy::ExactFit);
     setAnimationInterval(1.0 / 60);
     Scene* s = Scene::create();
     s->addChild(DemoLayer::create());
@@ -50,8 +51,8 @@ class DemoApp : public Application {
   }
   void applicationDidEnterBackground() override {
     Director::getInstance()->stopAnimation();
-    KeyValueStore::getInstance().setIntegerForKey("SEEN", 1);
-    KeyValueStore::getInstance().flush();
+    tl::PlayerStore().setIntegerForKey("SEEN", 1);
+    tl::PlayerStore().flush();
   }
   void applicationWillEnterForeground() override { Director::getInstance()->startAnimation(); }
 };

@@ -1,4 +1,7 @@
 // Sprites, labels, the texture cache, progress bars, parallax and particles.
+#include <cmath>
+
+#include "engine/core/font_metrics.h"
 #include "engine_fixture.h"
 
 namespace tl::engine::test {
@@ -51,20 +54,86 @@ TEST_F(EngineTest, SpriteSizeComesFromItsImageAndFollowsSetTexture) {
   EXPECT_EQ(s->getContentSize(), Size(0, 0));
 }
 
-TEST_F(EngineTest, LabelSizeFromTheBackendOrTheEstimate) {
+TEST_F(EngineTest, LabelSizeComesFromTheShippedFontOnEveryBackend) {
+  const FontMetrics& font = shippedFont();
+  const float lineHeight = 20.0f * float(font.ascent + font.descent) / float(font.unitsPerEm);
+  const float box = 20.0f * float(font.missingAdvance) / float(font.unitsPerEm);
   Label* plain = Label::createWithSystemFont("12345", "Gurmukhi MN", 20);
-  EXPECT_FLOAT_EQ(plain->getContentSize().width, 60);
-  EXPECT_FLOAT_EQ(plain->getContentSize().height, 24);
-  Label* utf8 = Label::createWithSystemFont("\xED\x95\x9C\xEA\xB8\x80", "Gurmukhi MN", 10);
-  EXPECT_FLOAT_EQ(utf8->getContentSize().width, 12) << "two code points, not six bytes";
+  EXPECT_FLOAT_EQ(plain->getContentSize().height, lineHeight);
+  Label* other = Label::createWithSystemFont("12345", "Any Other Font", 20);
+  EXPECT_EQ(other->getContentSize(), plain->getContentSize()) << "every family is the shipped one";
+  EXPECT_LT(Label::createWithSystemFont("iiii", "Gurmukhi MN", 20)->getContentSize().width,
+            Label::createWithSystemFont("WWWW", "Gurmukhi MN", 20)->getContentSize().width)
+      << "proportional advances, not a width per character";
 
-  struct Fixed : NullRenderBackend {
-    Size measureText(const std::string&, const std::string&, float) override { return {7, 9}; }
-  } fixed;
-  director()->setRenderBackend(&fixed);
-  Label* measured = Label::createWithSystemFont("abc", "Gurmukhi MN", 30);
-  EXPECT_EQ(measured->getContentSize(), Size(7, 9));
+  struct TextCase {
+    const char* name;
+    const char* text;
+    float width, height;
+  };
+  const TextCase cases[] = {
+      {"two code points the font lacks, not six bytes", "\xED\x95\x9C\xEA\xB8\x80", 2 * box,
+       lineHeight},
+      {"a stray continuation byte and a cut-off lead byte", "\x80\xE2\x82", 3 * box, lineHeight},
+      {"empty", "", 0, 0},
+  };
+  for (const TextCase& c : cases) {
+    Label* l = Label::createWithSystemFont(c.text, "Gurmukhi MN", 20);
+    EXPECT_FLOAT_EQ(l->getContentSize().width, c.width) << c.name;
+    EXPECT_FLOAT_EQ(l->getContentSize().height, c.height) << c.name;
+  }
+  Label* twoLines = Label::createWithSystemFont("12345\n1", "Gurmukhi MN", 20);
+  EXPECT_FLOAT_EQ(twoLines->getContentSize().width, plain->getContentSize().width);
+  EXPECT_FLOAT_EQ(twoLines->getContentSize().height, lineHeight + lineSpacing(font, 20));
+
+  NullRenderBackend null;
+  director()->setRenderBackend(&null);
+  Label* measured = Label::createWithSystemFont("12345", "Gurmukhi MN", 20);
+  EXPECT_EQ(measured->getContentSize(), plain->getContentSize()) << "a backend changes nothing";
   director()->setRenderBackend(nullptr);
+}
+
+TEST_F(EngineTest, LabelOutlineContrastsWithItsFillAndScalesWithTheNode) {
+  struct OutlineCase {
+    const char* name;
+    Color3B fill;
+    Color3B outline;
+  };
+  const OutlineCase cases[] = {
+      {"orange", Color3B::orange(), Color3B::black()},
+      {"red", Color3B::red(), Color3B::black()},
+      {"magenta", Color3B::magenta(), Color3B::black()},
+      {"white", Color3B::white(), Color3B::black()},
+      {"blue", Color3B::blue(), Color3B::white()},
+      {"black", Color3B::black(), Color3B::white()},
+  };
+  for (const OutlineCase& c : cases) {
+    Director::getInstance()->reset();
+    stage_ = nullptr;
+    Label* l = Label::createWithSystemFont("7", "Gurmukhi MN", 30);
+    l->setColor(c.fill);
+    l->setOutline(3);
+    l->setScale(2);
+    l->setOpacity(128);
+    stage()->addChild(l);
+    const DrawList& list = director()->buildDrawList();
+    ASSERT_EQ(list.items.size(), 1u) << c.name;
+    const DrawItem& it = list.items[0];
+    EXPECT_EQ(it.outlineColor, (Color4B{c.outline.r, c.outline.g, c.outline.b, it.color.a}))
+        << c.name;
+    EXPECT_FLOAT_EQ(it.outlineWidth, 6) << c.name;
+    EXPECT_FLOAT_EQ(it.fontSize, 60) << c.name;
+    EXPECT_FLOAT_EQ(it.baseline, baselineOffset(shippedFont(), 60)) << c.name;
+    EXPECT_EQ(it.font, shippedFont().family) << c.name;
+  }
+  Label* l = Label::createWithSystemFont("7", "Gurmukhi MN", 30);
+  const Size plain = l->getContentSize();
+  for (float width : {0.0f, -2.0f, std::nanf("")}) {
+    l->setOutline(width);
+    EXPECT_EQ(l->getOutlineWidth(), 0) << "no outline for " << width;
+  }
+  l->setOutline(3);
+  EXPECT_EQ(l->getContentSize(), plain) << "the outline leaves the layout alone";
 }
 
 struct BarCase {

@@ -1,17 +1,18 @@
 #include "game_fixture.h"
 
-#include "record/player_record.h"
 #include "effects/particle_manager.h"
 #include "host/host_bridge.h"
+#include "host/host_methods.h"
+#include "record/player_record.h"
 #include "scenes/game/run_seed.h"
 
 namespace tl::test {
 
 namespace {
 
-class SilentHost : public HostServices {
- public:
-  void upCall(const char*, bool, int) override {}
+class SilentHost : public HostCallSink {
+ protected:
+  void onHostCall(HostMethod, int) override {}
 };
 SilentHost gHost;
 

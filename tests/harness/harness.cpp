@@ -6,6 +6,7 @@
 
 #include "engine/core/file_io.h"
 #include "engine/core/inspect.h"
+#include "record/player_record.h"
 
 #ifndef TIDELARK_ASSET_DIR
 #define TIDELARK_ASSET_DIR "assets"
@@ -40,8 +41,8 @@ Harness::Harness(Factory factory, HarnessOptions options) : options_(std::move(o
   } else {
     saveDir_ = options_.saveDir;
   }
-  engine::KeyValueStore::getInstance().clearMemory();
-  engine::KeyValueStore::getInstance().setDirectory(saveDir_);
+  tl::PlayerStore().clearMemory();
+  tl::PlayerStore().setDirectory(saveDir_);
   if (options_.wallClockStart != 0) {
     engine::setWallTime(options_.wallClockStart);
   } else {
@@ -59,7 +60,7 @@ Harness::~Harness() {
   engine::Director::getInstance()->reset();
   engine::AudioEngine::getInstance().setBackend(nullptr);
   engine::AudioEngine::getInstance().reset();
-  engine::KeyValueStore::getInstance().clearMemory();
+  tl::PlayerStore().clearMemory();
   engine::useSystemWallTime();
   engine::setLogCapture(false);
   engine::setLogToStderr(true);
@@ -175,7 +176,7 @@ std::vector<engine::AudioCall> Harness::takeAudio() {
 }
 
 engine::KeyValueStore& Harness::store() const {
-  return engine::KeyValueStore::getInstance();
+  return tl::PlayerStore();
 }
 
 }  // namespace tl::testing

@@ -8,10 +8,10 @@
 #include <functional>
 #include <thread>
 
-#include "record/player_record.h"
 #include "engine/core/engine.h"
 #include "host/host_bridge.h"
 #include "host/jni/java_host.h"
+#include "record/player_record.h"
 #include "scenes/game/scene_game.h"
 #include "scenes/stage_select/scene_stage_select.h"
 #include "scenes/title/scene_title.h"
@@ -41,13 +41,13 @@ class JvmBridgeTest : public ::testing::Test {
     engine::setLogToStderr(false);
     engine::takeCapturedLog();
     engine::setAssetRoot(TIDELARK_ASSET_DIR);
-    engine::KeyValueStore::getInstance().clearMemory();
-    engine::KeyValueStore::getInstance().setDirectory(saveDir_);
+    tl::PlayerStore().clearMemory();
+    tl::PlayerStore().setDirectory(saveDir_);
     ResetPlayerRecordToStaticStart();
     LoadPlayerRecord();
     g_firstGift = true;
     g_iStageNumber = 1;
-    engine::Director::getInstance()->setOpenGLView(std::make_unique<engine::View>("Tidelark"));
+    engine::Director::getInstance()->setView(std::make_unique<engine::View>("Tidelark"));
     CallHostStatic("install");
     FailOn(nullptr);
     TakeHostCalls();
@@ -55,7 +55,7 @@ class JvmBridgeTest : public ::testing::Test {
   void TearDown() override {
     engine::Director::getInstance()->reset();
     ResetPlayerRecordToStaticStart();
-    engine::KeyValueStore::getInstance().clearMemory();
+    tl::PlayerStore().clearMemory();
     engine::setLogCapture(false);
     engine::setLogToStderr(true);
     std::error_code ec;

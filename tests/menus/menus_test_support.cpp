@@ -8,8 +8,8 @@ namespace tl::testing {
 
 bool SceneApp::applicationDidFinishLaunching() {
   engine::Director* director = engine::Director::getInstance();
-  if (!director->getOpenGLView()) director->setOpenGLView(std::make_unique<engine::View>("test"));
-  director->getOpenGLView()->setDesignResolutionSize(1024, 640, engine::ResolutionPolicy::ExactFit);
+  if (!director->getView()) director->setView(std::make_unique<engine::View>("test"));
+  director->getView()->setDesignResolutionSize(1024, 640, engine::ResolutionPolicy::ExactFit);
   director->setAnimationInterval(1.0 / 60.0);
   ResetPlayerRecordToStaticStart();
   if (setup_) setup_();

@@ -10,6 +10,7 @@
 #include "engine/core/engine.h"
 #include "harness.h"
 #include "host/host_bridge.h"
+#include "host/host_methods.h"
 
 namespace tl {
 class SceneStageSelect;
@@ -58,16 +59,16 @@ int CountChildrenWithTag(const engine::Node* node, int tag);
 std::vector<std::string> PlayedEffects(const std::vector<engine::AudioCall>& calls);
 
 /// Records the up-calls the game makes.
-class RecordingHost : public HostServices {
+class RecordingHost : public HostCallSink {
  public:
   RecordingHost() { setHostServices(this); }
   ~RecordingHost() override { setHostServices(nullptr); }
-  void upCall(const char* name, bool hasArg, int arg) override {
-    (void)hasArg;
-    (void)arg;
-    calls.emplace_back(name);
-  }
   std::vector<std::string> calls;
+
+ protected:
+  void onHostCall(HostMethod method, int) override {
+    calls.emplace_back(hostMethodInfo(method).name);
+  }
 };
 
 }  // namespace tl::testing

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "record/player_record.h"
 #include "host/host_bridge.h"
+#include "host/host_methods.h"
+#include "record/player_record.h"
 
 namespace tl::test {
 
@@ -14,12 +15,15 @@ void PrintTo(const UpCall& c, std::ostream* os) {
 
 namespace {
 
-class RecordingHost : public HostServices {
+class RecordingHost : public HostCallSink {
  public:
-  void upCall(const char* name, bool hasArg, int arg) override {
-    calls.push_back({name, hasArg, hasArg ? arg : 0});
-  }
   std::vector<UpCall> calls;
+
+ protected:
+  void onHostCall(HostMethod method, int arg) override {
+    const HostMethodInfo& info = hostMethodInfo(method);
+    calls.push_back({info.name, info.takesInt, info.takesInt ? arg : 0});
+  }
 };
 
 // The launch handler runs the scene under test (normally a new run scene, as the stage select

@@ -20,13 +20,13 @@ class Store : public ::testing::Test {
  protected:
   // What a fresh process would read from the folder.
   Entries reopen() const {
-    KeyValueStore other;
+    KeyValueStore other{test::recordConfig()};
     other.setDirectory(dir.path());
     return other.entries();
   }
   ScratchDir dir;
   LogCapture logs;
-  KeyValueStore store;
+  KeyValueStore store{test::recordConfig()};
 };
 
 TEST_F(Store, RoundTripKeepsEveryKindAndTheExtremes) {
@@ -51,7 +51,7 @@ TEST_F(Store, RoundTripKeepsEveryKindAndTheExtremes) {
   }
   ASSERT_TRUE(store.flush()) << test::joinLines(logs.take());
   EXPECT_EQ(reopen(), written);
-  KeyValueStore other;
+  KeyValueStore other{test::recordConfig()};
   other.setDirectory(dir.path());
   EXPECT_EQ(other.getIntegerForKey("COIN", 7), 150);
   EXPECT_EQ(other.getIntegerForKey("SMALL", 7), INT_MIN);
@@ -134,10 +134,10 @@ TEST_F(Store, FlushKeepsThePreviousRecordAsBackupAndLeavesNoTempFile) {
   store.setIntegerForKey("COIN", 2);
   ASSERT_TRUE(store.flush());
   Entries backup;
-  ASSERT_TRUE(KeyValueStore::parse(test::readWholeFile(store.backupPath()), &backup, nullptr));
+  ASSERT_TRUE(test::parse(test::readWholeFile(store.backupPath()), &backup, nullptr));
   EXPECT_EQ(backup, (Entries{{"COIN", intEntry(1)}}));
   EXPECT_EQ(reopen(), (Entries{{"COIN", intEntry(2)}}));
-  EXPECT_FALSE(systemFileIO().exists(store.savePath() + ".tmp"));
+  EXPECT_FALSE(test::hasTempFiles(store.directory()));
 }
 
 // Rotating a damaged save into the backup slot would throw away the only good copy.
@@ -151,7 +151,7 @@ TEST_F(Store, DamagedSaveNeverReplacesAGoodBackup) {
   store.setIntegerForKey("COIN", 3);
   ASSERT_TRUE(store.flush());
   Entries backup;
-  ASSERT_TRUE(KeyValueStore::parse(test::readWholeFile(store.backupPath()), &backup, nullptr));
+  ASSERT_TRUE(test::parse(test::readWholeFile(store.backupPath()), &backup, nullptr));
   EXPECT_EQ(backup, (Entries{{"COIN", intEntry(1)}}));
   EXPECT_EQ(reopen(), (Entries{{"COIN", intEntry(3)}}));
 }
@@ -163,7 +163,7 @@ TEST_F(Store, FlushCreatesMissingFoldersAndFailsCleanlyWhenItCannot) {
   EXPECT_EQ(test::readWholeFile(store.savePath()).substr(0, 16), "tidelark-record ");
 
   test::writeWholeFile(dir.file("blocker"), "x");
-  KeyValueStore blocked;
+  KeyValueStore blocked{test::recordConfig()};
   blocked.setDirectory(dir.file("blocker/sub"));
   blocked.setIntegerForKey("COIN", 9);
   logs.take();
@@ -180,6 +180,31 @@ TEST_F(Store, ClearMemoryForgetsValuesButNotTheFile) {
   EXPECT_TRUE(store.entries().empty());
   store.reload();
   EXPECT_EQ(store.getIntegerForKey("COIN", 0), 4);
+}
+
+// A text editor or a transfer may turn the line ends into CRLF: the record still loads (not
+// "damaged", so not replaced by a fresh one), and the next save writes '\n' again.
+TEST_F(Store, ACrlfRecordLoadsAndIsSavedBackWithLf) {
+  const Entries written = {{"COIN", intEntry(150)}, {"LASTUNLOCKSTAGE", intEntry(12)}};
+  std::string crlf;
+  for (char c : test::serialize(written))
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  test::writeWholeFile(dir.file("player.rec"), crlf);
+  store.setDirectory(dir.path());
+  EXPECT_EQ(store.entries(), written);
+  EXPECT_FALSE(test::anyLineHas(logs.take(), {"damaged"}));
+  ASSERT_TRUE(store.flush());
+  EXPECT_EQ(test::readWholeFile(dir.file("player.rec")), test::serialize(written));
+}
+
+TEST_F(Store, RepeatedKeysKeepTheLastWithALogLine) {
+  test::writeWholeFile(dir.file("player.rec"),
+                       test::withCrc(std::string(test::kHeader) + "i COIN 1\ni COIN 2\n"));
+  store.setDirectory(dir.path());
+  EXPECT_EQ(store.getIntegerForKey("COIN", 0), 2);
+  const std::vector<std::string> lines = logs.take();
+  EXPECT_TRUE(test::anyLineHas(lines, {"record: save file has 1 repeated key (first COIN)"}))
+      << test::joinLines(lines);
 }
 
 TEST(StoreInstance, IsOneObject) {
@@ -231,7 +256,7 @@ TEST(SaveLocation, OwnVariableThenXdgThenHome) {
     own.set(c.own);
     xdg.set(c.xdg);
     home.set(c.home);
-    EXPECT_EQ(defaultSaveDirectory(), c.expected)
+    EXPECT_EQ(defaultSaveDirectory("tidelark", "TIDELARK_SAVE_DIR"), c.expected)
         << "TIDELARK_SAVE_DIR=" << (c.own ? c.own : "(unset)")
         << " XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)");
   }

@@ -21,7 +21,7 @@ constexpr int kRounds = 1000;
 [[noreturn]] void saveForever(const std::string& dir, int ackFd) {
   setLogToStderr(false);
   setLogCapture(false);
-  KeyValueStore store;
+  KeyValueStore store{test::recordConfig()};
   store.setDirectory(dir);
   for (int32_t n = store.getIntegerForKey("RECORD", 0) + 1;; ++n) {
     store.setIntegerForKey("RECORD", n);
@@ -59,7 +59,7 @@ TEST(StoreCrashSafety, KilledMidSaveKeepsEveryAcknowledgedRecord) {
     if (lastAck > floor) floor = lastAck;
 
     logs.take();
-    KeyValueStore store;
+    KeyValueStore store{test::recordConfig()};
     store.setDirectory(dir.path());
     const int32_t record = store.getIntegerForKey("RECORD", 0);
     ASSERT_GE(record, floor) << "round " << round << ": acknowledged record " << floor

@@ -35,7 +35,7 @@ class DamagedRecord : public ::testing::Test {
   // Loads the folder as a fresh process would, returning what it read and what it logged.
   Entries load(std::vector<std::string>* lines) {
     logs.take();
-    KeyValueStore store;
+    KeyValueStore store{test::recordConfig()};
     store.setDirectory(dir.path());
     *lines = logs.take();
     return store.entries();
@@ -44,7 +44,7 @@ class DamagedRecord : public ::testing::Test {
   void expectFallback(const std::string& what, const std::string& damaged) {
     std::vector<std::string> lines;
     writeWholeFile(save(), damaged);
-    writeWholeFile(backup(), KeyValueStore::serialize(kBackedUp));
+    writeWholeFile(backup(), test::serialize(kBackedUp));
     EXPECT_EQ(load(&lines), kBackedUp) << what << ": \"" << printable(damaged) << "\"";
     EXPECT_TRUE(anyLineHas(lines, {"record: save file damaged (", "), using backup"}))
         << what << ", log was:\n"
@@ -58,7 +58,7 @@ class DamagedRecord : public ::testing::Test {
   }
   test::ScratchDir dir;
   test::LogCapture logs;
-  const std::string good = KeyValueStore::serialize(kSaved);
+  const std::string good = test::serialize(kSaved);
 };
 
 TEST_F(DamagedRecord, TruncationAtEveryOffsetFallsBack) {
@@ -80,7 +80,7 @@ TEST_F(DamagedRecord, HandEditIsTreatedAsDamage) {
   std::string edited = good;
   edited.replace(edited.find("150"), 3, "99999");
   writeWholeFile(save(), edited);
-  writeWholeFile(backup(), KeyValueStore::serialize(kBackedUp));
+  writeWholeFile(backup(), test::serialize(kBackedUp));
   std::vector<std::string> lines;
   EXPECT_EQ(load(&lines), kBackedUp);
   EXPECT_TRUE(anyLineHas(lines, {"record: save file damaged (bad checksum), using backup"}))
@@ -105,7 +105,7 @@ TEST_F(DamagedRecord, HostileContentFallsBack) {
 }
 
 TEST_F(DamagedRecord, MissingSaveUsesTheBackup) {
-  writeWholeFile(backup(), KeyValueStore::serialize(kBackedUp));
+  writeWholeFile(backup(), test::serialize(kBackedUp));
   std::vector<std::string> lines;
   EXPECT_EQ(load(&lines), kBackedUp);
   EXPECT_TRUE(anyLineHas(lines, {"record: save file missing, using backup"})) << joinLines(lines);
@@ -123,10 +123,10 @@ TEST_F(DamagedRecord, BothDamagedStartsEmptyAndSaysBoth) {
 
 TEST_F(DamagedRecord, SaveThatIsAFolderFallsBack) {
   ASSERT_EQ(::mkdir(save().c_str(), 0755), 0);
-  writeWholeFile(backup(), KeyValueStore::serialize(kBackedUp));
+  writeWholeFile(backup(), test::serialize(kBackedUp));
   std::vector<std::string> lines;
   EXPECT_EQ(load(&lines), kBackedUp);
-  EXPECT_TRUE(anyLineHas(lines, {"record: save file damaged (", "using backup"}))
+  EXPECT_TRUE(anyLineHas(lines, {"record: save file name is taken by a folder", "using backup"}))
       << joinLines(lines);
 }
 
@@ -140,7 +140,7 @@ TEST_F(DamagedRecord, FirstLaunchIsQuietlyEmpty) {
 TEST_F(DamagedRecord, MalformedLinesInAGoodFileAreSkippedWithALogLine) {
   writeWholeFile(save(), test::withCrc(std::string(test::kHeader) +
                                        "i COIN 150\ni COIN2 9999999999\nb SFX 1\nnonsense\n"));
-  writeWholeFile(backup(), KeyValueStore::serialize(kBackedUp));
+  writeWholeFile(backup(), test::serialize(kBackedUp));
   std::vector<std::string> lines;
   EXPECT_EQ(load(&lines), kSaved) << "the good lines of the save win over the backup";
   EXPECT_TRUE(anyLineHas(lines, {"record: save file has 2 malformed lines (first at line 3)"}))

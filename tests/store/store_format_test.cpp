@@ -16,12 +16,11 @@ using test::kHeader;
 using test::withCrc;
 
 TEST(RecordFormat, IsHeaderEntriesAndAStandardCrcLine) {
-  const std::string text =
-      KeyValueStore::serialize({{"COIN", intEntry(150)}, {"SFX", boolEntry(true)}});
+  const std::string text = test::serialize({{"COIN", intEntry(150)}, {"SFX", boolEntry(true)}});
   const std::string body = std::string(kHeader) + "i COIN 150\nb SFX 1\n";
   EXPECT_EQ(text, withCrc(body));
   // CRC-32 (IEEE) of the header alone, as any zip tool computes it.
-  EXPECT_EQ(KeyValueStore::serialize({}), std::string(kHeader) + "crc 731a2bdc\n");
+  EXPECT_EQ(test::serialize({}), std::string(kHeader) + "crc 731a2bdc\n");
 }
 
 TEST(RecordFormat, ParseReadsBackWhatSerializeWrote) {
@@ -30,17 +29,17 @@ TEST(RecordFormat, ParseReadsBackWhatSerializeWrote) {
                            {"E_9", intEntry(0)},     {"LASTUNLOCKSTAGE", intEntry(96)}};
   Entries out;
   int bad = -1;
-  ASSERT_TRUE(KeyValueStore::parse(KeyValueStore::serialize(entries), &out, &bad));
+  ASSERT_TRUE(test::parse(test::serialize(entries), &out, &bad));
   EXPECT_EQ(out, entries);
   EXPECT_EQ(bad, 0);
 }
 
 TEST(RecordFormat, SerializeDropsKeysTheParserWouldRefuse) {
-  const std::string text = KeyValueStore::serialize(
-      {{"GOOD", intEntry(1)}, {"BAD KEY", intEntry(2)}, {"", intEntry(3)}});
+  const std::string text =
+      test::serialize({{"GOOD", intEntry(1)}, {"BAD KEY", intEntry(2)}, {"", intEntry(3)}});
   Entries out;
   int bad = -1;
-  ASSERT_TRUE(KeyValueStore::parse(text, &out, &bad));
+  ASSERT_TRUE(test::parse(text, &out, &bad));
   EXPECT_EQ(out, (Entries{{"GOOD", intEntry(1)}}));
   EXPECT_EQ(bad, 0);
 }
@@ -63,13 +62,12 @@ TEST(RecordFormat, BoundaryValuesAreAccepted) {
   for (const Case& c : cases) {
     Entries out;
     int bad = -1;
-    ASSERT_TRUE(KeyValueStore::parse(withCrc(std::string(kHeader) + c.line + "\n"), &out, &bad));
+    ASSERT_TRUE(test::parse(withCrc(std::string(kHeader) + c.line + "\n"), &out, &bad));
     EXPECT_EQ(out, (Entries{{c.key, c.entry}})) << "line \"" << c.line << "\"";
     EXPECT_EQ(bad, 0) << "line \"" << c.line << "\"";
   }
   Entries out;
-  ASSERT_TRUE(
-      KeyValueStore::parse(withCrc(std::string(kHeader) + "i " + longKey + " 1\n"), &out, nullptr));
+  ASSERT_TRUE(test::parse(withCrc(std::string(kHeader) + "i " + longKey + " 1\n"), &out, nullptr));
   EXPECT_EQ(out.count(longKey), 1u);
 }
 
@@ -108,7 +106,7 @@ TEST(RecordFormat, MalformedLinesAreSkippedAndTheRestKept) {
     const std::string text = withCrc(std::string(kHeader) + "i KEEP 1\n" + line + "\nb ALSO 1\n");
     Entries out;
     KeyValueStore::ParseReport report;
-    ASSERT_TRUE(KeyValueStore::parseDetailed(text, &out, &report))
+    ASSERT_TRUE(test::parseDetailed(text, &out, &report))
         << "rejected the whole file for line \"" << line.substr(0, 40) << "\": " << report.problem;
     EXPECT_EQ(out, (Entries{{"KEEP", intEntry(1)}, {"ALSO", boolEntry(true)}}))
         << "line \"" << line.substr(0, 40) << "\"";
@@ -119,13 +117,12 @@ TEST(RecordFormat, MalformedLinesAreSkippedAndTheRestKept) {
 
 TEST(RecordFormat, LaterDuplicateWins) {
   Entries out;
-  ASSERT_TRUE(
-      KeyValueStore::parse(withCrc(std::string(kHeader) + "i A 1\nb A 0\n"), &out, nullptr));
+  ASSERT_TRUE(test::parse(withCrc(std::string(kHeader) + "i A 1\nb A 0\n"), &out, nullptr));
   EXPECT_EQ(out, (Entries{{"A", boolEntry(false)}}));
 }
 
 TEST(RecordFormat, WholeFileRejectionsSayWhy) {
-  const std::string good = KeyValueStore::serialize({{"COIN", intEntry(150)}});
+  const std::string good = test::serialize({{"COIN", intEntry(150)}});
   struct Case {
     const char* name;
     std::string text;
@@ -152,7 +149,7 @@ TEST(RecordFormat, WholeFileRejectionsSayWhy) {
   for (const Case& c : cases) {
     Entries out = {{"STALE", intEntry(1)}};
     KeyValueStore::ParseReport report;
-    EXPECT_FALSE(KeyValueStore::parseDetailed(c.text, &out, &report)) << c.name;
+    EXPECT_FALSE(test::parseDetailed(c.text, &out, &report)) << c.name;
     EXPECT_EQ(report.problem, c.problem) << c.name;
     EXPECT_TRUE(out.empty()) << c.name << ": a rejected file must yield no entries";
   }
@@ -161,26 +158,75 @@ TEST(RecordFormat, WholeFileRejectionsSayWhy) {
 TEST(RecordFormat, CrcDigitsHaveOneSpelling) {
   std::string text, upper;
   for (int v = 0; text == upper; ++v) {  // find a record whose CRC has a letter in it
-    text = KeyValueStore::serialize({{"COIN", intEntry(v)}});
+    text = test::serialize({{"COIN", intEntry(v)}});
     upper = text;
     for (size_t i = upper.rfind("crc ") + 4; i < upper.size(); ++i)
       upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[i])));
   }
   Entries out;
-  EXPECT_TRUE(KeyValueStore::parse(text, &out, nullptr));
-  EXPECT_FALSE(KeyValueStore::parse(upper, &out, nullptr)) << "uppercase CRC digits: " << upper;
+  EXPECT_TRUE(test::parse(text, &out, nullptr));
+  EXPECT_FALSE(test::parse(upper, &out, nullptr)) << "uppercase CRC digits: " << upper;
 }
 
-TEST(RecordFormat, EntryCountIsBounded) {
-  std::string body = kHeader;
-  const size_t extra = 5;
-  for (size_t i = 0; i < KeyValueStore::kMaxEntries + extra; ++i)
-    body += "i K" + std::to_string(i) + " 1\n";
+std::string toCrlf(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return out;
+}
+
+// A record whose line ends an editor or a transfer turned into "\r\n" loads as written; a
+// carriage return anywhere else is damage the checksum catches.
+TEST(RecordFormat, CrlfLineEndsLoadAndOtherCarriageReturnsDoNot) {
+  const Entries entries = {{"COIN", intEntry(150)}, {"SFX", boolEntry(true)}};
+  const std::string lf = test::serialize(entries);
+  std::string mixed = lf;
+  mixed.insert(mixed.find('\n'), "\r");  // only the header line
+  const struct {
+    const char* name;
+    std::string text;
+    bool loads;
+  } cases[] = {
+      {"every line CRLF", toCrlf(lf), true},
+      {"one line CRLF", mixed, true},
+      {"CR without LF", std::string(lf).insert(lf.find("150"), "\r"), false},
+      {"CR CR LF", std::string(lf).insert(lf.find('\n'), "\r\r"), false},
+  };
+  for (const auto& c : cases) {
+    Entries out;
+    KeyValueStore::ParseReport report;
+    EXPECT_EQ(test::parseDetailed(c.text, &out, &report), c.loads) << c.name << report.problem;
+    if (c.loads) {
+      EXPECT_EQ(out, entries) << c.name;
+      EXPECT_EQ(report.badLines, 0) << c.name;
+    }
+  }
+}
+
+TEST(RecordFormat, RepeatedKeysKeepTheLastAndAreCounted) {
+  KeyValueStore::ParseReport report;
   Entries out;
-  int bad = 0;
-  ASSERT_TRUE(KeyValueStore::parse(withCrc(body), &out, &bad));
-  EXPECT_EQ(out.size(), KeyValueStore::kMaxEntries);
-  EXPECT_EQ(bad, static_cast<int>(extra));
+  ASSERT_TRUE(test::parseDetailed(
+      withCrc(std::string(kHeader) + "i COIN 1\ni SHELL 4\ni COIN 2\ni SHELL 5\ni COIN 3\n"), &out,
+      &report));
+  EXPECT_EQ(out, (Entries{{"COIN", intEntry(3)}, {"SHELL", intEntry(5)}}));
+  EXPECT_EQ(report.duplicateKeys, 3);
+  EXPECT_EQ(report.firstDuplicate, "COIN");
+}
+
+// Only the file size bounds a record: a record with many keys of its own, the game's among
+// them, loads every one.
+TEST(RecordFormat, ManyKeysAreAllKept) {
+  std::string body = kHeader;
+  const size_t count = 10005;
+  for (size_t i = 0; i < count; ++i) body += "i K" + std::to_string(i) + " 1\n";
+  body += "i COIN 77\ni ZZZ 1\n";
+  Entries out;
+  int bad = -1;
+  ASSERT_TRUE(test::parse(withCrc(body), &out, &bad));
+  EXPECT_EQ(out.size(), count + 2);
+  EXPECT_EQ(bad, 0);
+  EXPECT_EQ(out.at("COIN"), intEntry(77));
+  EXPECT_EQ(out.at("ZZZ"), intEntry(1));
 }
 
 }  // namespace

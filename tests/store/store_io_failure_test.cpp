@@ -24,14 +24,14 @@ void assign(KeyValueStore* store, const Entries& entries) {
 }
 
 Entries reopen(const std::string& dir) {
-  KeyValueStore other;
+  KeyValueStore other{test::recordConfig()};
   other.setDirectory(dir);
   return other.entries();
 }
 
 Entries parseFile(const std::string& path) {
   Entries out;
-  KeyValueStore::parse(test::readWholeFile(path), &out, nullptr);
+  test::parse(test::readWholeFile(path), &out, nullptr);
   return out;
 }
 
@@ -56,7 +56,7 @@ void prepare(const Scenario& s, KeyValueStore* store, const std::string& dir) {
 TEST(StoreIoFailure, FlushCallsComeInTheCrashSafeOrder) {
   test::LogCapture logs;
   test::ScratchDir dir;
-  KeyValueStore store;
+  KeyValueStore store{test::recordConfig()};
   FailingFileIO io;
   prepare(kScenarios[1], &store, dir.path());
   test::ScopedFileIO use(&io);
@@ -80,7 +80,7 @@ TEST(StoreIoFailure, EveryFailedCallKeepsTheOldRecordAndTheNextFlushSucceeds) {
     FailingFileIO counter;
     {
       test::ScratchDir dir;
-      KeyValueStore store;
+      KeyValueStore store{test::recordConfig()};
       prepare(scenario, &store, dir.path());
       test::ScopedFileIO use(&counter);
       ASSERT_TRUE(store.flush());
@@ -89,10 +89,12 @@ TEST(StoreIoFailure, EveryFailedCallKeepsTheOldRecordAndTheNextFlushSucceeds) {
       const IoOp kind = static_cast<IoOp>(op);
       ASSERT_GE(counter.calls(kind), 1) << "a flush never calls " << ioOpName(kind);
       for (int n = 1; n <= counter.calls(kind); ++n) {
+        // Keeping the backup is the one call whose failure the flush survives (tested apart).
+        if (scenario.previousRecord && kind == IoOp::Rename && n == 1) continue;
         const std::string what = std::string(scenario.name) + ", " + ioOpName(kind) + " call " +
                                  std::to_string(n) + " fails";
         test::ScratchDir dir;
-        KeyValueStore store;
+        KeyValueStore store{test::recordConfig()};
         prepare(scenario, &store, dir.path());
         FailingFileIO io;
         io.failNth(kind, n);
@@ -101,8 +103,7 @@ TEST(StoreIoFailure, EveryFailedCallKeepsTheOldRecordAndTheNextFlushSucceeds) {
         EXPECT_FALSE(store.flush()) << what << ": reported success";
         EXPECT_TRUE(test::anyLineHas(logs.take(), {"record: flush"})) << what << ": no log line";
         EXPECT_EQ(store.entries(), kNew) << what << ": memory lost the new values";
-        EXPECT_FALSE(systemFileIO().exists(store.savePath() + ".tmp"))
-            << what << ": temp file left behind";
+        EXPECT_FALSE(test::hasTempFiles(store.directory())) << what << ": temp file left behind";
 
         if (kind == IoOp::SyncDirectory) {
           // The renames are done; only their durability is unknown. The old record is the backup.

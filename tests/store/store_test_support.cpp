@@ -1,5 +1,6 @@
 #include "tests/store/store_test_support.h"
 
+#include <errno.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/core/crc32.h"
 #include "engine/core/log.h"
 
 namespace tl::test {
@@ -46,21 +48,43 @@ void writeWholeFile(const std::string& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+bool hasTempFiles(const std::string& dir) {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+    if (e.path().filename().string().find(engine::KeyValueStore::kTempSuffix) != std::string::npos)
+      return true;
+  return false;
+}
+
+const char* const kFormat = "tidelark-record";
 const char* const kHeader = "tidelark-record 1\n";
 
-uint32_t referenceCrc32(const std::string& bytes) {
-  uint32_t c = 0xFFFFFFFFu;
-  for (unsigned char b : bytes) {
-    c ^= b;
-    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-  }
-  return ~c;
+engine::KeyValueStore::Config recordConfig() {
+  engine::KeyValueStore::Config c;
+  c.formatName = kFormat;
+  c.fileName = "player.rec";
+  c.folderName = "tidelark";
+  c.folderEnv = "TIDELARK_SAVE_DIR";
+  return c;
 }
 
 std::string withCrc(const std::string& body) {
   char line[16];
-  std::snprintf(line, sizeof line, "crc %08x\n", static_cast<unsigned>(referenceCrc32(body)));
+  std::snprintf(line, sizeof line, "crc %08x\n",
+                static_cast<unsigned>(engine::crc32(body.data(), body.size())));
   return body + line;
+}
+
+std::string serialize(const Entries& entries) {
+  return engine::KeyValueStore::serialize(entries, kFormat);
+}
+
+bool parse(const std::string& text, Entries* out, int* badLines) {
+  return engine::KeyValueStore::parse(text, kFormat, out, badLines);
+}
+
+bool parseDetailed(const std::string& text, Entries* out, engine::KeyValueStore::ParseReport* r) {
+  return engine::KeyValueStore::parseDetailed(text, kFormat, out, r);
 }
 
 engine::KeyValueStore::Entry intEntry(int v) {
@@ -134,14 +158,19 @@ std::vector<std::string> FailingFileIO::takeTrace() {
 }
 
 void FailingFileIO::note(const std::string& what, const std::string& path, const std::string& to) {
-  auto base = [](const std::string& p) { return std::filesystem::path(p).filename().string(); };
+  // A temp file's unique tail (pid, counter, random) is left out so traces compare.
+  auto base = [](const std::string& p) {
+    std::string name = std::filesystem::path(p).filename().string();
+    size_t tmp = name.find(engine::KeyValueStore::kTempSuffix);
+    return tmp == std::string::npos ? name : name.substr(0, tmp + 4);
+  };
   trace_.push_back(what + (path.empty() ? "" : " " + base(path)) +
                    (to.empty() ? "" : " " + base(to)));
 }
 
 bool FailingFileIO::shouldFail(IoOp op) {
   int n = ++calls_[static_cast<size_t>(op)];
-  return failAt_ > 0 && op == failOp_ && n == failAt_;
+  return failAt_ > 0 && op == failOp_ && (sticky_ ? n >= failAt_ : n == failAt_);
 }
 
 bool FailingFileIO::readFile(const std::string& path, std::vector<uint8_t>* out) {
@@ -151,6 +180,30 @@ bool FailingFileIO::readFile(const std::string& path, std::vector<uint8_t>* out)
 bool FailingFileIO::readFileUpTo(const std::string& path, std::vector<uint8_t>* out,
                                  size_t maxBytes) {
   return engine::systemFileIO().readFileUpTo(path, out, maxBytes);
+}
+
+engine::ReadStatus FailingFileIO::readFileStatus(const std::string& path, std::vector<uint8_t>* out,
+                                                 size_t maxBytes, int* error) {
+  auto it = refused_.find(std::filesystem::path(path).filename().string());
+  if (it != refused_.end() && engine::systemFileIO().exists(path)) {
+    out->clear();
+    if (error) *error = it->second;
+    return engine::ReadStatus::Unreadable;
+  }
+  return engine::systemFileIO().readFileStatus(path, out, maxBytes, error);
+}
+
+int FailingFileIO::createExclusive(const std::string& path) {
+  note("open", path);
+  if (shouldFail(IoOp::Open)) {
+    errno = EACCES;
+    return -1;
+  }
+  return engine::systemFileIO().createExclusive(path);
+}
+
+engine::LockStatus FailingFileIO::lockExclusive(const std::string& path, int* fd) {
+  return engine::systemFileIO().lockExclusive(path, fd);
 }
 
 int FailingFileIO::openForWrite(const std::string& path) {

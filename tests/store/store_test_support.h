@@ -38,13 +38,20 @@ class ScratchDir {
 
 std::string readWholeFile(const std::string& path);
 void writeWholeFile(const std::string& path, const std::string& bytes);
+/// True when a flush's temp file ("<save>.tmp...") is left in dir.
+bool hasTempFiles(const std::string& dir);
 
-/// CRC-32 (IEEE), written apart from the store's own so a wrong polynomial shows.
-uint32_t referenceCrc32(const std::string& bytes);
+/// The names of today's player record: these tests pin its format.
+engine::KeyValueStore::Config recordConfig();
+/// Its format name, and the header line it gives.
+extern const char* const kFormat;
+extern const char* const kHeader;
 /// A record file around body (header and entry lines) with a correct CRC line.
 std::string withCrc(const std::string& body);
-/// The header line of the current format.
-extern const char* const kHeader;
+/// The store's format functions under kFormat.
+std::string serialize(const Entries& entries);
+bool parse(const std::string& text, Entries* out, int* badLines);
+bool parseDetailed(const std::string& text, Entries* out, engine::KeyValueStore::ParseReport* r);
 
 /// Entry builders for readable tables.
 engine::KeyValueStore::Entry intEntry(int v);
@@ -68,11 +75,18 @@ const char* ioOpName(IoOp op);
 
 /// Forwards to the system FileIO, counting calls by kind, and fails the Nth call of one kind.
 /// A failed write writes half its bytes first, as a full disk would; a failed close still
-/// releases the descriptor.
+/// releases the descriptor. Reads of chosen file names can be refused with an errno.
 class FailingFileIO final : public engine::FileIO {
  public:
   /// Fails call number n (1-based) of op from now on; n = 0 fails nothing.
   void failNth(IoOp op, int n);
+  /// Fails call number n of op and every one after it (a folder that stays unwritable).
+  void failFrom(IoOp op, int n) {
+    failNth(op, n);
+    sticky_ = true;
+  }
+  /// Every read of a file with this name (not path) fails with error (EACCES, EIO...).
+  void refuseReads(const std::string& fileName, int error) { refused_[fileName] = error; }
   void resetCounts() { calls_.fill(0); }
   int calls(IoOp op) const { return calls_[static_cast<size_t>(op)]; }
   /// Every write-side call in order, file names only ("rename player.rec.tmp player.rec").
@@ -80,7 +94,11 @@ class FailingFileIO final : public engine::FileIO {
 
   bool readFile(const std::string& path, std::vector<uint8_t>* out) override;
   bool readFileUpTo(const std::string& path, std::vector<uint8_t>* out, size_t maxBytes) override;
+  engine::ReadStatus readFileStatus(const std::string& path, std::vector<uint8_t>* out,
+                                    size_t maxBytes, int* error) override;
   int openForWrite(const std::string& path) override;
+  int createExclusive(const std::string& path) override;
+  engine::LockStatus lockExclusive(const std::string& path, int* fd) override;
   bool write(int fd, const uint8_t* data, size_t size) override;
   bool fsync(int fd) override;
   bool close(int fd) override;
@@ -95,8 +113,10 @@ class FailingFileIO final : public engine::FileIO {
   std::array<int, static_cast<size_t>(IoOp::Count)> calls_{};
   void note(const std::string& what, const std::string& path, const std::string& to = "");
   std::vector<std::string> trace_;
+  std::map<std::string, int> refused_;
   IoOp failOp_ = IoOp::Open;
   int failAt_ = 0;
+  bool sticky_ = false;
 };
 
 /// Installs a FileIO for a scope.

@@ -1,19 +1,11 @@
 // Null backend: records instead of drawing or playing.
 #include "engine/backends/null/null_backend.h"
 
-
-#include "engine/core/label.h"
-
 namespace tl::engine {
 
 void NullRenderBackend::render(const DrawList& list) {
   ++frames_;
   last_ = list;
-}
-
-Size NullRenderBackend::measureText(const std::string& text, const std::string& font, float size) {
-  (void)font;
-  return estimateTextSize(text, size);
 }
 
 void NullAudioBackend::preloadMusic(const std::string& path) {

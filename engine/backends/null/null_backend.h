@@ -1,8 +1,8 @@
 // Null backend: no window and no sound, for tests and headless runs.
 //
-// Implemented: frame counting, the last draw list kept for inspection, text measuring by the
-// same estimate the core uses without a backend, every audio call recorded.
-// Missing: pixels (saveScreenshot returns false), real font metrics, sound output.
+// Implemented: frame counting, the last draw list kept for inspection (texts come laid out by
+// the core's font metrics, as on every backend), every audio call recorded.
+// Missing: pixels (saveScreenshot returns false), sound output.
 #pragma once
 
 #include <string>
@@ -16,7 +16,6 @@ namespace tl::engine {
 class NullRenderBackend : public RenderBackend {
  public:
   void render(const DrawList& list) override;
-  Size measureText(const std::string& text, const std::string& font, float size) override;
   /// Frames rendered so far.
   int frames() const { return frames_; }
   const DrawList& lastList() const { return last_; }

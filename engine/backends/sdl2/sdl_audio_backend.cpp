@@ -5,16 +5,15 @@
 
 #include <algorithm>
 
+#include "engine/backends/sdl2/alsa_quiet.h"
+#include "engine/backends/sdl2/wav_check.h"
 #include "engine/core/file_io.h"
 #include "engine/core/log.h"
 
 namespace tl::engine {
 
-namespace {
-constexpr int kChannels = 32;
-}
-
 SdlAudioBackend::SdlAudioBackend() {
+  quietAlsaErrors();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     logAt(LogLevel::Info, "audio: no sound device (%s); the game runs silent", SDL_GetError());
     return;
@@ -35,28 +34,58 @@ SdlAudioBackend::~SdlAudioBackend() {
   Mix_HaltChannel(-1);
   Mix_HaltMusic();
   for (auto& entry : music_)
-    if (entry.second) Mix_FreeMusic(entry.second);
+    if (entry.second.music) Mix_FreeMusic(entry.second.music);
   for (auto& entry : chunks_)
     if (entry.second) Mix_FreeChunk(entry.second);
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+namespace {
+
+// Larger than any sound the game ships; a bigger file is refused unread.
+constexpr size_t kMaxSoundBytes = size_t(64) << 20;
+
+// The file's bytes when it is there and its header is sound; otherwise false, logged.
+bool readSound(const std::string& path, const char* kind, std::vector<uint8_t>* bytes) {
+  if (!fileIO().readFileUpTo(assetPath(path), bytes, kMaxSoundBytes)) {
+    logAt(LogLevel::Warn, "audio: cannot load %s %s: cannot read the file", kind, path.c_str());
+    return false;
+  }
+  std::string why;
+  if (!checkWavHeader(*bytes, &why)) {
+    logAt(LogLevel::Warn, "audio: cannot load %s %s: %s; it stays silent", kind, path.c_str(),
+          why.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 Mix_Music* SdlAudioBackend::music(const std::string& path) {
   auto it = music_.find(path);
-  if (it != music_.end()) return it->second;
-  Mix_Music* m = Mix_LoadMUS(assetPath(path).c_str());
-  if (!m) logAt(LogLevel::Warn, "audio: cannot load music %s: %s", path.c_str(), Mix_GetError());
-  music_.emplace(path, m);
-  return m;
+  if (it != music_.end()) return it->second.music;
+  LoadedMusic& loaded = music_[path];
+  if (!readSound(path, "music", &loaded.bytes)) return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(loaded.bytes.data(), int(loaded.bytes.size()));
+  loaded.music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+  if (!loaded.music) {
+    logAt(LogLevel::Warn, "audio: cannot load music %s: %s", path.c_str(), Mix_GetError());
+    loaded.bytes.clear();
+  }
+  return loaded.music;
 }
 
 Mix_Chunk* SdlAudioBackend::chunk(const std::string& path) {
   auto it = chunks_.find(path);
   if (it != chunks_.end()) return it->second;
-  Mix_Chunk* c = Mix_LoadWAV(assetPath(path).c_str());
+  Mix_Chunk*& c = chunks_[path];
+  std::vector<uint8_t> bytes;
+  if (!readSound(path, "effect", &bytes)) return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+  c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;  // the chunk keeps its own converted copy
   if (!c) logAt(LogLevel::Warn, "audio: cannot load effect %s: %s", path.c_str(), Mix_GetError());
-  chunks_.emplace(path, c);
   return c;
 }
 
@@ -69,22 +98,53 @@ void SdlAudioBackend::playMusic(const std::string& path, bool loop) {
   Mix_Music* m = music(path);
   if (!m) return;
   Mix_PlayMusic(m, loop ? -1 : 1);
-  if (hidden_) {
-    Mix_PauseMusic();
-    musicHeldByUs_ = true;
-  }
+  musicPausedByGame_ = false;
+  musicHeldByUs_ = false;
+  if (hidden_)
+    holdMusic();
+  else
+    Mix_VolumeMusic(musicVolume());
+}
+
+// Pauses the music for the hidden window and keeps it silent even if the library dropped the pause.
+void SdlAudioBackend::holdMusic() {
+  Mix_PauseMusic();
+  musicHeldByUs_ = true;
+  Mix_VolumeMusic(musicVolume());
+}
+
+int SdlAudioBackend::musicVolume() const {
+  return musicHeldByUs_ ? 0 : MIX_MAX_VOLUME * musicPercent_ / 100;
+}
+
+int SdlAudioBackend::channelVolume(int channel) const {
+  if (channelHeld_[size_t(channel)]) return 0;
+  return int(float(MIX_MAX_VOLUME) * channelGain_[size_t(channel)] * float(effectsPercent_) / 100);
+}
+
+void SdlAudioBackend::setVolumes(int musicPercent, int effectsPercent) {
+  musicPercent_ = std::clamp(musicPercent, 0, 100);
+  effectsPercent_ = std::clamp(effectsPercent, 0, 100);
+  if (!open_) return;
+  Mix_VolumeMusic(musicVolume());
+  for (int channel = 0; channel < kChannels; ++channel) Mix_Volume(channel, channelVolume(channel));
 }
 
 void SdlAudioBackend::pauseMusic() {
   if (!open_) return;
   Mix_PauseMusic();
-  musicHeldByUs_ = false;  // the game wants it paused; resumeAll must not undo that
+  musicPausedByGame_ = true;
+  if (musicHeldByUs_) {
+    musicHeldByUs_ = false;  // the game wants it paused; resumeAll must not undo that
+    Mix_VolumeMusic(musicVolume());
+  }
 }
 
 void SdlAudioBackend::resumeMusic() {
   if (!open_) return;
+  musicPausedByGame_ = false;
   if (hidden_) {
-    musicHeldByUs_ = Mix_PlayingMusic() != 0;
+    if (Mix_PlayingMusic()) holdMusic();
     return;
   }
   Mix_ResumeMusic();
@@ -93,7 +153,9 @@ void SdlAudioBackend::resumeMusic() {
 void SdlAudioBackend::stopMusic() {
   if (!open_) return;
   Mix_HaltMusic();
+  musicPausedByGame_ = false;
   musicHeldByUs_ = false;
+  Mix_VolumeMusic(musicVolume());
 }
 
 void SdlAudioBackend::preloadEffect(const std::string& path) {
@@ -107,34 +169,50 @@ unsigned SdlAudioBackend::playEffect(const std::string& path, bool loop, float p
   Mix_Chunk* c = chunk(path);
   if (!c) return 0;
   int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
-  if (channel < 0) return 0;
+  if (channel < 0 || channel >= kChannels) return 0;
   pan = std::clamp(pan, -1.0f, 1.0f);
   auto left = Uint8(255 * std::min(1.0f, 1.0f - pan));
   auto right = Uint8(255 * std::min(1.0f, 1.0f + pan));
   Mix_SetPanning(channel, left, right);
-  Mix_Volume(channel, int(MIX_MAX_VOLUME * std::clamp(gain, 0.0f, 1.0f)));
+  channelGain_[size_t(channel)] = std::clamp(gain, 0.0f, 1.0f);
+  channelHeld_[size_t(channel)] = hidden_;
+  Mix_Volume(channel, channelVolume(channel));
   if (hidden_) Mix_Pause(channel);
   return unsigned(channel) + 1;
+}
+
+bool SdlAudioBackend::effectPaused(unsigned effect) const {
+  return effect >= 1 && effect <= unsigned(kChannels) && channelHeld_[effect - 1];
 }
 
 void SdlAudioBackend::pauseAll() {
   if (hidden_) return;
   hidden_ = true;
   if (!open_) return;
-  Mix_Pause(-1);
-  if (Mix_PlayingMusic() && !Mix_PausedMusic()) {
-    Mix_PauseMusic();
-    musicHeldByUs_ = true;
+  for (int channel = 0; channel < kChannels; ++channel) {
+    if (!Mix_Playing(channel)) continue;
+    Mix_Pause(channel);
+    channelHeld_[size_t(channel)] = true;
+    Mix_Volume(channel, channelVolume(channel));
   }
+  if (Mix_PlayingMusic() && !musicPausedByGame_) holdMusic();
 }
 
 void SdlAudioBackend::resumeAll() {
   if (!hidden_) return;
   hidden_ = false;
   if (!open_) return;
-  Mix_Resume(-1);
-  if (musicHeldByUs_) Mix_ResumeMusic();
-  musicHeldByUs_ = false;
+  for (int channel = 0; channel < kChannels; ++channel) {
+    if (!channelHeld_[size_t(channel)]) continue;
+    channelHeld_[size_t(channel)] = false;
+    Mix_Volume(channel, channelVolume(channel));
+    Mix_Resume(channel);
+  }
+  if (musicHeldByUs_) {
+    musicHeldByUs_ = false;
+    Mix_VolumeMusic(musicVolume());
+    Mix_ResumeMusic();
+  }
 }
 
 }  // namespace tl::engine

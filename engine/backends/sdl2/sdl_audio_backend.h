@@ -2,12 +2,17 @@
 //
 // Implemented: background music (loop, pause, resume, stop), effects with loop, pan
 // (Mix_SetPanning) and gain (channel volume); the platform's pauseAll / resumeAll while the
-// window is hidden. With no audio device every call is a no-op and that is logged once.
-// Missing: pitch (SDL_mixer cannot change it; ignored), effect ids beyond the channel number.
+// window is hidden and the player's music and effects volumes over the game's own. With no audio
+// device every call is a no-op and that is logged once. The paused state is our own: SDL_mixer
+// marks a paused channel with its millisecond tick, so a pause in the first millisecond reads as
+// none; hidden audio is also held at volume 0. Missing: pitch (SDL_mixer cannot change it;
+// ignored), effect ids beyond the channel number.
 #pragma once
 
+#include <array>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/backend.h"
 
@@ -36,16 +41,35 @@ class SdlAudioBackend : public AudioBackend {
                       float gain) override;
   void pauseAll() override;
   void resumeAll() override;
+  void setVolumes(int musicPercent, int effectsPercent) override;
+
+  /// Music is paused, by the game or because the window is hidden.
+  bool musicPaused() const { return musicPausedByGame_ || musicHeldByUs_; }
+  /// The effect with this id is held paused (and silent) while the window is hidden.
+  bool effectPaused(unsigned effect) const;
+
+  static constexpr int kChannels = 32;
 
  private:
+  struct LoadedMusic {
+    Mix_Music* music = nullptr;  // nullptr: failed to load (logged once)
+    std::vector<uint8_t> bytes;  // the library streams the music from these
+  };
   Mix_Music* music(const std::string& path);
   Mix_Chunk* chunk(const std::string& path);
+  void holdMusic();
+  int musicVolume() const;               // what the music plays at now (0 while held)
+  int channelVolume(int channel) const;  // what the channel plays at now (0 while held)
 
   bool open_ = false;
-  bool hidden_ = false;                      // pauseAll is in force
-  bool musicHeldByUs_ = false;               // music that pauseAll paused, to resume on resumeAll
-  std::map<std::string, Mix_Music*> music_;  // nullptr: failed to load (logged once)
-  std::map<std::string, Mix_Chunk*> chunks_;
+  bool hidden_ = false;                        // pauseAll is in force
+  bool musicPausedByGame_ = false;             // pauseMusic; resumeAll must not undo it
+  bool musicHeldByUs_ = false;                 // music that pauseAll paused, to resume on resumeAll
+  std::array<bool, kChannels> channelHeld_{};  // channels that pauseAll paused
+  std::array<float, kChannels> channelGain_{};     // the game's gain of each channel
+  int musicPercent_ = 100, effectsPercent_ = 100;  // the player's volumes
+  std::map<std::string, LoadedMusic> music_;
+  std::map<std::string, Mix_Chunk*> chunks_;  // nullptr: failed to load (logged once)
 };
 
 }  // namespace tl::engine

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "engine/core/draw_list.h"
+#include "engine/core/file_io.h"
 #include "engine/core/log.h"
 #include "engine/core/texture_cache.h"
 
@@ -15,20 +18,50 @@ namespace tl::engine {
 
 namespace {
 
+// The outline in whole pixels at the size the text is rendered (0: none).
+int outlinePixels(const DrawItem& item) {
+  if (item.outlineWidth <= 0) return 0;
+  return std::clamp(int(std::lround(item.outlineWidth)), 1, 64);
+}
+
 bool imageReady() {
   static const bool ready = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
   return ready;
 }
 
 std::string textKey(const DrawItem& item) {
-  std::string key = item.font;
+  const auto rgb = [](Color4B c) { return std::to_string((c.r << 16) | (c.g << 8) | c.b); };
+  std::string key = std::to_string(std::lround(item.fontSize));
   key += '\x1f';
-  key += std::to_string(std::lround(item.fontSize));
-  key += '\x1f';
-  key += std::to_string((item.color.r << 16) | (item.color.g << 8) | item.color.b);
+  key += rgb(item.color);
+  if (item.outlineWidth > 0) {
+    key += '\x1f';
+    key += std::to_string(outlinePixels(item));
+    key += '\x1f';
+    key += rgb(item.outlineColor);
+  }
   key += '\x1f';
   key += item.text;
   return key;
+}
+
+// The text in its fill colour over the same text drawn with an outline of `pad` pixels, which
+// SDL_ttf makes `pad` pixels larger on every side.
+SDL_Surface* outlinedText(TTF_Font* font, const DrawItem& item, int pad) {
+  SDL_Color fill{item.color.r, item.color.g, item.color.b, 255};
+  SDL_Surface* inner = TTF_RenderUTF8_Blended(font, item.text.c_str(), fill);
+  if (!inner || pad == 0) return inner;
+  SDL_Color edge{item.outlineColor.r, item.outlineColor.g, item.outlineColor.b, 255};
+  TTF_SetFontOutline(font, pad);
+  SDL_Surface* outer = TTF_RenderUTF8_Blended(font, item.text.c_str(), edge);
+  TTF_SetFontOutline(font, 0);
+  if (outer) {
+    SDL_Rect at{pad, pad, inner->w, inner->h};
+    SDL_SetSurfaceBlendMode(inner, SDL_BLENDMODE_BLEND);
+    SDL_BlitSurface(inner, nullptr, outer, &at);
+  }
+  SDL_FreeSurface(inner);
+  return outer;
 }
 
 }  // namespace
@@ -174,29 +207,38 @@ void SdlRenderBackend::drawQuad(const DrawItem& item) {
   copyCropped(renderer_, texture, whole ? nullptr : &src, dest, flip, design_);
 }
 
+SdlRenderBackend::CachedText SdlRenderBackend::makeText(const DrawItem& item) {
+  CachedText entry;
+  TTF_Font* font = fonts_.font(item.fontSize);
+  if (!font) return entry;
+  entry.pad = item.outlineWidth > 0 ? outlinePixels(item) : 0;
+  if (SDL_Surface* surface = outlinedText(font, item, entry.pad)) {
+    entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    entry.width = surface->w - 2 * entry.pad;
+    entry.height = surface->h - 2 * entry.pad;
+    SDL_FreeSurface(surface);
+  }
+  return entry;
+}
+
+// SDL_ttf's line differs from the core's layout by hinting and kerning: the text is scaled into
+// the rectangle the core computed, its outline around it at the same scale.
 void SdlRenderBackend::drawText(const DrawItem& item) {
   if (item.text.empty() || item.color.a == 0) return;
   std::string key = textKey(item);
   auto it = textCache_.find(key);
-  if (it == textCache_.end()) {
-    CachedText entry;
-    if (TTF_Font* font = fonts_.font(item.font, item.fontSize)) {
-      SDL_Color color{item.color.r, item.color.g, item.color.b, 255};
-      if (SDL_Surface* surface = TTF_RenderUTF8_Blended(font, item.text.c_str(), color)) {
-        entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-        SDL_FreeSurface(surface);
-      }
-    }
-    it = textCache_.emplace(key, entry).first;
-  }
-  it->second.lastFrame = frame_;
-  SDL_Texture* texture = it->second.texture;
-  if (!texture) return;
+  if (it == textCache_.end()) it = textCache_.emplace(key, makeText(item)).first;
+  CachedText& entry = it->second;
+  entry.lastFrame = frame_;
+  if (!entry.texture || entry.width <= 0 || entry.height <= 0) return;
   int flip = 0;
   SDL_FRect dest = toScreen(item.dest, design_.height, &flip);
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureAlphaMod(texture, item.color.a);
-  copyCropped(renderer_, texture, nullptr, dest, flip, design_);
+  const float padX = float(entry.pad) * dest.w / float(entry.width);
+  const float padY = float(entry.pad) * dest.h / float(entry.height);
+  dest = {dest.x - padX, dest.y - padY, dest.w + 2 * padX, dest.h + 2 * padY};
+  SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureAlphaMod(entry.texture, item.color.a);
+  copyCropped(renderer_, entry.texture, nullptr, dest, flip, design_);
 }
 
 // A text that was not drawn in the last frame has changed or gone; its texture goes too.
@@ -238,9 +280,28 @@ void SdlRenderBackend::present() {
   SDL_RenderPresent(renderer_);
 }
 
-Size SdlRenderBackend::measureText(const std::string& text, const std::string& font, float size) {
-  return fonts_.measure(text, font, size);
+namespace {
+
+// The PNG is made in memory and written through the file seam, so a full disk or a failed
+// close is seen: SDL's own file writer drops both.
+bool writePng(SDL_Surface* shot, const std::string& path) {
+  // Room for an incompressible image: the pixels, a filter byte a row, and the zlib framing.
+  std::vector<uint8_t> png(size_t(shot->h) * (size_t(shot->pitch) + 1) * 102 / 100 + 65536);
+  SDL_RWops* mem = SDL_RWFromMem(png.data(), int(png.size()));
+  if (!mem) return false;
+  bool ok = IMG_SavePNG_RW(shot, mem, 0) == 0;
+  const Sint64 size = SDL_RWtell(mem);
+  SDL_RWclose(mem);
+  if (!ok || size <= 0) return false;
+  FileIO& io = fileIO();
+  int fd = io.openForWrite(path);
+  if (fd < 0) return false;
+  ok = io.write(fd, png.data(), size_t(size));
+  ok = io.close(fd) && ok;
+  return ok;
 }
+
+}  // namespace
 
 bool SdlRenderBackend::saveScreenshot(const std::string& path) {
   if (!canvas_) return false;
@@ -257,7 +318,7 @@ bool SdlRenderBackend::saveScreenshot(const std::string& path) {
     auto* px = static_cast<uint32_t*>(shot->pixels);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) px[y * (shot->pitch / 4) + x] |= 0xFF000000u;
-    ok = IMG_SavePNG(shot, path.c_str()) == 0;
+    ok = writePng(shot, path);
   }
   if (!ok) logAt(LogLevel::Warn, "screenshot: cannot write %s: %s", path.c_str(), SDL_GetError());
   SDL_FreeSurface(shot);

@@ -2,9 +2,10 @@
 // design size, which is then stretched to the window (exact fit) or kept off screen.
 //
 // Implemented: textured quads with source cropping (progress bars), tint and opacity, mirrored
-// quads (negative sizes), plain coloured rectangles, additive quads (particles); text lines
-// through SDL_ttf, cached while their text, font, size and colour stay the same; measuring
-// text at the design size; PNG screenshots of the canvas at the design size.
+// quads (negative sizes), plain coloured rectangles, additive quads (particles); text lines in
+// the shipped font through SDL_ttf, scaled into the rectangle the core laid out, with an
+// outline when asked, cached while their text, size and colours stay the same; PNG screenshots
+// of the canvas at the design size.
 // Missing: rotation (the engine has none), shaders, texture atlases.
 #pragma once
 
@@ -44,7 +45,6 @@ class SdlRenderBackend : public RenderBackend {
   /// The canvas exists (false when SDL could not make it; render then does nothing).
   bool isReady() const { return canvas_ != nullptr; }
   void render(const DrawList& list) override;
-  Size measureText(const std::string& text, const std::string& font, float size) override;
   bool saveScreenshot(const std::string& path) override;
   /// Shows the last canvas again (after a resize or an expose, without a new frame).
   void present();
@@ -54,8 +54,11 @@ class SdlRenderBackend : public RenderBackend {
  private:
   struct CachedText {
     SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;  // of the text alone, in rendered pixels
+    int pad = 0;                // outline pixels around it in the texture
     uint64_t lastFrame = 0;
   };
+  CachedText makeText(const struct DrawItem& item);
   SDL_Texture* textureFor(uint32_t id);
   void drawQuad(const struct DrawItem& item);
   void drawText(const struct DrawItem& item);

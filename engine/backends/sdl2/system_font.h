@@ -1,27 +1,16 @@
-// System fonts for SDL_ttf: finds a font file by family name through fontconfig and keeps one
-// open TTF_Font per pixel size.
+// Fonts for SDL_ttf: every family the game asks for ("Gurmukhi MN" or any other) is the font the
+// game ships, opened from the assets once per pixel size.
 //
-// Implemented: family lookup with a Debian fallback (DejaVu Sans), logged once per family;
-// measuring a UTF-8 line at the design size.
-// Missing: styles (bold, italic) and per-glyph fallback between families.
+// Implemented: one open TTF_Font per pixel size, a log line when the font file cannot be opened.
+// Missing: styles (bold, italic) and other families; measuring (the core's font metrics do that).
 #pragma once
 
 #include <map>
 #include <string>
-#include <utility>
-
-#include "engine/core/geometry.h"
 
 typedef struct _TTF_Font TTF_Font;
 
 namespace tl::engine {
-
-/// Font file for a family: the family itself when fontconfig knows it, else the fallback
-/// family's file; empty when neither is installed.
-std::string findFontFile(const std::string& family);
-
-/// The fallback family used when the game's font is not installed.
-constexpr const char* kFallbackFontFamily = "DejaVu Sans";
 
 class FontLibrary {
  public:
@@ -30,15 +19,13 @@ class FontLibrary {
   FontLibrary(const FontLibrary&) = delete;
   FontLibrary& operator=(const FontLibrary&) = delete;
 
-  /// The open font of the family at the size (rounded to whole pixels), or nullptr.
-  TTF_Font* font(const std::string& family, float size);
-  /// Width and height of one line as it would be rendered; an estimate when no font exists.
-  Size measure(const std::string& text, const std::string& family, float size);
+  /// The shipped font open at the size (rounded to whole pixels), or nullptr when it cannot be.
+  TTF_Font* font(float size);
 
  private:
   bool ttfReady_ = false;
-  std::map<std::string, std::string> files_;  // family -> file ("" when none)
-  std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+  bool fileMissing_ = false;  // logged once, then no more attempts
+  std::map<int, TTF_Font*> fonts_;
 };
 
 }  // namespace tl::engine

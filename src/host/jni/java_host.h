@@ -2,6 +2,7 @@
 #pragma once
 
 #include "host/host_bridge.h"
+#include "host/host_methods.h"
 
 namespace tl::jni {
 
@@ -12,11 +13,13 @@ namespace tl::jni {
 /// and returned normally.
 bool callHostMethod(const char* classPath, const char* name, bool hasArg, int arg);
 
-/// The host activity as the game's HostServices.
-class JavaHost : public HostServices {
- public:
-  void upCall(const char* name, bool hasArg, int arg) override {
-    callHostMethod(kHostActivityClassPath, name, hasArg, arg);
+/// The host activity as the game's HostServices: each up-call becomes the activity method of
+/// the same name, "()V" or "(I)V" with its argument.
+class JavaHost : public HostCallSink {
+ protected:
+  void onHostCall(HostMethod method, int arg) override {
+    const HostMethodInfo& info = hostMethodInfo(method);
+    callHostMethod(kHostActivityClassPath, info.name, info.takesInt, arg);
   }
 };
 

@@ -87,6 +87,7 @@ void SceneGame::update(float dt) {
 
   if (blackoutTimer > 1) {
     --blackoutTimer;
+    ShadeBlackout();
   } else if (blackoutTimer == 1) {
     blackoutTimer = 0;
     EndBlackout();

@@ -1,3 +1,6 @@
+#include <algorithm>
+
+#include "engine/core/comfort_settings.h"
 #include "scenes/game/scene_game.h"
 #include "scenes/game/world_nodes.h"
 #include "shared/sound_effect.h"
@@ -10,6 +13,8 @@ constexpr int kBlackoutFrames = 100;
 constexpr float kDesignWidth = 1024;
 constexpr float kBlackoutStretch = 1.2f;
 constexpr float kBurstFrameSeconds = 0.05f;
+// With reduced flashing the ink darkens over this many of its frames instead of at once.
+constexpr int kInkFadeFrames = 30;
 
 }  // namespace
 
@@ -22,7 +27,16 @@ void SceneGame::StartBlackout() {
   blackoutSprite->setAnchorPoint({1, 0});
   addChild(blackoutSprite, kZBlackout, kTagBlackout);
   blackoutTimer = kBlackoutFrames;
+  ShadeBlackout();
   PlaySoundEffect("sound/octopus.wav");
+}
+
+void SceneGame::ShadeBlackout() {
+  if (!engine::comfortSettings().reducedFlash || blackoutTimer <= 0) return;
+  engine::Node* ink = world::Slot(this, blackoutSprite, kTagBlackout);
+  if (ink == nullptr) return;
+  const int shown = std::min(kBlackoutFrames - blackoutTimer + 1, kInkFadeFrames);
+  ink->setOpacity(uint8_t(255 * shown / kInkFadeFrames));
 }
 
 void SceneGame::EndBlackout() {

@@ -62,6 +62,7 @@ void SceneGame::EndGameByMaxScore() {
   PlaySoundEffect("sound/congratulations.wav");
   if (centerLabel) {
     centerLabel->setString(g_iStageNumber < kLastStage ? "STAGE CLEAR!" : "CONGRATULATIONS!");
+    centerLabel->setOutline();
   }
   if (pauseMenu) pauseMenu->setVisible(false);
 

@@ -34,6 +34,7 @@ engine::Label* AddBarContent(engine::Sprite* bar, const char* icon, const char* 
   bar->addChild(iconSprite, kZHudTop);
   engine::Label* label = engine::Label::createWithSystemFont(text, kFont, kHudFontSize);
   label->setColor(color);
+  label->setOutline();
   label->setAnchorPoint({0, 0.5f});
   label->setPosition(iconSprite->getContentSize().width, bar->getContentSize().height / 2);
   bar->addChild(label, kZHudTop);
@@ -221,7 +222,7 @@ void SceneGame::RemoveAllObjects() {
 
 void SceneGame::onEnter() {
   engine::Layer::onEnter();
-  SetCurrentScene(this);
+  SetCurrentScene(kSceneIndexGame, this, this);
   ParticleManager::getInstance()->initTimeTick();
   callJavaHideAds();
 }

@@ -200,8 +200,10 @@ class SceneGame : public engine::Layer, public WalletHud, public HeartHud, publi
   /// The magnet's pull on a coin or shell.
   void PullTowardFish(engine::Node* unit);
   /// A three-frame burst where a shrimp or blowfish was eaten; onEnd removes it.
-  void ShowEatenBurst(engine::Node* eaten, const char* first, const char* second,
-                      const char* third, int tag, void (SceneGame::*onEnd)());
+  void ShowEatenBurst(engine::Node* eaten, const char* first, const char* second, const char* third,
+                      int tag, void (SceneGame::*onEnd)());
+  /// With reduced flashing: the ink's darkness for the frame it has been shown.
+  void ShadeBlackout();
 };
 
 /// Shell-row state shared by every run scene of the process (not reset between runs).

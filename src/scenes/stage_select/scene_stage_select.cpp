@@ -91,7 +91,7 @@ void SceneStageSelect::PreloadResource() {
 
 void SceneStageSelect::onEnter() {
   engine::Layer::onEnter();
-  SetCurrentScene(this);
+  SetCurrentScene(kSceneIndexStageSelect, this, this);
   loadingLabel->setVisible(false);
 }
 

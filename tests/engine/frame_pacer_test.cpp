@@ -1,10 +1,10 @@
-#include "desktop/frame_pacer.h"
+#include "engine/core/frame_pacer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-namespace tl::desktop {
+namespace tl::engine {
 namespace {
 
 struct FakeClock {
@@ -97,4 +97,4 @@ TEST(FramePacer, TellsHowLongUntilTheNextTick) {
 }
 
 }  // namespace
-}  // namespace tl::desktop
+}  // namespace tl::engine

@@ -1,12 +1,12 @@
-// Fixed-tick pacing: how many 1/60 s game ticks are due, measured on a monotonic clock,
-// whatever the display's refresh rate. Time is kept in whole nanoseconds times the tick rate,
-// so no rounding drifts over a long session.
+// Fixed-tick pacing, shared by the desktop and the browser programs: how many 1/60 s game ticks
+// are due, measured on a monotonic clock, whatever the display's refresh rate. Time is kept in
+// whole nanoseconds times the tick rate, so no rounding drifts over a long session.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
-namespace tl::desktop {
+namespace tl::engine {
 
 class FramePacer {
  public:
@@ -34,4 +34,4 @@ class FramePacer {
 /// The steady clock in nanoseconds.
 int64_t steadyNanos();
 
-}  // namespace tl::desktop
+}  // namespace tl::engine

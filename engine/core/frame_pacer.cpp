@@ -1,8 +1,8 @@
-#include "desktop/frame_pacer.h"
+#include "engine/core/frame_pacer.h"
 
 #include <chrono>
 
-namespace tl::desktop {
+namespace tl::engine {
 
 namespace {
 constexpr int64_t kNanosPerSecond = 1000000000;
@@ -46,4 +46,4 @@ int64_t FramePacer::nanosUntilNextTick() const {
   return owed <= 0 ? 0 : owed / kTicksPerSecond;
 }
 
-}  // namespace tl::desktop
+}  // namespace tl::engine

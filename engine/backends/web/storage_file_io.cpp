@@ -1,0 +1,115 @@
+#include "engine/backends/web/storage_file_io.h"
+
+namespace tl::engine {
+
+StorageFileIO::StorageFileIO(std::string folder, KeyStorage* storage, FileIO* other)
+    : folder_(std::move(folder)), storage_(storage), other_(other) {
+  while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
+}
+
+bool StorageFileIO::isFolder(const std::string& path) const {
+  return path == folder_ || path == folder_ + "/";
+}
+
+bool StorageFileIO::inFolder(const std::string& path) const {
+  return path.size() > folder_.size() + 1 && path.compare(0, folder_.size(), folder_) == 0 &&
+         path[folder_.size()] == '/';
+}
+
+bool StorageFileIO::lookup(const std::string& path, std::string* bytes) {
+  if (auto it = unrenamed_.find(path); it != unrenamed_.end()) {
+    *bytes = it->second;
+    return true;
+  }
+  if (auto it = local_.find(path); it != local_.end()) {
+    if (!it->second) return false;
+    *bytes = *it->second;
+    return true;
+  }
+  return storage_->get(keyFor(path), bytes);
+}
+
+bool StorageFileIO::store(const std::string& path, const std::string& bytes) {
+  if (!saving_) {
+    local_[path] = bytes;
+    return true;
+  }
+  return storage_->set(keyFor(path), bytes);
+}
+
+void StorageFileIO::drop(const std::string& path) {
+  unrenamed_.erase(path);
+  if (saving_)
+    storage_->remove(keyFor(path));
+  else
+    local_[path] = std::nullopt;
+}
+
+bool StorageFileIO::readFile(const std::string& path, std::vector<uint8_t>* out) {
+  out->clear();
+  if (!inFolder(path)) return other_->readFile(path, out);
+  std::string bytes;
+  if (!lookup(path, &bytes)) return false;
+  out->assign(bytes.begin(), bytes.end());
+  return true;
+}
+
+int StorageFileIO::openForWrite(const std::string& path) {
+  if (!inFolder(path)) return other_->openForWrite(path);
+  const int fd = nextFd_++;
+  open_[fd] = {path, std::string()};
+  return fd;
+}
+
+bool StorageFileIO::write(int fd, const uint8_t* data, size_t size) {
+  auto it = open_.find(fd);
+  if (it == open_.end()) return other_->write(fd, data, size);
+  it->second.second.append(reinterpret_cast<const char*>(data), size);
+  return true;
+}
+
+bool StorageFileIO::fsync(int fd) {
+  return open_.count(fd) ? true : other_->fsync(fd);
+}
+
+bool StorageFileIO::close(int fd) {
+  auto it = open_.find(fd);
+  if (it == open_.end()) return other_->close(fd);
+  unrenamed_[it->second.first] = std::move(it->second.second);
+  open_.erase(it);
+  return true;
+}
+
+bool StorageFileIO::rename(const std::string& from, const std::string& to) {
+  if (!inFolder(from) && !inFolder(to)) return other_->rename(from, to);
+  if (!inFolder(from) || !inFolder(to)) return false;  // no moves across the folder's edge
+  std::string bytes;
+  if (!lookup(from, &bytes)) return false;
+  if (from == to) return true;
+  if (!store(to, bytes)) return false;
+  drop(from);
+  return true;
+}
+
+bool StorageFileIO::remove(const std::string& path) {
+  if (!inFolder(path)) return other_->remove(path);
+  drop(path);
+  return true;
+}
+
+bool StorageFileIO::exists(const std::string& path) {
+  if (isFolder(path)) return true;
+  if (!inFolder(path)) return other_->exists(path);
+  std::string bytes;
+  return lookup(path, &bytes);
+}
+
+bool StorageFileIO::syncDirectory(const std::string& dir) {
+  return isFolder(dir) || other_->syncDirectory(dir);
+}
+
+bool StorageFileIO::makeDirectories(const std::string& dir) {
+  return isFolder(dir) || other_->makeDirectories(dir);
+}
+
+}  // namespace tl::engine

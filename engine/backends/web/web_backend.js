@@ -1,0 +1,300 @@
+// The browser backends' JavaScript side, linked with --js-library: the canvas 2D drawing of the
+// packed draw list, Web Audio, and localStorage. The page (src/web/page.js) sets TLW.canvas,
+// decodes the images and sounds into TLW before the game starts, and unlocks the sound on the
+// player's first gesture.
+//
+// Implemented: one draw call a frame; images by asset path, tinted copies cached per colour
+// (bounded); additive blending; mirroring; fillText scaled into the core's box; music and
+// effects with pitch, pan, gain, pause and resume; a log of every sound started; byte strings
+// in localStorage. Missing: stopping single effects, text outlines.
+var LibraryTidelarkWeb = {
+  $TLW: {
+    canvas: null,
+    ctx: null,
+    designWidth: 1024,
+    designHeight: 640,
+    images: {},        // asset path -> ImageBitmap
+    textures: {},      // texture id -> asset path
+    tints: null,       // "id r g b" -> canvas with the multiplied image (a Map, made on first use)
+    maxTints: 256,
+    shots: {},         // screenshot name -> data URL
+    fontStack: '"DejaVu Sans", "Gurmukhi MN", sans-serif',
+    audio: {
+      ctx: null, buffers: {}, unlocked: false, silenced: false, nextId: 1,
+      music: {path: '', loop: false, state: 'stopped', source: null, startedAt: 0, offset: 0},
+      log: [],
+    },
+
+    context: function() {
+      if (!TLW.ctx && TLW.canvas) TLW.ctx = TLW.canvas.getContext('2d', {alpha: false});
+      return TLW.ctx;
+    },
+
+    tinted: function(id, image, r, g, b) {
+      var key = id + ' ' + r + ' ' + g + ' ' + b;
+      if (!TLW.tints) TLW.tints = new Map();
+      var hit = TLW.tints.get(key);
+      if (hit) return hit;
+      if (TLW.tints.size >= TLW.maxTints) TLW.tints.clear();  // colours that animate
+      var c = typeof OffscreenCanvas !== 'undefined' ? new OffscreenCanvas(image.width, image.height)
+                                                      : document.createElement('canvas');
+      c.width = image.width;
+      c.height = image.height;
+      var t = c.getContext('2d');
+      t.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
+      t.fillRect(0, 0, c.width, c.height);
+      t.globalCompositeOperation = 'multiply';
+      t.drawImage(image, 0, 0);
+      t.globalCompositeOperation = 'destination-in';
+      t.drawImage(image, 0, 0);
+      TLW.tints.set(key, c);
+      return c;
+    },
+
+    drawText: function(ctx, text, font, size, x, y, w, h, r, g, b) {
+      ctx.font = size + 'px ' + '"' + font + '", ' + TLW.fontStack;
+      var m = ctx.measureText(text);
+      var ascent = m.fontBoundingBoxAscent || size * 0.8;
+      var height = ascent + (m.fontBoundingBoxDescent || size * 0.2);
+      if (m.width <= 0 || height <= 0) return;
+      ctx.translate(x, y);
+      ctx.scale(w / m.width, h / height);
+      ctx.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
+      ctx.textBaseline = 'alphabetic';
+      ctx.fillText(text, 0, ascent);
+    },
+
+    // Records: see draw_packing.h (16 numbers an item).
+    draw: function(rec, count, texts, clear) {
+      var ctx = TLW.context();
+      if (!ctx) return;
+      var sx = TLW.canvas.width / TLW.designWidth, sy = TLW.canvas.height / TLW.designHeight;
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.globalAlpha = 1;
+      ctx.globalCompositeOperation = 'source-over';
+      ctx.fillStyle = clear;
+      ctx.fillRect(0, 0, TLW.canvas.width, TLW.canvas.height);
+      ctx.imageSmoothingEnabled = true;
+      var t = 0;
+      for (var i = 0; i < count; ++i) {
+        var o = i * 16;
+        var kind = rec[o], w = rec[o + 8], h = rec[o + 9], a = rec[o + 13], flags = rec[o + 14];
+        var text = '', font = '';
+        if (kind === 2) {
+          text = texts[t++];
+          font = texts[t++];
+        }
+        if (w <= 0 || h <= 0 || a <= 0) continue;
+        var x = rec[o + 6], y = rec[o + 7], r = rec[o + 10], g = rec[o + 11], b = rec[o + 12];
+        ctx.setTransform(sx, 0, 0, sy, 0, 0);
+        ctx.globalAlpha = a / 255;
+        ctx.globalCompositeOperation = (flags & 1) ? 'lighter' : 'source-over';
+        if (flags & 6) {  // mirrored: flip inside the box
+          ctx.translate((flags & 2) ? x + w : x, (flags & 4) ? y + h : y);
+          ctx.scale((flags & 2) ? -1 : 1, (flags & 4) ? -1 : 1);
+          x = 0;
+          y = 0;
+        }
+        if (kind === 1) {
+          ctx.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
+          ctx.fillRect(x, y, w, h);
+        } else if (kind === 2) {
+          if (text) TLW.drawText(ctx, text, font, rec[o + 15], x, y, w, h, r, g, b);
+        } else {
+          var image = TLW.images[TLW.textures[rec[o + 1]]];
+          if (!image) continue;
+          var src = (r === 255 && g === 255 && b === 255) ? image : TLW.tinted(rec[o + 1], image, r, g, b);
+          var srcW = rec[o + 4], srcH = rec[o + 5];
+          if (srcW > 0 && srcH > 0)
+            ctx.drawImage(src, rec[o + 2], rec[o + 3], srcW, srcH, x, y, w, h);
+          else
+            ctx.drawImage(src, x, y, w, h);
+        }
+      }
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.globalAlpha = 1;
+      ctx.globalCompositeOperation = 'source-over';
+    },
+
+    // --- sound ---------------------------------------------------------------------------------
+    startSource: function(path, loop, offset, pitch, pan, gain) {
+      var A = TLW.audio, buffer = A.buffers[path];
+      if (!A.ctx || !buffer) return null;
+      var source = A.ctx.createBufferSource();
+      source.buffer = buffer;
+      source.loop = loop;
+      source.playbackRate.value = pitch;
+      var node = source;
+      if (gain !== 1) {
+        var g = A.ctx.createGain();
+        g.gain.value = gain;
+        node.connect(g);
+        node = g;
+      }
+      if (pan !== 0 && A.ctx.createStereoPanner) {
+        var p = A.ctx.createStereoPanner();
+        p.pan.value = pan;
+        node.connect(p);
+        node = p;
+      }
+      node.connect(A.destination || A.ctx.destination);
+      source.start(0, offset % buffer.duration);
+      return source;
+    },
+
+    startMusic: function() {
+      var A = TLW.audio, m = A.music;
+      if (!A.unlocked || m.state !== 'playing' || m.source) return;
+      m.source = TLW.startSource(m.path, m.loop, m.offset, 1, 0, 1);
+      if (!m.source) return;
+      m.startedAt = A.ctx.currentTime - m.offset;
+      A.log.push({op: 'music', path: m.path, offset: m.offset});
+    },
+
+    stopMusicSource: function() {
+      var A = TLW.audio, m = A.music;
+      if (!m.source) return;
+      m.offset = A.ctx.currentTime - m.startedAt;
+      try { m.source.stop(); } catch (e) {}
+      m.source.disconnect();
+      m.source = null;
+    },
+
+    // The player's first gesture: the browser now lets sound start.
+    unlock: function() {
+      var A = TLW.audio;
+      if (A.unlocked || !A.ctx) return;
+      A.unlocked = true;
+      if (!A.silenced) A.ctx.resume();
+      TLW.startMusic();
+    },
+
+    storageOk: function() {
+      try { return !!window.localStorage; } catch (e) { return false; }
+    },
+  },
+
+  tlweb_bind_texture__deps: ['$TLW'],
+  tlweb_bind_texture: function(id, path) {
+    TLW.textures[id] = UTF8ToString(path);
+  },
+
+  tlweb_draw__deps: ['$TLW'],
+  tlweb_draw: function(records, count, texts, textBytes, r, g, b) {
+    var rec = HEAPF32.subarray(records >> 2, (records >> 2) + count * 16);
+    if (!TLW.decoder) TLW.decoder = new TextDecoder('utf-8');
+    var parts = textBytes > 0 ? TLW.decoder.decode(HEAPU8.subarray(texts, texts + textBytes)).split('\0') : [];
+    TLW.draw(rec, count, parts, 'rgb(' + r + ',' + g + ',' + b + ')');
+  },
+
+  tlweb_canvas_snapshot__deps: ['$TLW'],
+  tlweb_canvas_snapshot: function(name) {
+    if (!TLW.canvas) return 0;
+    try {
+      TLW.shots[UTF8ToString(name)] = TLW.canvas.toDataURL('image/png');
+      return 1;
+    } catch (e) {
+      return 0;
+    }
+  },
+
+  tlweb_audio_preload__deps: ['$TLW'],
+  tlweb_audio_preload: function(path) {
+    // Every sound is decoded by the page before the first tick.
+    return TLW.audio.buffers[UTF8ToString(path)] ? 1 : 0;
+  },
+
+  tlweb_audio_music_play__deps: ['$TLW'],
+  tlweb_audio_music_play: function(path, loop) {
+    var m = TLW.audio.music;
+    TLW.stopMusicSource();
+    m.path = UTF8ToString(path);
+    m.loop = !!loop;
+    m.offset = 0;
+    m.state = 'playing';
+    TLW.startMusic();
+  },
+
+  tlweb_audio_music_pause__deps: ['$TLW'],
+  tlweb_audio_music_pause: function() {
+    var m = TLW.audio.music;
+    if (m.state !== 'playing') return;
+    TLW.stopMusicSource();
+    m.state = 'paused';
+  },
+
+  tlweb_audio_music_resume__deps: ['$TLW'],
+  tlweb_audio_music_resume: function() {
+    var m = TLW.audio.music;
+    if (m.state !== 'paused') return;
+    m.state = 'playing';
+    TLW.startMusic();
+  },
+
+  tlweb_audio_music_stop__deps: ['$TLW'],
+  tlweb_audio_music_stop: function() {
+    TLW.stopMusicSource();
+    TLW.audio.music.state = 'stopped';
+    TLW.audio.music.offset = 0;
+  },
+
+  tlweb_audio_effect_play__deps: ['$TLW'],
+  tlweb_audio_effect_play: function(path, loop, pitch, pan, gain) {
+    var A = TLW.audio;
+    if (!A.unlocked || A.silenced) return 0;  // before the first gesture, or hidden: no sound
+    var p = UTF8ToString(path);
+    if (!TLW.startSource(p, !!loop, 0, pitch, pan, gain)) return 0;
+    A.log.push({op: 'effect', path: p});
+    return A.nextId++;
+  },
+
+  tlweb_audio_silence__deps: ['$TLW'],
+  tlweb_audio_silence: function(on) {
+    var A = TLW.audio;
+    A.silenced = !!on;
+    if (!A.ctx) return;
+    if (on) {
+      A.ctx.suspend();
+      A.log.push({op: 'silence'});
+    } else if (A.unlocked) {
+      A.ctx.resume();
+      A.log.push({op: 'sound'});
+    }
+  },
+
+  tlweb_storage_get__deps: ['$TLW', 'malloc'],
+  tlweb_storage_get: function(key, valuePtr, sizePtr) {
+    if (!TLW.storageOk()) return 0;
+    var v;
+    try { v = window.localStorage.getItem(UTF8ToString(key)); } catch (e) { return 0; }
+    if (v === null) return 0;
+    var n = v.length, p = _malloc(n > 0 ? n : 1);
+    for (var i = 0; i < n; ++i) HEAPU8[p + i] = v.charCodeAt(i) & 255;
+    HEAP32[valuePtr >> 2] = p;
+    HEAP32[sizePtr >> 2] = n;
+    return 1;
+  },
+
+  tlweb_storage_set__deps: ['$TLW'],
+  tlweb_storage_set: function(key, value, size) {
+    if (!TLW.storageOk()) return 0;
+    var s = '';
+    for (var i = 0; i < size; i += 4096)
+      s += String.fromCharCode.apply(null, HEAPU8.subarray(value + i, value + Math.min(size, i + 4096)));
+    try {
+      window.localStorage.setItem(UTF8ToString(key), s);
+      return 1;
+    } catch (e) {
+      console.warn('storage: write refused: ' + e.name);
+      return 0;
+    }
+  },
+
+  tlweb_storage_remove__deps: ['$TLW'],
+  tlweb_storage_remove: function(key) {
+    if (!TLW.storageOk()) return;
+    try { window.localStorage.removeItem(UTF8ToString(key)); } catch (e) {}
+  },
+};
+
+mergeInto(LibraryManager.library, LibraryTidelarkWeb);

@@ -1,0 +1,26 @@
+// The page's functions the browser backends call (web_backend.js, linked as a JavaScript
+// library). Only the backends in this folder include this.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+// Drawing: one call a frame.
+void tlweb_bind_texture(uint32_t id, const char* path);
+void tlweb_draw(const float* records, int count, const char* texts, int textBytes, int clearR,
+                int clearG, int clearB);
+// Sound: paths are asset-relative ("sound/coin.wav").
+void tlweb_audio_preload(const char* path);
+void tlweb_audio_music_play(const char* path, int loop);
+void tlweb_audio_music_pause();
+void tlweb_audio_music_resume();
+void tlweb_audio_music_stop();
+unsigned tlweb_audio_effect_play(const char* path, int loop, float pitch, float pan, float gain);
+void tlweb_audio_silence(int on);
+// The canvas as it is now, kept by the page under name (a script's screenshot); 0 on failure.
+int tlweb_canvas_snapshot(const char* name);
+// localStorage: values are byte strings, one char per byte.
+int tlweb_storage_get(const char* key, char** value, int* size);
+int tlweb_storage_set(const char* key, const char* value, int size);
+void tlweb_storage_remove(const char* key);
+}

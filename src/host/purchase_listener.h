@@ -1,0 +1,19 @@
+// What the host's purchase answers reach: the coin shop of the scene that is current. The
+// scenes implement it and register with the bridge when they enter the stage, so the bridge
+// never names a scene.
+#pragma once
+
+namespace tl {
+
+class PurchaseListener {
+ public:
+  virtual void OnCompleteInAppPurchaseCoin1() = 0;
+  virtual void OnCompleteInAppPurchaseCoin2() = 0;
+  virtual void OnCompleteInAppPurchaseCoin3() = 0;
+  virtual void OnCancelInAppPurchase() = 0;
+
+ protected:
+  ~PurchaseListener() = default;  // never deleted through the bridge
+};
+
+}  // namespace tl

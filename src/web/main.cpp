@@ -1,0 +1,127 @@
+// The browser program: the game in a page. The page's script (page.js) loads the code and the
+// assets, decodes every image and sound, then starts the game here and drives it: display
+// frames, input, visibility, and scripts through window.tidelark.runScript.
+#include <emscripten/emscripten.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "app/game_app.h"
+#include "app/library_entry.h"
+#include "engine/backends/web/local_storage.h"
+#include "engine/backends/web/storage_file_io.h"
+#include "engine/core/clock.h"
+#include "engine/core/director.h"
+#include "engine/core/file_io.h"
+#include "engine/core/key_value_store.h"
+#include "engine/core/log.h"
+#include "host/desktop_host.h"
+#include "scenes/game/run_seed.h"
+#include "script/recording_host.h"
+#include "script/state_dump.h"
+#include "web/page_script.h"
+#include "web/web_platform.h"
+
+namespace {
+
+constexpr const char* kAssetFolder = "/assets";
+constexpr const char* kSaveFolder = "/save";
+constexpr float kDesignWidth = 1024;
+constexpr float kDesignHeight = 640;
+
+// Everything the page plays with; made once by tl_web_start and kept for the page's life.
+struct Page {
+  tl::engine::LocalStorage storage;
+  std::unique_ptr<tl::engine::StorageFileIO> files;
+  std::unique_ptr<tl::DesktopHost> host;
+  std::unique_ptr<tl::desktop::RecordingHost> recorder;
+  std::unique_ptr<tl::desktop::EventLog> events;
+  std::unique_ptr<tl::web::WebPlatform> platform;
+  bool manual = false;
+  std::string scriptResult;
+};
+
+Page* gPage = nullptr;
+
+}  // namespace
+
+extern "C" {
+
+/// Starts the game. manual: only scripts step frames; seed < 0: none; saving: this tab holds
+/// the save; sound: Web Audio is there.
+EMSCRIPTEN_KEEPALIVE int tl_web_start(int manual, int seed, int storeGrant, int saving, int sound) {
+  if (gPage) return 0;
+  gPage = new Page();
+  Page& page = *gPage;
+  page.manual = manual != 0;
+  // Dumps report log lines, as on the desktop; the capture is bounded.
+  tl::engine::setLogCapture(true);
+  if (page.manual) tl::engine::setWallTime(std::time(nullptr));
+  page.files = std::make_unique<tl::engine::StorageFileIO>(kSaveFolder, &page.storage,
+                                                           &tl::engine::systemFileIO());
+  page.files->setSaving(saving != 0);
+  if (!saving) tl::engine::log("web: another tab holds the save; this one plays without saving");
+  tl::engine::setFileIO(page.files.get());
+  tl::engine::setAssetRoot(kAssetFolder);
+  tl::engine::KeyValueStore::getInstance().setDirectory(kSaveFolder);
+  if (seed >= 0) tl::setRunSeedOverride(seed);
+
+  using Mode = tl::DesktopHost::StoreMode;
+  const Mode mode = storeGrant ? Mode::Grant : Mode::Cancel;
+  page.host = std::make_unique<tl::DesktopHost>(kSaveFolder, mode);
+  page.recorder = std::make_unique<tl::desktop::RecordingHost>(page.host.get(), storeGrant != 0);
+  tl::setHostServices(page.recorder.get());
+  page.events = std::make_unique<tl::desktop::EventLog>(page.recorder.get());
+  page.platform = std::make_unique<tl::web::WebPlatform>(page.host.get(), page.events.get());
+
+  auto* director = tl::engine::Director::getInstance();
+  if (!director->getView())
+    director->setView(std::make_unique<tl::engine::View>(tl::GameApp::kViewName));
+  director->getView()->setFrameSize(kDesignWidth, kDesignHeight);
+  page.platform->open(sound != 0);
+  tl::GameApp* app = tl::libraryEntryHook(nullptr, nullptr);
+  app->applicationDidFinishLaunching();
+  page.platform->draw();
+  return 1;
+}
+
+/// A display frame (requestAnimationFrame's time stamp, milliseconds).
+EMSCRIPTEN_KEEPALIVE void tl_web_frame(double milliseconds) {
+  if (gPage && !gPage->manual) gPage->platform->frame(milliseconds);
+}
+
+/// source: 0 mouse, 1 touch; phase: 0 down, 1 move, 2 up, 3 cancel; x, y in design units.
+EMSCRIPTEN_KEEPALIVE void tl_web_pointer(int source, int phase, float x, float y) {
+  if (!gPage || phase < 0 || phase > 3) return;
+  using P = tl::web::WebPlatform;
+  gPage->platform->pointer(source == 1 ? P::Source::Touch : P::Source::Mouse, P::Phase(phase),
+                           {x, y});
+}
+
+/// key: 0 Space or Up (holds the finger), 1 the back key.
+EMSCRIPTEN_KEEPALIVE void tl_web_key(int key, int down) {
+  if (!gPage) return;
+  if (key == 0) gPage->platform->holdKey(down != 0);
+  if (key == 1) gPage->platform->backKey(down != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void tl_web_visibility(int visible) {
+  if (gPage) gPage->platform->visibility(visible != 0);
+}
+
+/// Runs a script; the JSON result stays valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* tl_web_run_script(const char* text) {
+  if (!gPage)
+    return "{\"status\":\"invalid\",\"dumps\":[],\"errors\":[\"the game has not started\"]}";
+  Page& page = *gPage;
+  const bool hadClock = tl::engine::isWallTimeSet();
+  if (!hadClock) tl::engine::setWallTime(std::time(nullptr));
+  page.scriptResult = tl::web::runPageScript(text ? text : "", *page.platform, *page.events);
+  // In real time the system clock comes back after the script; in manual mode scripts own it.
+  if (!page.manual) tl::engine::useSystemWallTime();
+  page.platform->draw();
+  return page.scriptResult.c_str();
+}
+
+}  // extern "C"

@@ -1,0 +1,277 @@
+// The page around the game: loading, the checks for what the browser lacks, the canvas size,
+// input, the page's lifecycle, the real-time loop, sound unlocking, the service worker and the
+// window.tidelark API that tests and tools use.
+//
+// URL options: ?manual (no real-time loop: only scripts step frames), ?seed=N (seeds every
+// run), ?store=grant (coin purchases complete instead of being cancelled), ?nosw (no service
+// worker).
+(function () {
+  'use strict';
+  var DESIGN_W = 1024, DESIGN_H = 640;
+  var params = new URLSearchParams(location.search);
+  var manual = params.has('manual');
+  var seedText = params.get('seed');
+  var seed = seedText !== null && /^\d+$/.test(seedText) ? Number(seedText) : -1;
+  var storeGrant = params.get('store') === 'grant';
+  var canvas = document.getElementById('game');
+  var fill = document.getElementById('fill');
+  var loading = document.getElementById('loading');
+  var messageBox = document.getElementById('message');
+  var started = false;
+  var readyResolve, readyReject;
+  var api = window.tidelark = {
+    ready: new Promise(function (res, rej) { readyResolve = res; readyReject = rej; }),
+    manual: manual,
+    saving: null,
+    messages: [],
+    firstFrameAt: null,
+  };
+
+  function say(text) {
+    api.messages.push(text);
+    messageBox.textContent = api.messages.join(' ');
+    messageBox.style.display = 'block';
+  }
+
+  // --- what the browser lacks ---------------------------------------------------------------
+  if (typeof WebAssembly !== 'object') {
+    loading.style.display = 'none';
+    say('This browser cannot run Tidelark: it has no WebAssembly. Try a current browser.');
+    readyReject(new Error('no WebAssembly'));
+    return;
+  }
+  var AudioCtor = window.AudioContext || window.webkitAudioContext;
+  if (!AudioCtor) say('This browser has no Web Audio: the game plays without sound.');
+  var storage = null;
+  try {
+    storage = window.localStorage;
+    storage.getItem('tidelark:probe');
+  } catch (e) {
+    storage = null;
+  }
+  if (!storage) say('This browser keeps no storage for the page: your progress will not be saved.');
+
+  // --- the canvas keeps 1024:640, centred, at the device's pixel density ---------------------
+  function layout() {
+    var w = window.innerWidth, h = window.innerHeight;
+    var cssW = Math.min(w, h * DESIGN_W / DESIGN_H), cssH = cssW * DESIGN_H / DESIGN_W;
+    var dpr = window.devicePixelRatio || 1;
+    canvas.style.width = cssW + 'px';
+    canvas.style.height = cssH + 'px';
+    canvas.style.left = (w - cssW) / 2 + 'px';
+    canvas.style.top = (h - cssH) / 2 + 'px';
+    var bw = Math.max(1, Math.round(cssW * dpr)), bh = Math.max(1, Math.round(cssH * dpr));
+    if (canvas.width !== bw || canvas.height !== bh) {
+      canvas.width = bw;
+      canvas.height = bh;
+      if (started) Module._tl_web_frame(performance.now());
+    }
+  }
+  window.addEventListener('resize', layout);
+  layout();
+
+  // --- input ----------------------------------------------------------------------------------
+  function designPoint(clientX, clientY) {
+    var r = canvas.getBoundingClientRect();
+    return [(clientX - r.left) / r.width * DESIGN_W, (1 - (clientY - r.top) / r.height) * DESIGN_H];
+  }
+  function gesture() {
+    if (typeof TLW !== 'undefined') TLW.unlock();
+  }
+  function pointer(source, phase, clientX, clientY) {
+    if (!started) return;
+    var p = designPoint(clientX, clientY);
+    Module._tl_web_pointer(source, phase, p[0], p[1]);
+  }
+  var touchId = null;
+  canvas.addEventListener('mousedown', function (e) {
+    gesture();
+    if (e.button !== 0) return;
+    e.preventDefault();
+    canvas.focus();
+    pointer(0, 0, e.clientX, e.clientY);
+  });
+  window.addEventListener('mousemove', function (e) { pointer(0, 1, e.clientX, e.clientY); });
+  window.addEventListener('mouseup', function (e) {
+    if (e.button === 0) pointer(0, 2, e.clientX, e.clientY);
+  });
+  function findTouch(list) {
+    for (var i = 0; i < list.length; ++i)
+      if (list[i].identifier === touchId) return list[i];
+    return null;
+  }
+  canvas.addEventListener('touchstart', function (e) {
+    e.preventDefault();  // no mouse events after it, no zoom, no scroll
+    gesture();
+    if (touchId !== null) return;
+    var t = e.changedTouches[0];
+    touchId = t.identifier;
+    pointer(1, 0, t.clientX, t.clientY);
+  }, {passive: false});
+  canvas.addEventListener('touchmove', function (e) {
+    e.preventDefault();
+    var t = findTouch(e.changedTouches);
+    if (t) pointer(1, 1, t.clientX, t.clientY);
+  }, {passive: false});
+  function touchEnd(phase) {
+    return function (e) {
+      e.preventDefault();
+      var t = findTouch(e.changedTouches);
+      if (!t) return;
+      touchId = null;
+      pointer(1, phase, t.clientX, t.clientY);
+    };
+  }
+  canvas.addEventListener('touchend', touchEnd(2), {passive: false});
+  canvas.addEventListener('touchcancel', touchEnd(3), {passive: false});
+  document.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+  document.addEventListener('gesturestart', function (e) { e.preventDefault(); });
+  document.addEventListener('wheel', function (e) { if (e.ctrlKey) e.preventDefault(); }, {passive: false});
+
+  var KEYS = {' ': 0, 'Spacebar': 0, 'ArrowUp': 0, 'Up': 0, 'Escape': 1, 'Esc': 1, 'Backspace': 1};
+  function key(down) {
+    return function (e) {
+      var k = KEYS[e.key];
+      if (k === undefined) return;
+      e.preventDefault();
+      if (down) gesture();
+      if (e.repeat || !started) return;
+      Module._tl_web_key(k, down ? 1 : 0);
+    };
+  }
+  window.addEventListener('keydown', key(true));
+  window.addEventListener('keyup', key(false));
+
+  // --- lifecycle ------------------------------------------------------------------------------
+  function visibility() {
+    if (started) Module._tl_web_visibility(document.visibilityState === 'hidden' ? 0 : 1);
+  }
+  document.addEventListener('visibilitychange', visibility);
+  window.addEventListener('pagehide', function () { if (started) Module._tl_web_visibility(0); });
+  window.addEventListener('pageshow', function (e) { if (e.persisted) visibility(); });
+
+  document.getElementById('fullscreen').addEventListener('click', function () {
+    var el = document.documentElement;
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else if (el.requestFullscreen) {
+      el.requestFullscreen().then(function () {
+        if (screen.orientation && screen.orientation.lock)
+          screen.orientation.lock('landscape').catch(function () {});
+      }).catch(function () {});
+    }
+  });
+
+  // --- loading and start ----------------------------------------------------------------------
+  function progress(fraction) {
+    fill.style.width = Math.round(Math.max(0, Math.min(1, fraction)) * 100) + '%';
+  }
+  function holdTheSave() {
+    if (!storage) return Promise.resolve(false);
+    if (!navigator.locks) return Promise.resolve(true);
+    return new Promise(function (resolve) {
+      navigator.locks.request('tidelark-save', {ifAvailable: true}, function (lock) {
+        resolve(!!lock);
+        return lock ? new Promise(function () {}) : null;  // held for the page's life
+      }).catch(function () { resolve(true); });
+    });
+  }
+  function listAssets(folder) {
+    try {
+      return Module.FS.readdir('/assets/' + folder).filter(function (n) { return n[0] !== '.'; });
+    } catch (e) {
+      return [];
+    }
+  }
+  // Every image and sound is decoded once, before the first tick.
+  function decodeAssets() {
+    var jobs = listAssets('image').map(function (name) {
+      var bytes = Module.FS.readFile('/assets/image/' + name);
+      return createImageBitmap(new Blob([bytes], {type: 'image/png'})).then(function (bitmap) {
+        TLW.images['image/' + name] = bitmap;
+      }, function () { console.warn('image: cannot decode image/' + name); });
+    });
+    if (AudioCtor) {
+      var A = TLW.audio;
+      A.ctx = new AudioCtor();
+      A.destination = A.ctx.createAnalyser();  // lets a test see that sound really plays
+      A.destination.connect(A.ctx.destination);
+      if (A.ctx.state === 'running') A.unlocked = true;
+      jobs = jobs.concat(listAssets('sound').map(function (name) {
+        var bytes = Module.FS.readFile('/assets/sound/' + name);
+        return new Promise(function (resolve) {
+          A.ctx.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length),
+                                function (buffer) { A.buffers['sound/' + name] = buffer; resolve(); },
+                                function () { console.warn('sound: cannot decode sound/' + name); resolve(); });
+        });
+      }));
+    }
+    return Promise.all(jobs);
+  }
+  function loop(t) {
+    Module._tl_web_frame(t);
+    requestAnimationFrame(loop);
+  }
+  function start(saving) {
+    api.saving = saving;
+    if (storage && !saving) say('Tidelark is open in another tab: this one plays without saving.');
+    TLW.canvas = canvas;
+    Module._tl_web_start(manual ? 1 : 0, seed, storeGrant ? 1 : 0, saving ? 1 : 0, AudioCtor ? 1 : 0);
+    started = true;
+    api.firstFrameAt = performance.now();
+    loading.style.display = 'none';
+    visibility();
+    if (!manual) requestAnimationFrame(loop);
+    readyResolve();
+  }
+
+  api.runScript = function (text) {
+    return api.ready.then(function () {
+      TLW.shots = {};
+      var result = JSON.parse(Module.UTF8ToString(Module._tl_web_run_script_text(String(text))));
+      result.screenshots = TLW.shots;
+      return result;
+    });
+  };
+  api.audioLog = function () { return typeof TLW === 'undefined' ? [] : TLW.audio.log.slice(); };
+  api.audioState = function () {
+    return typeof TLW === 'undefined' || !TLW.audio.ctx ? 'none' : TLW.audio.ctx.state;
+  };
+
+  var lockPromise = holdTheSave();
+  window.Module = {
+    canvas: canvas,
+    setStatus: function (text) {
+      var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
+      if (m) progress(Number(m[1]) / Number(m[2]) * 0.9);
+    },
+    onRuntimeInitialized: function () {
+      progress(0.9);
+      Promise.all([lockPromise, decodeAssets()]).then(function (r) {
+        progress(1);
+        start(r[0]);
+      }).catch(function (e) {
+        say('Tidelark could not start: ' + e);
+        readyReject(e);
+      });
+    },
+    onAbort: function (what) {
+      say('Tidelark stopped: ' + what);
+    },
+  };
+  Module._tl_web_run_script_text = function (text) {
+    var n = Module.lengthBytesUTF8(text) + 1, p = Module._malloc(n);
+    Module.stringToUTF8(text, p, n);
+    var out = Module._tl_web_run_script(p);
+    Module._free(p);
+    return out;
+  };
+
+  if ('serviceWorker' in navigator && !params.has('nosw'))
+    navigator.serviceWorker.register('sw.js').catch(function () {});
+
+  var code = document.createElement('script');
+  code.src = 'tidelark.js';
+  code.onerror = function () { say('Tidelark could not load its code.'); };
+  document.body.appendChild(code);
+})();

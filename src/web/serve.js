@@ -1,0 +1,85 @@
+#!/usr/bin/env node
+// A small static server for the site, on 127.0.0.1 only: `make play-web` and the browser tests
+// use it. Compressible files go out gzipped when the browser accepts it; nothing is cached
+// between runs. Usage: node serve.js SITE_DIR [PORT] (PORT 0: a free one).
+'use strict';
+const http = require('http');
+const fs = require('fs');
+const path = require('path');
+const zlib = require('zlib');
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+  '.webmanifest': 'application/manifest+json',
+  '.json': 'application/json',
+  '.png': 'image/png',
+  '.txt': 'text/plain; charset=utf-8',
+};
+const COMPRESSIBLE = new Set(['.html', '.js', '.wasm', '.data', '.webmanifest', '.json', '.txt']);
+
+function startServer(root, port = 0) {
+  root = path.resolve(root);
+  const gzipped = new Map();  // file -> {mtime, bytes}
+  const server = http.createServer((req, res) => {
+    let name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
+    if (name.endsWith('/')) name += 'index.html';
+    const file = path.join(root, path.normalize(name));
+    if (!file.startsWith(root + path.sep)) {
+      res.writeHead(403).end();
+      return;
+    }
+    fs.stat(file, (err, st) => {
+      if (err || !st.isFile()) {
+        res.writeHead(404, {'Content-Type': 'text/plain'}).end('not found');
+        return;
+      }
+      const ext = path.extname(file);
+      const headers = {'Content-Type': TYPES[ext] || 'application/octet-stream',
+                       'Cache-Control': 'no-cache'};
+      let body = fs.readFileSync(file);
+      if (COMPRESSIBLE.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+        let hit = gzipped.get(file);
+        if (!hit || hit.mtime !== st.mtimeMs) {
+          hit = {mtime: st.mtimeMs, bytes: zlib.gzipSync(body, {level: 9})};
+          gzipped.set(file, hit);
+        }
+        body = hit.bytes;
+        headers['Content-Encoding'] = 'gzip';
+      }
+      headers['Content-Length'] = body.length;
+      res.writeHead(200, headers);
+      res.end(req.method === 'HEAD' ? undefined : body);
+    });
+  });
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, '127.0.0.1', () => {
+      const sockets = new Set();
+      server.on('connection', (s) => { sockets.add(s); s.on('close', () => sockets.delete(s)); });
+      resolve({
+        port: server.address().port,
+        url: `http://127.0.0.1:${server.address().port}/`,
+        close: () => new Promise((done) => { for (const s of sockets) s.destroy(); server.close(() => done()); }),
+      });
+    });
+  });
+}
+
+module.exports = {startServer};
+
+if (require.main === module) {
+  const [root, port] = process.argv.slice(2);
+  if (!root) {
+    console.error('usage: serve.js SITE_DIR [PORT]');
+    process.exit(2);
+  }
+  startServer(root, Number(port || 8080)).then((s) => {
+    console.log(`Tidelark is served at ${s.url} (Ctrl+C stops)`);
+  }, (e) => {
+    console.error(`serve.js: ${e.message}`);
+    process.exit(1);
+  });
+}

@@ -1,0 +1,183 @@
+#include "web/web_platform.h"
+
+#include <cstdint>
+
+#include "engine/backends/web/web_audio_backend.h"
+#include "engine/backends/web/web_calls.h"
+#include "engine/backends/web/web_render_backend.h"
+#include "engine/core/application.h"
+#include "engine/core/audio.h"
+#include "engine/core/clock.h"
+#include "engine/core/director.h"
+#include "engine/core/event.h"
+#include "engine/core/log.h"
+#include "host/desktop_host.h"
+#include "script/recording_host.h"
+#include "script/scene_query.h"
+
+namespace tl::web {
+
+namespace {
+constexpr int kFinger = 0;
+constexpr double kNanosPerMilli = 1e6;
+}  // namespace
+
+WebPlatform::WebPlatform(DesktopHost* host, desktop::EventLog* events)
+    : host_(host), events_(events), pacer_([this] { return int64_t(now_ * kNanosPerMilli); }) {}
+
+WebPlatform::~WebPlatform() {
+  auto* director = engine::Director::getInstance();
+  if (director->getRenderBackend() == render_.get()) director->setRenderBackend(nullptr);
+  if (engine::AudioEngine::getInstance().backend() == audio_.get())
+    engine::AudioEngine::getInstance().setBackend(nullptr);
+}
+
+void WebPlatform::open(bool sound) {
+  render_ = std::make_unique<engine::WebRenderBackend>();
+  engine::Director::getInstance()->setRenderBackend(render_.get());
+  if (sound) audio_ = std::make_unique<engine::WebAudioBackend>();
+  engine::AudioEngine::getInstance().setBackend(audio_.get());
+}
+
+// --- lifecycle ------------------------------------------------------------------------------
+
+void WebPlatform::background() {
+  if (!inBackground_) {
+    inBackground_ = true;
+    // A finger down when the page went away would otherwise stay down for ever.
+    if (fingerIsDown_) fingerUp(lastPoint_, false);
+    if (auto* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
+  }
+  if (!hidden_ && audio_) audio_->pauseAll();
+  hidden_ = true;
+}
+
+void WebPlatform::foreground() {
+  if (hidden_ && audio_) audio_->resumeAll();
+  hidden_ = false;
+  if (!inBackground_) return;
+  inBackground_ = false;
+  if (auto* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
+  pacer_.reset();  // the time away is not played back
+}
+
+void WebPlatform::visibility(bool visible) {
+  if (visible)
+    foreground();
+  else
+    background();
+}
+
+void WebPlatform::setAutoplay(bool on) {
+  autoplay_.setEnabled(on);
+}
+
+void WebPlatform::setHostStore(bool open) {
+  if (desktop::RecordingHost* host = events_ ? events_->host() : nullptr) host->setStoreOpen(open);
+}
+
+void WebPlatform::playerTakesOver() {
+  if (!autoplay_.isEnabled()) return;
+  autoplay_.setEnabled(false);
+  engine::log("autoplay off: the player took over");
+}
+
+// --- input ----------------------------------------------------------------------------------
+
+void WebPlatform::fingerDown(engine::Vec2 p) {
+  fingerIsDown_ = true;
+  lastPoint_ = p;
+  engine::Director::getInstance()->pushTouchBegan(kFinger, p);
+}
+
+void WebPlatform::fingerUp(engine::Vec2 p, bool cancelled) {
+  fingerIsDown_ = false;
+  keysHolding_ = 0;
+  lastPoint_ = p;
+  auto* director = engine::Director::getInstance();
+  if (cancelled)
+    director->pushTouchCancelled(kFinger, p);
+  else
+    director->pushTouchEnded(kFinger, p);
+}
+
+void WebPlatform::pointer(Source source, Phase phase, engine::Vec2 point) {
+  if (phase == Phase::Down) {
+    if (fingerIsDown_) return;  // a second finger or the mouse while a touch plays
+    playerTakesOver();
+    finger_ = source;
+    fingerDown(point);
+    return;
+  }
+  if (!fingerIsDown_ || finger_ != source) return;
+  if (phase == Phase::Move) {
+    lastPoint_ = point;
+    engine::Director::getInstance()->pushTouchMoved(kFinger, point);
+  } else {
+    fingerUp(point, phase == Phase::Cancel);
+  }
+}
+
+void WebPlatform::holdKey(bool down) {
+  if (down) {
+    if (!fingerIsDown_) {
+      playerTakesOver();
+      finger_ = Source::Keys;
+      fingerDown(desktop::emptyCourseSpot());
+    }
+    if (finger_ == Source::Keys) ++keysHolding_;
+    return;
+  }
+  if (fingerIsDown_ && finger_ == Source::Keys && --keysHolding_ <= 0) fingerUp(lastPoint_, false);
+}
+
+void WebPlatform::backKey(bool down) {
+  auto* director = engine::Director::getInstance();
+  if (down) {
+    playerTakesOver();
+    director->pushKeyPressed(engine::KeyCode::Back);
+  } else {
+    director->pushKeyReleased(engine::KeyCode::Back);
+  }
+}
+
+// --- frames ---------------------------------------------------------------------------------
+
+void WebPlatform::runTick() {
+  autoplay_.beforeTick();
+  // The page has no session recorder: the store's answers only need to reach the game.
+  if (desktop::RecordingHost* recording = events_ ? events_->host() : nullptr)
+    recording->takeStoreAnswers();
+  if (host_) host_->pump();
+  engine::Director::getInstance()->tick();
+  if (events_) events_->collect();
+}
+
+void WebPlatform::frame(double milliseconds) {
+  now_ = milliseconds;
+  if (hidden_) return;
+  const int due = pacer_.ticksDue();
+  for (int i = 0; i < due; ++i) runTick();
+  if (due > 0) draw();
+}
+
+void WebPlatform::draw() {
+  engine::Director::getInstance()->render();
+}
+
+bool WebPlatform::step() {
+  runTick();
+  engine::advanceWallTime(1.0 / engine::FramePacer::kTicksPerSecond);
+  return true;
+}
+
+bool WebPlatform::screenshot(const std::string& path, std::string* why) {
+  draw();
+  if (!tlweb_canvas_snapshot(path.c_str())) {
+    *why = "the page cannot read its canvas";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tl::web

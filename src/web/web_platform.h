@@ -1,0 +1,85 @@
+// The browser page's platform: the canvas and Web Audio backends, the finger, the back key, the
+// page's lifecycle and the real-time loop on requestAnimationFrame.
+//
+// Input: the first touch is the finger, the mouse is the finger, Space and Up hold a finger on
+// an empty spot of the course, Escape and Backspace are the back key. A hidden page sends the
+// game to the background (it saves and freezes) and silences it; shown again, it comes back
+// with no burst of catch-up ticks. A press of the player's while autoplay plays stops autoplay.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "autoplay/autoplay.h"
+#include "engine/core/frame_pacer.h"
+#include "engine/core/geometry.h"
+#include "script/script_runner.h"
+#include "script/state_dump.h"
+
+namespace tl {
+class DesktopHost;
+}
+
+namespace tl::engine {
+class RenderBackend;
+class AudioBackend;
+}  // namespace tl::engine
+
+namespace tl::web {
+
+class WebPlatform : public desktop::ScriptTarget {
+ public:
+  /// Where a finger comes from; only one finger plays at a time.
+  enum class Source { Mouse, Touch, Keys };
+  enum class Phase { Down, Move, Up, Cancel };
+
+  /// Neither is owned.
+  WebPlatform(DesktopHost* host, desktop::EventLog* events);
+  ~WebPlatform() override;
+  WebPlatform(const WebPlatform&) = delete;
+  WebPlatform& operator=(const WebPlatform&) = delete;
+
+  /// Hands the canvas (and, with sound, the Web Audio) backend to the engine.
+  void open(bool sound);
+  /// A display frame at the page's clock (milliseconds): runs the ticks due and draws.
+  void frame(double milliseconds);
+  /// Finger input in design units (origin bottom left).
+  void pointer(Source source, Phase phase, engine::Vec2 point);
+  /// Space or Up held (down) or let go.
+  void holdKey(bool down);
+  /// The back key pressed or released.
+  void backKey(bool down);
+  /// The page was hidden or shown.
+  void visibility(bool visible);
+  /// Draws the current frame now.
+  void draw();
+
+  bool step() override;
+  bool screenshot(const std::string& path, std::string* why) override;
+  void background() override;
+  void foreground() override;
+  void setAutoplay(bool on) override;
+  void setHostStore(bool open) override;
+
+ private:
+  void fingerDown(engine::Vec2 p);
+  void fingerUp(engine::Vec2 p, bool cancelled);
+  void playerTakesOver();
+  void runTick();
+
+  DesktopHost* host_;
+  desktop::EventLog* events_;
+  engine::FramePacer pacer_;
+  double now_ = 0;  // the page's clock, milliseconds
+  std::unique_ptr<engine::RenderBackend> render_;
+  std::unique_ptr<engine::AudioBackend> audio_;
+  bool hidden_ = false;
+  bool inBackground_ = false;
+  bool fingerIsDown_ = false;
+  Source finger_ = Source::Mouse;
+  int keysHolding_ = 0;
+  engine::Vec2 lastPoint_;
+  Autoplay autoplay_;
+};
+
+}  // namespace tl::web

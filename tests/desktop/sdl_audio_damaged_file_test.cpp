@@ -1,0 +1,170 @@
+// Damaged sound files must be refused before SDL_mixer sees them: one log line each, no sound,
+// no crash (a 0-channel header divides by zero inside the library).
+#include <SDL_mixer.h>
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backends/sdl2/sdl_audio_backend.h"
+#include "engine/backends/sdl2/wav_check.h"
+#include "engine/core/file_io.h"
+#include "engine/core/log.h"
+
+namespace tl::engine {
+namespace {
+
+// The fields of a 16-bit PCM header that a damaged file gets wrong.
+struct WavFields {
+  uint16_t format = 1, channels = 1;
+  uint32_t rate = 22050;
+  uint16_t bits = 16;
+  int blockAlign = -1;        // -1: channels * bits / 8
+  int64_t dataSizeDelta = 0;  // added to the true data size in the header
+  size_t fmtSize = 16;        // bytes of the fmt chunk actually present
+  size_t cutAt = 0;           // nonzero: the file ends after this many bytes
+  const char* riff = "RIFF";
+  const char* wave = "WAVE";
+};
+
+std::string wavBytes(const WavFields& f) {
+  auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [](uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
+  std::string data(4410 * 2, '\0');
+  for (size_t i = 0; i < data.size(); i += 2) data[i + 1] = (i / 100) % 2 ? 8 : -8;
+  uint16_t align = f.blockAlign >= 0 ? uint16_t(f.blockAlign) : uint16_t(f.channels * f.bits / 8);
+  std::string fmt = u16(f.format) + u16(f.channels) + u32(f.rate) + u32(f.rate * align) +
+                    u16(align) + u16(f.bits);
+  fmt.resize(f.fmtSize, '\0');
+  std::string body = std::string(f.wave) + "fmt " + u32(uint32_t(f.fmtSize)) + fmt + "data" +
+                     u32(uint32_t(int64_t(data.size()) + f.dataSizeDelta)) + data;
+  std::string wav = std::string(f.riff) + u32(uint32_t(body.size())) + body;
+  if (f.cutAt) wav.resize(f.cutAt);
+  return wav;
+}
+
+struct DamagedCase {
+  const char* name;
+  WavFields fields;
+};
+
+WavFields with(void (*edit)(WavFields&)) {
+  WavFields f;
+  edit(f);
+  return f;
+}
+
+const std::vector<DamagedCase>& damagedCases() {
+  static const std::vector<DamagedCase> cases = {
+      {"zero_channels", with([](WavFields& f) { f.channels = 0; })},
+      {"nine_channels", with([](WavFields& f) { f.channels = 9; })},
+      {"zero_rate", with([](WavFields& f) { f.rate = 0; })},
+      {"rate_too_high", with([](WavFields& f) { f.rate = 400000; })},
+      {"zero_bits", with([](WavFields& f) { f.bits = 0; })},
+      {"odd_bits", with([](WavFields& f) { f.bits = 12; })},
+      {"block_align_zero", with([](WavFields& f) { f.blockAlign = 0; })},
+      {"block_align_wrong", with([](WavFields& f) { f.blockAlign = 3; })},
+      {"data_past_the_end", with([](WavFields& f) { f.dataSizeDelta = 100000; })},
+      {"truncated_fmt", with([](WavFields& f) { f.cutAt = 30; })},
+      {"short_fmt_chunk", with([](WavFields& f) { f.fmtSize = 10; })},
+      {"not_riff", with([](WavFields& f) { f.riff = "RIFX"; })},
+      {"not_wave", with([](WavFields& f) { f.wave = "AVI "; })},
+      {"unknown_format", with([](WavFields& f) { f.format = 0x55; })},
+      {"header_only", with([](WavFields& f) { f.cutAt = 12; })},
+  };
+  return cases;
+}
+
+class SdlAudioDamagedFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    char pattern[] = "/tmp/tl_sdl_damaged_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    for (const DamagedCase& c : damagedCases())
+      write(std::string(c.name) + ".wav", wavBytes(c.fields));
+    write("good.wav", wavBytes(WavFields{}));
+    setAssetRoot(dir_);
+    audio_ = std::make_unique<SdlAudioBackend>();
+    if (!audio_->hasDevice()) GTEST_SKIP() << "no dummy audio driver in this SDL build";
+    setLogToStderr(false);
+    setLogCapture(true);
+    takeCapturedLog();
+  }
+  void TearDown() override {
+    setLogCapture(false);
+    setLogToStderr(true);
+    audio_.reset();
+    std::string cmd = "rm -rf '" + dir_ + "'";
+    (void)std::system(cmd.c_str());
+  }
+  void write(const std::string& name, const std::string& bytes) {
+    FILE* f = std::fopen((dir_ + "/" + name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  // Lines that name the file.
+  static size_t linesNaming(const std::vector<std::string>& lines, const std::string& file) {
+    size_t n = 0;
+    for (const std::string& line : lines) n += line.find(file) != std::string::npos;
+    return n;
+  }
+  std::string dir_;
+  std::unique_ptr<SdlAudioBackend> audio_;
+};
+
+TEST_F(SdlAudioDamagedFileTest, AGoodFilePlaysAsMusicAndAsAnEffect) {
+  audio_->playMusic("good.wav", true);
+  EXPECT_TRUE(Mix_PlayingMusic());
+  EXPECT_NE(audio_->playEffect("good.wav", false, 1, 0, 1), 0u);
+  EXPECT_EQ(takeCapturedLog().size(), 0u);
+}
+
+TEST_F(SdlAudioDamagedFileTest, DamagedMusicPlaysNothingAndIsLoggedOnce) {
+  for (const DamagedCase& c : damagedCases()) {
+    const std::string file = std::string(c.name) + ".wav";
+    audio_->preloadMusic(file);
+    audio_->playMusic(file, true);
+    audio_->playMusic(file, false);
+    EXPECT_FALSE(Mix_PlayingMusic()) << file;
+    EXPECT_EQ(linesNaming(takeCapturedLog(), file), 1u) << file;
+  }
+}
+
+TEST_F(SdlAudioDamagedFileTest, DamagedEffectsPlayNothingAndAreLoggedOnce) {
+  for (const DamagedCase& c : damagedCases()) {
+    const std::string file = std::string(c.name) + ".wav";
+    audio_->preloadEffect(file);
+    EXPECT_EQ(audio_->playEffect(file, false, 1, 0, 1), 0u) << file;
+    EXPECT_EQ(audio_->playEffect(file, true, 1, 0, 1), 0u) << file;
+    EXPECT_EQ(linesNaming(takeCapturedLog(), file), 1u) << file;
+  }
+}
+
+TEST(WavHeaderCheck, PassesEverySoundTheGameShips) {
+  const std::string dir = std::string(TIDELARK_ASSET_DIR) + "/sound";
+  DIR* d = opendir(dir.c_str());
+  ASSERT_NE(d, nullptr) << dir;
+  int checked = 0;
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name.size() < 4 || name.substr(name.size() - 4) != ".wav") continue;
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(fileIO().readFile(dir + "/" + name, &bytes)) << name;
+    std::string why;
+    EXPECT_TRUE(checkWavHeader(bytes, &why)) << name << ": " << why;
+    ++checked;
+  }
+  closedir(d);
+  EXPECT_GT(checked, 0) << "no sounds in " << dir;
+}
+
+}  // namespace
+}  // namespace tl::engine

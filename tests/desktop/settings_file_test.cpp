@@ -1,0 +1,87 @@
+#include "desktop/settings_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+
+namespace tl::desktop {
+namespace {
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tl_settings_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    engine::setLogToStderr(false);
+    engine::setLogCapture(true);
+    engine::takeCapturedLog();
+  }
+  void TearDown() override {
+    engine::setLogCapture(false);
+    engine::setLogToStderr(true);
+    std::string cmd = "rm -rf '" + dir_ + "'";
+    (void)std::system(cmd.c_str());
+  }
+  void writeRaw(const std::string& text) { std::ofstream(settingsFilePath(dir_)) << text; }
+  std::string dir_;
+};
+
+TEST_F(SettingsFileTest, WhatIsSavedIsReadBackAndSitsBesideTheSave) {
+  engine::ComfortSettings s;
+  s.musicVolume = 20;
+  s.effectsVolume = 70;
+  s.reducedFlash = true;
+  ASSERT_TRUE(saveSettingsFile(dir_ + "/new", s));
+  EXPECT_EQ(settingsFilePath(dir_ + "/new"), dir_ + "/new/settings.ini");
+  EXPECT_EQ(loadSettingsFile(dir_ + "/new"), s);
+  EXPECT_EQ(access((dir_ + "/new/settings.ini.tmp").c_str(), F_OK), -1) << "no temp left behind";
+}
+
+TEST_F(SettingsFileTest, AMissingOrDamagedFileGivesDefaultsWithOneLine) {
+  struct Case {
+    const char* name;
+    bool write;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"missing", false, ""},
+      {"out of range", true, "music_volume=300\n"},
+      {"garbage", true, "\x01\x02\x03\n"},
+      {"too large", true, std::string(10000, '#')},
+  };
+  for (const Case& c : cases) {
+    std::remove(settingsFilePath(dir_).c_str());
+    if (c.write) writeRaw(c.text);
+    engine::takeCapturedLog();
+    EXPECT_EQ(loadSettingsFile(dir_), engine::ComfortSettings{}) << c.name;
+    std::vector<std::string> lines = engine::takeCapturedLog();
+    ASSERT_EQ(lines.size(), 1u) << c.name;
+    EXPECT_NE(lines[0].find("settings.ini"), std::string::npos) << lines[0];
+  }
+}
+
+TEST_F(SettingsFileTest, AFailedWriteKeepsTheOldFileAndSaysSo) {
+  engine::ComfortSettings old;
+  old.musicVolume = 40;
+  ASSERT_TRUE(saveSettingsFile(dir_, old));
+  // A folder where the temp file would go makes the write fail.
+  ASSERT_EQ(mkdir((settingsFilePath(dir_) + ".tmp").c_str(), 0700), 0);
+  engine::ComfortSettings next;
+  next.musicVolume = 90;
+  engine::takeCapturedLog();
+  EXPECT_FALSE(saveSettingsFile(dir_, next));
+  EXPECT_EQ(engine::takeCapturedLog().size(), 1u);
+  EXPECT_EQ(loadSettingsFile(dir_), old);
+}
+
+}  // namespace
+}  // namespace tl::desktop

@@ -1,0 +1,102 @@
+#include "include_graph.h"
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+namespace tl::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kEngineCore = "engine/core";
+
+// The layer a quoted include names: "engine/core/x.h" is engine/core, "host/jni/x.h" src/host.
+const Layer* targetLayer(const std::string& path, const std::vector<Layer>& layers) {
+  for (const Layer& layer : layers) {
+    std::string folder = layer.folder;
+    if (folder.rfind("src/", 0) == 0) folder = folder.substr(4);
+    if (path.rfind(folder + "/", 0) == 0) return &layer;
+  }
+  return nullptr;
+}
+
+bool isPlatformHeader(const std::string& name) {
+  static const std::regex platform(R"((SDL2?/|SDL[_.]|jni\.h|emscripten).*)");
+  return std::regex_match(name, platform);
+}
+
+void scanFile(const fs::path& file, const std::string& shown, const Layer& from,
+              const std::vector<Layer>& layers, IncludeScan* scan) {
+  static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+  std::ifstream in(file);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    std::smatch m;
+    if (!std::regex_search(line, m, include)) continue;
+    const std::string name = m[2];
+    const std::string where = shown + ":" + std::to_string(number) + " includes " + name;
+    const bool inCore = std::string(from.folder) == kEngineCore;
+    if (m[1] == "<") {
+      if (inCore && isPlatformHeader(name))
+        scan->violations.push_back(where + ": a platform header");
+      continue;
+    }
+    const Layer* to = targetLayer(name, layers);
+    if (!to) {
+      scan->violations.push_back(where + ": a folder of no layer");
+    } else if (to->programsOnly && from.rank > 0 && to != &from) {
+      scan->violations.push_back(where + ": only programs include " + to->folder);
+    } else if (to->rank < from.rank) {
+      scan->violations.push_back(where + ": " + from.folder + " is below " + to->folder);
+    } else if (to->rank == from.rank && std::string(to->folder) != from.folder) {
+      scan->violations.push_back(where + ": " + from.folder + " and " + to->folder +
+                                 " are side by side");
+    }
+  }
+  ++scan->filesScanned;
+}
+
+}  // namespace
+
+const std::vector<Layer>& gameLayers() {
+  // clang-format off
+  static const std::vector<Layer> layers = {
+      {"src/desktop", 0}, {"src/web", 0},
+      {"src/script", 1},
+      {"src/app", 2},
+      {"src/autoplay", 3},
+      {"src/scenes", 4},
+      {"src/shared", 5}, {"src/effects", 5},
+      {"src/host", 6},
+      {"src/record", 7},
+      {"engine/backends", 8, true},
+      {"engine/core", 9},
+  };
+  // clang-format on
+
+  return layers;
+}
+
+IncludeScan scanIncludes(const std::string& root, const std::vector<Layer>& layers) {
+  IncludeScan scan;
+  for (const Layer& layer : layers) {
+    const fs::path dir = fs::path(root) / layer.folder;
+    if (!fs::is_directory(dir)) continue;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+      const std::string ext = entry.path().extension().string();
+      if (entry.is_regular_file() && (ext == ".h" || ext == ".cpp")) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+      scanFile(file, fs::relative(file, root).generic_string(), layer, layers, &scan);
+    }
+  }
+  return scan;
+}
+
+}  // namespace tl::test

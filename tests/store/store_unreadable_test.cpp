@@ -1,0 +1,124 @@
+// A save that exists but cannot be read is not damaged: the store plays on what it could load,
+// says so once, and never replaces, renames or deletes it. A folder that cannot be written is
+// likewise said once, and the values wait in memory for a flush that works.
+#include <errno.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/core/key_value_store.h"
+#include "tests/store/store_test_support.h"
+
+namespace tl::engine {
+namespace {
+
+using test::anyLineHas;
+using test::Entries;
+using test::FailingFileIO;
+using test::intEntry;
+using test::joinLines;
+using test::readWholeFile;
+
+const Entries kOlder = {{"COIN", intEntry(90)}};
+const Entries kNewer = {{"COIN", intEntry(150)}};
+
+int countLinesWith(const std::vector<std::string>& lines, const std::string& fragment) {
+  int n = 0;
+  for (const std::string& l : lines) n += l.find(fragment) != std::string::npos;
+  return n;
+}
+
+class UnreadableSave : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::writeWholeFile(dir.file("player.rec"), test::serialize(kNewer));
+    test::writeWholeFile(dir.file("player.rec.bak"), test::serialize(kOlder));
+    saveBytes = readWholeFile(dir.file("player.rec"));
+    backupBytes = readWholeFile(dir.file("player.rec.bak"));
+  }
+  // Loads, then tries two save points; both files must come out byte for byte as they were.
+  void expectNothingReplaced(const std::string& what) {
+    KeyValueStore store{test::recordConfig()};
+    logs.take();
+    store.setDirectory(dir.path());
+    EXPECT_EQ(store.entries(), kOlder) << what << ": plays on the backup it could read";
+    store.setIntegerForKey("COIN", 5);
+    EXPECT_FALSE(store.flush()) << what;
+    EXPECT_FALSE(store.flush()) << what;
+    EXPECT_TRUE(store.dirty()) << what << ": the change is still unsaved";
+    const std::vector<std::string> lines = logs.take();
+    EXPECT_EQ(countLinesWith(lines, "record:"), 1) << what << ", said once:\n" << joinLines(lines);
+    EXPECT_TRUE(
+        anyLineHas(lines, {"record: save file cannot be read (", "using backup", "without saving"}))
+        << what << ":\n"
+        << joinLines(lines);
+    EXPECT_EQ(readWholeFile(dir.file("player.rec")), saveBytes) << what;
+    EXPECT_EQ(readWholeFile(dir.file("player.rec.bak")), backupBytes) << what;
+    EXPECT_FALSE(test::hasTempFiles(dir.path())) << what;
+  }
+  test::ScratchDir dir;
+  test::LogCapture logs;
+  std::string saveBytes, backupBytes;
+};
+
+TEST_F(UnreadableSave, ReadErrorsThroughTheSeamReplaceNothing) {
+  for (int error : {EACCES, EIO, EPERM}) {
+    FailingFileIO io;
+    io.refuseReads("player.rec", error);
+    test::ScopedFileIO use(&io);
+    expectNothingReplaced(std::string("errno ") + std::to_string(error));
+  }
+}
+
+TEST_F(UnreadableSave, AFileWithoutReadPermissionIsLeftAlone) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads a file of mode 000";
+  ASSERT_EQ(::chmod(dir.file("player.rec").c_str(), 0), 0);
+  expectNothingReplaced("mode 000");
+  ::chmod(dir.file("player.rec").c_str(), 0644);
+}
+
+TEST_F(UnreadableSave, AnUnreadableBackupIsNeverReplacedButTheSaveStaysCurrent) {
+  FailingFileIO io;
+  io.refuseReads("player.rec.bak", EACCES);
+  test::ScopedFileIO use(&io);
+  KeyValueStore store{test::recordConfig()};
+  store.setDirectory(dir.path());
+  EXPECT_EQ(store.entries(), kNewer);
+  logs.take();
+  for (int coins : {7, 8}) {
+    store.setIntegerForKey("COIN", coins);
+    EXPECT_TRUE(store.flush());
+  }
+  const std::vector<std::string> lines = logs.take();
+  EXPECT_EQ(countLinesWith(lines, "could not keep the previous record"), 1) << joinLines(lines);
+  EXPECT_EQ(readWholeFile(dir.file("player.rec.bak")), backupBytes);
+  Entries saved;
+  ASSERT_TRUE(test::parse(readWholeFile(dir.file("player.rec")), &saved, nullptr));
+  EXPECT_EQ(saved, (Entries{{"COIN", intEntry(8)}}));
+}
+
+TEST(UnwritableFolder, SaysSoOnceAndSavesAtTheFirstFlushThatWorks) {
+  test::LogCapture logs;
+  test::ScratchDir dir;
+  KeyValueStore store{test::recordConfig()};
+  store.setDirectory(dir.path());
+  store.setIntegerForKey("COIN", 2500);
+  {
+    FailingFileIO io;
+    io.failFrom(test::IoOp::Open, 1);
+    test::ScopedFileIO use(&io);
+    logs.take();
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(store.flush());
+    const std::vector<std::string> lines = logs.take();
+    EXPECT_EQ(countLinesWith(lines, "record: flush failed"), 1) << joinLines(lines);
+    EXPECT_TRUE(store.dirty());
+  }
+  EXPECT_TRUE(store.flush());
+  EXPECT_FALSE(store.dirty());
+  KeyValueStore reopened{test::recordConfig()};
+  reopened.setDirectory(dir.path());
+  EXPECT_EQ(reopened.getIntegerForKey("COIN", 0), 2500);
+}
+
+}  // namespace
+}  // namespace tl::engine
