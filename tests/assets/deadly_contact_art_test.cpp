@@ -99,16 +99,57 @@ const DrawnMask& maskOf(const std::string& image) {
   return it->second;
 }
 
-struct Worst {
-  float gap = -1;
-  std::string where;
-  int over = 0;
+// One deadly contact: the unit at one frame and scale, the fish at one frame and scale, coming
+// from one side at a point `along` the unit's contact rectangle (0: its low or left end, 1: the
+// other), where the middle line of the fish's front crosses it.
+struct Contact {
+  std::string unitImage;
+  float unitScale;
+  std::string fishImage;
+  float fishScale;
+  Approach approach;
+  float along;
 };
+
+std::vector<Contact> contactsOf(const DeadlyKind& kind) {
+  std::vector<Contact> out;
+  for (const std::string& image : kind.frames)
+    for (float scale : kind.scales)
+      for (const char* fishImage : kFishFrames)
+        for (float fishScale : kFishScales)
+          for (Approach approach : {Approach::Above, Approach::Below, Approach::Ahead}) {
+            if (approach == Approach::Below && kind.onFloor) continue;
+            for (int step = 0; step <= kLateralSteps; ++step)
+              out.push_back(
+                  {image, scale, fishImage, fishScale, approach, float(step) / kLateralSteps});
+          }
+  return out;
+}
+
+std::string describe(const Contact& c, const engine::Rect& fish, const engine::Rect& unit) {
+  char text[320];
+  std::snprintf(text, sizeof text,
+                "%s at scale %.1f, %s at scale %.1f, from %s, %.0f%% along; fish box (%.1f, "
+                "%.1f, %.1f, %.1f), unit box (%.1f, %.1f, %.1f, %.1f)",
+                c.unitImage.c_str(), double(c.unitScale), c.fishImage.c_str(), double(c.fishScale),
+                approachName(c.approach), double(c.along * 100), double(fish.origin.x),
+                double(fish.origin.y), double(fish.size.width), double(fish.size.height),
+                double(unit.origin.x), double(unit.origin.y), double(unit.size.width),
+                double(unit.size.height));
+  return text;
+}
 
 class DeadlyContactArt : public ::testing::TestWithParam<DeadlyKind> {
  protected:
   void SetUp() override { engine::setAssetRoot(TIDELARK_ASSET_DIR); }
   void TearDown() override { engine::Director::getInstance()->freePendingNodes(); }
+
+  // One sprite per image, reused by every contact (the director frees them at the end).
+  engine::Sprite* sprite(const std::string& image) {
+    engine::Sprite*& s = sprites_[image];
+    if (s == nullptr) s = engine::Sprite::create(image);
+    return s;
+  }
 
   // Moves the fish along the approach to the first position where the game's contact test says
   // it touches the unit; false when that position is off screen, where the fish never goes.
@@ -142,60 +183,47 @@ class DeadlyContactArt : public ::testing::TestWithParam<DeadlyKind> {
     const float y = fish->getPositionY();
     return y >= size.height / 2 && y <= kScreenHeight - size.height / 2;
   }
+
+  // The gap between the drawings at the contact; negative when the fish cannot be there.
+  float gapAt(const DeadlyKind& kind, const Contact& c, std::string* where) {
+    engine::Sprite* unit = sprite(c.unitImage);
+    unit->setAnchorPoint(kind.anchor);
+    unit->setPosition(kind.position);
+    unit->setScale(c.unitScale);
+    const engine::Rect box = kind.box(unit->getBoundingBox());
+    engine::Sprite* fish = sprite(c.fishImage);
+    fish->setAnchorPoint({0.5f, 0.5f});
+    fish->setScale(c.fishScale);
+    const float lateral = c.approach == Approach::Ahead ? box.getMinY() + c.along * box.size.height
+                                                        : box.getMinX() + c.along * box.size.width;
+    if (!placeAtFirstContact(fish, box, c.approach, lateral)) return -1;
+    *where = describe(c, fish->getBoundingBox(), unit->getBoundingBox());
+    return drawnGap({&maskOf(c.fishImage), fish->getBoundingBox()},
+                    {&maskOf(c.unitImage), unit->getBoundingBox()});
+  }
+
+ private:
+  std::map<std::string, engine::Sprite*> sprites_;
 };
 
 TEST_P(DeadlyContactArt, DrawingsMeetWithinFourUnitsAtTheFirstDeadlyContact) {
   const DeadlyKind& kind = GetParam();
-  Worst worst;
-  char where[320];
-  for (const std::string& frame : kind.frames) {
-    const DrawnMask& killerMask = maskOf(frame);
-    ASSERT_GT(killerMask.width, 0) << "cannot read " << frame;
-    engine::Sprite* killer = engine::Sprite::create(frame);
-    killer->setAnchorPoint(kind.anchor);
-    killer->setPosition(kind.position);
-    for (float killerScale : kind.scales) {
-      killer->setScale(killerScale);
-      const engine::Rect killerBox = kind.box(killer->getBoundingBox());
-      const PlacedMask killerDrawn{&killerMask, killer->getBoundingBox()};
-      for (const char* fishFrame : kFishFrames) {
-        const DrawnMask& fishMask = maskOf(fishFrame);
-        ASSERT_GT(fishMask.width, 0) << "cannot read " << fishFrame;
-        engine::Sprite* fish = engine::Sprite::create(fishFrame);
-        fish->setAnchorPoint({0.5f, 0.5f});
-        for (float fishScale : kFishScales) {
-          fish->setScale(fishScale);
-          for (Approach approach : {Approach::Above, Approach::Below, Approach::Ahead}) {
-            if (approach == Approach::Below && kind.onFloor) continue;
-            for (int step = 0; step <= kLateralSteps; ++step) {
-              const float t = float(step) / kLateralSteps;
-              const float lateral = approach == Approach::Ahead
-                                        ? killerBox.getMinY() + t * killerBox.size.height
-                                        : killerBox.getMinX() + t * killerBox.size.width;
-              if (!placeAtFirstContact(fish, killerBox, approach, lateral)) continue;
-              const float gap = drawnGap({&fishMask, fish->getBoundingBox()}, killerDrawn);
-              if (gap > kMaxGap) ++worst.over;
-              if (gap <= worst.gap) continue;
-              const engine::Rect f = fish->getBoundingBox(), k = killer->getBoundingBox();
-              std::snprintf(where, sizeof where,
-                            "%s at scale %.1f, %s at scale %.1f, from %s, %.0f%% along; "
-                            "fish box (%.1f, %.1f, %.1f, %.1f), unit box (%.1f, %.1f, %.1f, %.1f)",
-                            frame.c_str(), double(killerScale), fishFrame, double(fishScale),
-                            approachName(approach), double(t * 100), double(f.origin.x),
-                            double(f.origin.y), double(f.size.width), double(f.size.height),
-                            double(k.origin.x), double(k.origin.y), double(k.size.width),
-                            double(k.size.height));
-              worst = {gap, where, worst.over};
-            }
-          }
-        }
-      }
-    }
+  for (const std::string& image : kind.frames)
+    ASSERT_GT(maskOf(image).width, 0) << "cannot read " << image;
+  for (const char* image : kFishFrames)
+    ASSERT_GT(maskOf(image).width, 0) << "cannot read " << image;
+  float worst = -1;
+  std::string worstWhere, where;
+  int over = 0;
+  for (const Contact& c : contactsOf(kind)) {
+    const float gap = gapAt(kind, c, &where);
+    if (gap > kMaxGap) ++over;
+    if (gap > worst) worst = gap, worstWhere = where;
   }
-  std::printf("worst gap %s: %.1f (%s)\n", kind.name, double(worst.gap), worst.where.c_str());
-  EXPECT_LE(worst.gap, kMaxGap) << worst.over << " contacts of " << kind.name << " leave more than "
-                                << kMaxGap << " units between the drawings; the worst is "
-                                << worst.gap << ": " << worst.where;
+  std::printf("worst gap %s: %.1f (%s)\n", kind.name, double(worst), worstWhere.c_str());
+  EXPECT_LE(worst, kMaxGap) << over << " contacts of " << kind.name << " leave more than "
+                            << kMaxGap << " units between the drawings; the worst is " << worst
+                            << ": " << worstWhere;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDeadlyKind, DeadlyContactArt, ::testing::ValuesIn(kKinds),
