@@ -2,6 +2,11 @@
 
 Edible things are round, warm and smiling; deadly things are dark, pointed and toothy.
 Enemies face left (they come from the right); the fish and the opening shark face right.
+Deadly drawings and the fish reach out to the contact rectangles the game tests, so a contact
+that kills is one the player sees.
+
+Sections: player fish, edible (shrimp, blowfish, octopus), deadly (jaws, shark, angler, urchin,
+seaweed tree, jellyfish), shop keeper, the DRAW table.
 """
 
 import math
@@ -149,6 +154,31 @@ def _octopus(w, h, frame):
 # -- deadly ---------------------------------------------------------------------------------
 
 
+def _jaws(top, bottom, corner, sag, count, spacing, length, fill, tooth, stroke):
+    """A mouth open across the left edge from y top to y bottom, its corner at `corner`, each jaw
+    curving `sag` into it and lined with `count` teeth `spacing` apart, shorter toward the corner."""
+    cx, cy = corner
+
+    def jaw(y0, toward):
+        teeth = ""
+        for i in range(count):
+            u = (i + 0.5) / (count + 1)
+            x = 2 * (1 - u) * u * cx / 2 + u * u * cx - 4 * (1 - u) ** 2
+            y = (1 - u) ** 2 * y0 + 2 * (1 - u) * u * (y0 + toward * sag) + u * u * cy
+            tip = length * (1 - i / (count + 2))
+            teeth += (
+                f'<polygon points="{x - spacing * 0.45:.1f},{y:.1f} {x:.1f},{y + toward * tip:.1f} '
+                f'{x + spacing * 0.45:.1f},{y:.1f}" fill="{tooth}"/>'
+            )
+        return teeth
+
+    mouth = (
+        f'<path d="M-4,{top} Q{cx / 2},{top + sag} {cx},{cy} Q{cx / 2},{bottom - sag} -4,{bottom} Z" '
+        f'fill="{fill}" stroke="{stroke}" stroke-width="3"/>'
+    )
+    return mouth + jaw(top, 1) + jaw(bottom, -1)
+
+
 def _shark_body(frame, grin=1.0):
     """A stout shark in a 220 x 110 box facing left, jaws agape; mirrored by the caller when needed.
 
@@ -172,22 +202,13 @@ def _shark_body(frame, grin=1.0):
         f'<path d="M{86 + i * 9},38 Q{81 + i * 9},55 {86 + i * 9},72" fill="none" stroke="#2a3b4d" stroke-width="3"/>' for i in range(3)
     )
     gape = 3 * frame * grin
-    top, bottom = 40 - gape, 74 + gape
-    mouth = f'<path d="M-4,{top} Q30,{top + 4} 62,57 Q30,{bottom - 4} -4,{bottom} Z" fill="#5a0f1a" stroke="{OUTLINE}" stroke-width="3"/>'
-    teeth = ""
-    for i in range(6):
-        x = 2 + i * 9
-        t = i / 6
-        yt = top + 4 * t + (57 - top) * t * t * 0.6 + 1
-        yb = bottom - 4 * t - (bottom - 57) * t * t * 0.6 - 1
-        teeth += f'<polygon points="{x},{yt:.1f} {x + 4},{yt + 9 - i:.1f} {x + 8},{yt + 0.8:.1f}" fill="#ffffff"/>'
-        teeth += f'<polygon points="{x},{yb:.1f} {x + 4},{yb - 9 + i:.1f} {x + 8},{yb - 0.8:.1f}" fill="#ffffff"/>'
+    mouth = _jaws(40 - gape, 74 + gape, (62, 57), 4, 6, 9, 9, "#5a0f1a", "#ffffff", OUTLINE)
     eye = (
         '<circle cx="48" cy="28" r="8" fill="#ffffff" stroke="#1b2233" stroke-width="2.5"/>'
         f'<circle cx="46" cy="29" r="4.5" fill="{DANGER}"/><circle cx="46" cy="29" r="2" fill="#1b2233"/>'
         '<path d="M34,18 L60,25" stroke="#1b2233" stroke-width="5" stroke-linecap="round"/>'
     )
-    return defs, dorsal + tail + body + fin + gills + mouth + teeth + eye
+    return defs, dorsal + tail + body + fin + gills + mouth + eye
 
 
 def _shark(w, h, frame):
@@ -221,23 +242,14 @@ def _deepfish(w, h, frame):
         'fill="url(#df)" stroke="#0a0512" stroke-width="4.5" stroke-linejoin="round"/>'
     )
     gape = 3 * frame
-    top, bottom = 28 - gape, 98 + gape
-    mouth = f'<path d="M-4,{top} Q40,{top + 10} 84,64 Q40,{bottom - 6} -4,{bottom} Z" fill="#0a0005" stroke="#0a0512" stroke-width="3"/>'
-    fangs = ""
-    for i in range(6):
-        x = 3 + i * 11
-        t = i / 6
-        yt = top + 10 * t * 1.6 + 1
-        yb = bottom - 6 * t * 1.6 - 1
-        fangs += f'<polygon points="{x},{yt:.1f} {x + 4},{yt + 16 - i * 1.5:.1f} {x + 8},{yt + 1:.1f}" fill="#f2f2e6"/>'
-        fangs += f'<polygon points="{x + 4},{yb:.1f} {x + 8},{yb - 14 + i * 1.5:.1f} {x + 12},{yb - 1:.1f}" fill="#f2f2e6"/>'
+    mouth = _jaws(28 - gape, 98 + gape, (84, 64), 10, 6, 11, 16, "#0a0005", "#f2f2e6", "#0a0512")
     eye = f'<circle cx="72" cy="28" r="9" fill="#f4ff7a" stroke="#0a0512" stroke-width="2.5"/><circle cx="70" cy="28" r="4" fill="{DANGER}"/>'
     brow = '<path d="M58,16 L86,23" stroke="#0a0512" stroke-width="5" stroke-linecap="round"/>'
     glow = (14, 20)[frame]
     lure_x, lure_y = (20, 22)[frame], (44, 48)[frame]
     stalk = f'<path d="M64,12 Q40,{-8 + frame * 3} {lure_x},{lure_y}" fill="none" stroke="#4b2f66" stroke-width="4"/>'
     lure = f'<circle cx="{lure_x}" cy="{lure_y}" r="{glow}" fill="url(#lure)"/><circle cx="{lure_x}" cy="{lure_y}" r="5" fill="#faffc0"/>'
-    return document(w, h, tail + spines + body + mouth + fangs + eye + brow + stalk + lure, defs)
+    return document(w, h, tail + spines + body + mouth + eye + brow + stalk + lure, defs)
 
 
 def _urchin_reach(angle, cx, cy):
