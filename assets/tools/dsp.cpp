@@ -90,7 +90,8 @@ void Mixer::add(const Voice& v) {
     if (t < v.attack) env = t / v.attack;
     if (v.decay > 0.0) env *= std::exp(-v.decay * std::min(t, v.length));
     if (t > v.length) env *= std::max(0.0, 1.0 - (t - v.length) / v.release);
-    const int harmonics = std::max(1, std::min(48, static_cast<int>(0.45 * rate_ / f)));
+    const double ceiling = v.maxHz > 0.0 ? std::min(v.maxHz, 0.45 * rate_) : 0.45 * rate_;
+    const int harmonics = std::max(1, std::min(48, static_cast<int>(ceiling / f)));
     const double s =
         waveAt(v.wave, phase, v.duty, harmonics, noise, held, lastPhase) * env * v.gain;
     long at = first + i;
@@ -103,7 +104,8 @@ void Mixer::add(const Voice& v) {
   }
 }
 
-void Mixer::lowPass(double cutoffHz) {
+void Mixer::lowPass(double cutoffHz, int poles) {
+  for (int i = 1; i < poles; ++i) lowPass(cutoffHz, 1);
   if (buf_.empty()) return;
   const double a = 1.0 - std::exp(-kTau * cutoffHz / rate_);
   double y = 0.0;

@@ -24,6 +24,7 @@ struct Voice {
   double vibratoSemitones = 0.0;
   double duty = 0.5;
   uint32_t seed = 1;
+  double maxHz = 0.0;  // square, saw and triangle keep only harmonics below this (0: up to Nyquist)
 };
 
 class Mixer {
@@ -33,8 +34,9 @@ class Mixer {
 
   /// Mixes one voice in.
   void add(const Voice& v);
-  /// One-pole low-pass over the whole buffer (applied twice around the loop when wrapping).
-  void lowPass(double cutoffHz);
+  /// Low-pass of `poles` one-pole stages over the whole buffer (each applied twice around the
+  /// loop when wrapping); more poles cut the highs more steeply.
+  void lowPass(double cutoffHz, int poles = 1);
   /// Scales so the loudest 50 ms reaches targetRms, never letting a peak pass peakLimit.
   void normalize(double targetRms, double peakLimit);
 

@@ -8,9 +8,10 @@
 namespace tl::synth {
 namespace {
 
-// Loudest 50 ms of every effect reaches the same level, so no effect jumps out.
-constexpr double kTargetRms = 0.28;
-constexpr double kPeak = 0.89;
+// Loudest 50 ms of every effect reaches the same level, so no effect jumps out; peaks stay at
+// -6 dBFS or below so that effects over one another and over the music leave the mix room.
+constexpr double kTargetRms = 0.2;
+constexpr double kPeak = 0.5;
 
 Voice note(Wave w, double start, double length, double hz, double gain = 0.6) {
   Voice v;
@@ -82,11 +83,13 @@ void bigBlowfish(Mixer& m) {
   v.vibratoHz = 14;
   v.vibratoSemitones = 0.6;
   v.release = 0.06;
+  v.maxHz = 4000;
   m.add(v);
-  Voice puff = sweep(Wave::Noise, 0.0, 0.3, 2000, 6000, 0.25);
+  // The puff of air: noise held at a lower rate and filtered steeply, a breath, not a hiss.
+  Voice puff = sweep(Wave::Noise, 0.0, 0.3, 1500, 4000, 0.3);
   puff.attack = 0.08;
   m.add(puff);
-  m.lowPass(5000);
+  m.lowPass(3500, 3);
 }
 
 void octopus(Mixer& m) {
@@ -123,9 +126,10 @@ void death(Mixer& m) {
     v.vibratoHz = i == 2 ? 6 : 0;
     v.vibratoSemitones = i == 2 ? 0.5 : 0;
     v.release = 0.08;
+    v.maxHz = 3000;  // a hollow square: the low harmonics carry the fall, the fizz is gone
     m.add(v);
   }
-  m.lowPass(2200);
+  m.lowPass(2200, 3);
 }
 
 void getitem(Mixer& m) {
@@ -160,10 +164,12 @@ void shieldSmall(Mixer& m) {
   for (int i = 0; i < 2; ++i) {
     Voice v = note(Wave::Square, i * 0.17, 0.11, i == 0 ? 880 : 660, 0.35);
     v.duty = 0.3;
-    v.release = 0.02;
+    v.attack = 0.004;
+    v.release = 0.03;
+    v.maxHz = 4000;
     m.add(v);
   }
-  m.lowPass(4000);
+  m.lowPass(4000, 3);
 }
 
 void bubbleGun(Mixer& m) {

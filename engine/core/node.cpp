@@ -193,11 +193,6 @@ const std::vector<Node*>& Node::getChildren() const {
   return children_;
 }
 
-Node* Node::getChildByTag(int tag) const {
-  const TagIndex::Run* run = childTags_.find(tag);
-  return run != nullptr ? run->first : nullptr;
-}
-
 void Node::removeChild(Node* child, bool cleanupToo) {
   if (child == nullptr || child->parent_ != this) return;
   if (child->running_) child->onExit();

@@ -111,7 +111,10 @@ class Node {
   void addChild(Node* child, int z);
   void addChild(Node* child, int z, int tag);
   /// First child (in drawing order) with the tag, or nullptr. Constant time.
-  Node* getChildByTag(int tag) const;
+  Node* getChildByTag(int tag) const {
+    const TagIndex::Run* run = childTags_.find(tag);
+    return run != nullptr ? run->first : nullptr;
+  }
   /// Children in drawing order: by z, then by insertion.
   const std::vector<Node*>& getChildren() const;
   size_t getChildrenCount() const { return children_.size(); }

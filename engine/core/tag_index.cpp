@@ -8,31 +8,6 @@ namespace {
 constexpr size_t kFirstCapacity = 8;
 }  // namespace
 
-size_t TagIndex::home(int tag) const {
-  uint32_t h = uint32_t(tag) * 0x9E3779B9u;
-  return size_t(h ^ (h >> 16)) & (slots_.size() - 1);
-}
-
-size_t TagIndex::slotOf(int tag) const {
-  if (slots_.empty()) return 0;
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = home(tag);; i = (i + 1) & mask) {
-    const Slot& s = slots_[i];
-    if (!s.used) return slots_.size();
-    if (s.tag == tag) return i;
-  }
-}
-
-TagIndex::Run* TagIndex::find(int tag) {
-  size_t i = slotOf(tag);
-  return i < slots_.size() ? &slots_[i].run : nullptr;
-}
-
-const TagIndex::Run* TagIndex::find(int tag) const {
-  size_t i = slotOf(tag);
-  return i < slots_.size() ? &slots_[i].run : nullptr;
-}
-
 void TagIndex::grow() {
   std::vector<Slot> old;
   old.swap(slots_);

@@ -19,9 +19,16 @@ class TagIndex {
     Node* first = nullptr;
     Node* last = nullptr;
   };
-  /// The run of the tag, or nullptr when no child carries it.
-  Run* find(int tag);
-  const Run* find(int tag) const;
+  /// The run of the tag, or nullptr when no child carries it. Inline: scenes look tags up
+  /// dozens of times a frame.
+  Run* find(int tag) {
+    size_t i = slotOf(tag);
+    return i < slots_.size() ? &slots_[i].run : nullptr;
+  }
+  const Run* find(int tag) const {
+    size_t i = slotOf(tag);
+    return i < slots_.size() ? &slots_[i].run : nullptr;
+  }
   /// The run of the tag, made empty when it is new (may grow the table).
   Run& findOrAdd(int tag);
   /// Forgets the tag (its run must be empty by then).
@@ -36,8 +43,20 @@ class TagIndex {
     bool used = false;
     Run run;
   };
-  size_t home(int tag) const;
-  size_t slotOf(int tag) const;  // the tag's slot, or slots_.size() when absent
+  size_t home(int tag) const {
+    uint32_t h = uint32_t(tag) * 0x9E3779B9u;
+    return size_t(h ^ (h >> 16)) & (slots_.size() - 1);
+  }
+  // The tag's slot, or slots_.size() when absent.
+  size_t slotOf(int tag) const {
+    if (slots_.empty()) return 0;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = home(tag);; i = (i + 1) & mask) {
+      const Slot& s = slots_[i];
+      if (!s.used) return slots_.size();
+      if (s.tag == tag) return i;
+    }
+  }
   void grow();
   std::vector<Slot> slots_;
   size_t used_ = 0;

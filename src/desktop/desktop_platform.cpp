@@ -337,16 +337,16 @@ void DesktopPlatform::handleInput(const SDL_Event& e) {
           toggleFullscreen();
           break;
         case SDLK_LEFTBRACKET:
+          changeVolume(&comfort_.musicVolume, -engine::ComfortSettings::kVolumeStep);
+          break;
         case SDLK_RIGHTBRACKET:
-          changeVolume(&comfort_.musicVolume, e.key.keysym.sym == SDLK_RIGHTBRACKET
-                                                  ? engine::ComfortSettings::kVolumeStep
-                                                  : -engine::ComfortSettings::kVolumeStep);
+          changeVolume(&comfort_.musicVolume, engine::ComfortSettings::kVolumeStep);
           break;
         case SDLK_MINUS:
+          changeVolume(&comfort_.effectsVolume, -engine::ComfortSettings::kVolumeStep);
+          break;
         case SDLK_EQUALS:
-          changeVolume(&comfort_.effectsVolume, e.key.keysym.sym == SDLK_EQUALS
-                                                    ? engine::ComfortSettings::kVolumeStep
-                                                    : -engine::ComfortSettings::kVolumeStep);
+          changeVolume(&comfort_.effectsVolume, engine::ComfortSettings::kVolumeStep);
           break;
         default:
           break;

@@ -168,20 +168,8 @@ void DesktopHost::save() {
   for (int i = 1; i <= kAchievementCount; ++i) {
     out << kAchievementKeyPrefix << i << ' ' << progress_[i - 1] << '\n';
   }
-  const std::string text = out.str();
-  const std::string temp = path + ".tmp";
-  engine::FileIO& io = engine::fileIO();
   // Written aside and renamed, so a kill mid-write leaves the previous file whole.
-  bool ok = io.makeDirectories(directory_);
-  const int fd = ok ? io.openForWrite(temp) : -1;
-  ok = fd >= 0;
-  if (ok) {
-    ok = io.write(fd, reinterpret_cast<const uint8_t*>(text.data()), text.size()) && io.fsync(fd);
-    ok = io.close(fd) && ok;
-  }
-  ok = ok && io.rename(temp, path) && io.syncDirectory(directory_);
-  if (!ok) {
-    io.remove(temp);
+  if (!engine::replaceFile(engine::fileIO(), directory_, path, out.str())) {
     engine::log("desktop host: could not write %s; kept in memory", path.c_str());
   }
 }

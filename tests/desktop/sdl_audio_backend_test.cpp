@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/sdl2/mix_guard.h"
 #include "engine/core/file_io.h"
 #include "engine/core/log.h"
 
@@ -50,9 +51,17 @@ class SdlAudioBackendTest : public ::testing::Test {
     std::string cmd = "rm -rf '" + dir_ + "'";
     (void)std::system(cmd.c_str());
   }
+  // The volume a sound at full gain is mixed at: with the guard's headroom.
+  int full() const { return int(MIX_MAX_VOLUME * audio_->mixHeadroom()); }
   std::string dir_;
   std::unique_ptr<SdlAudioBackend> audio_;
 };
+
+TEST_F(SdlAudioBackendTest, MixesWithHeadroomForTheGuardOn16BitOutput) {
+  EXPECT_FLOAT_EQ(audio_->mixHeadroom(), kMixHeadroom);
+  audio_->playMusic("tone.wav", true);
+  EXPECT_EQ(Mix_VolumeMusic(-1), int(MIX_MAX_VOLUME * kMixHeadroom));
+}
 
 // SDL_mixer's own paused flag for a channel is a tick count that reads 0 in the first
 // millisecond, so the checks here are the backend's state and the volumes it holds.
@@ -61,7 +70,7 @@ TEST_F(SdlAudioBackendTest, HidingTheWindowSilencesEverythingAndShowingItResumes
   unsigned effect = audio_->playEffect("tone.wav", true, 1.5f, -0.5f, 0.5f);
   ASSERT_NE(effect, 0u);
   int channel = int(effect) - 1;
-  EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME / 2) << "gain sets the channel volume";
+  EXPECT_EQ(Mix_Volume(channel, -1), full() / 2) << "gain sets the channel volume";
 
   audio_->pauseAll();
   EXPECT_TRUE(audio_->musicPaused());
@@ -77,11 +86,11 @@ TEST_F(SdlAudioBackendTest, HidingTheWindowSilencesEverythingAndShowingItResumes
   audio_->resumeAll();
   EXPECT_FALSE(audio_->musicPaused());
   EXPECT_FALSE(Mix_PausedMusic());
-  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+  EXPECT_EQ(Mix_VolumeMusic(-1), full());
   EXPECT_FALSE(audio_->effectPaused(effect));
-  EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME / 2) << "the game's gain comes back";
+  EXPECT_EQ(Mix_Volume(channel, -1), full() / 2) << "the game's gain comes back";
   EXPECT_FALSE(audio_->effectPaused(whileHidden));
-  EXPECT_EQ(Mix_Volume(int(whileHidden) - 1, -1), MIX_MAX_VOLUME);
+  EXPECT_EQ(Mix_Volume(int(whileHidden) - 1, -1), full());
 }
 
 TEST_F(SdlAudioBackendTest, MusicTheGameResumesWhileHiddenWaitsForTheWindow) {
@@ -95,7 +104,7 @@ TEST_F(SdlAudioBackendTest, MusicTheGameResumesWhileHiddenWaitsForTheWindow) {
   audio_->resumeAll();
   EXPECT_FALSE(audio_->musicPaused());
   EXPECT_FALSE(Mix_PausedMusic());
-  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+  EXPECT_EQ(Mix_VolumeMusic(-1), full());
 }
 
 TEST_F(SdlAudioBackendTest, MusicTheGamePausedStaysPausedAfterTheWindowReturns) {
@@ -105,7 +114,7 @@ TEST_F(SdlAudioBackendTest, MusicTheGamePausedStaysPausedAfterTheWindowReturns) 
   audio_->resumeAll();
   EXPECT_TRUE(audio_->musicPaused());
   EXPECT_TRUE(Mix_PausedMusic()) << "the platform must not undo the game's own pause";
-  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+  EXPECT_EQ(Mix_VolumeMusic(-1), full());
   audio_->resumeMusic();
   EXPECT_FALSE(audio_->musicPaused());
   EXPECT_FALSE(Mix_PausedMusic());
@@ -116,18 +125,18 @@ TEST_F(SdlAudioBackendTest, ThePlayersVolumesScaleTheGamesGainAndSurviveHiding) 
   unsigned effect = audio_->playEffect("tone.wav", true, 1, 0, 0.5f);
   int channel = int(effect) - 1;
   audio_->setVolumes(50, 25);
-  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
-  EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME / 8) << "a playing effect follows at once";
+  EXPECT_EQ(Mix_VolumeMusic(-1), full() / 2);
+  EXPECT_EQ(Mix_Volume(channel, -1), full() / 8) << "a playing effect follows at once";
   unsigned later = audio_->playEffect("tone.wav", false, 1, 0, 1);
-  EXPECT_EQ(Mix_Volume(int(later) - 1, -1), MIX_MAX_VOLUME / 4);
+  EXPECT_EQ(Mix_Volume(int(later) - 1, -1), full() / 4);
 
   audio_->pauseAll();
   audio_->setVolumes(100, 100);
   EXPECT_EQ(Mix_VolumeMusic(-1), 0) << "a volume change while hidden stays silent";
   EXPECT_EQ(Mix_Volume(channel, -1), 0);
   audio_->resumeAll();
-  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
-  EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME / 2);
+  EXPECT_EQ(Mix_VolumeMusic(-1), full());
+  EXPECT_EQ(Mix_Volume(channel, -1), full() / 2);
 
   audio_->setVolumes(0, 0);
   EXPECT_EQ(Mix_VolumeMusic(-1), 0);

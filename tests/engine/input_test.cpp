@@ -1,4 +1,8 @@
 // Touch and key dispatch: front-most first, claims, swallowing, menus and their buttons.
+#include <map>
+#include <string>
+
+#include "engine/core/inspect.h"
 #include "engine_fixture.h"
 
 namespace tl::engine::test {
@@ -108,6 +112,56 @@ TEST_F(InputTest, NonSwallowingClaimLetsTheListenerBehindSeeTheTouch) {
   EXPECT_EQ(back->began, 1);
   EXPECT_EQ(front->ended, 1);
   EXPECT_EQ(back->ended, 1);
+}
+
+// Touches, inspection and drawing agree on what is in front, negative-z children included: a
+// child at z < 0 is behind its parent, yet in front of whatever its parent is in front of.
+TEST_F(InputTest, TouchOrderIsInspectionOrderIsDrawingOrderReversed) {
+  std::vector<std::string> touched;
+  std::map<const Node*, std::string> names;
+  auto make = [&](const std::string& name, Node* parent, int z) {
+    Sprite* s = Sprite::create("image/a.png");
+    names[s] = name;
+    TouchListener l;
+    l.swallowTouches = false;  // every listener sees the touch, in order
+    l.onTouchBegan = [&touched, name](Touch*) {
+      touched.push_back(name);
+      return true;
+    };
+    s->addTouchListener(std::move(l));
+    parent->addChild(s, z);
+    return s;
+  };
+  Sprite* low = make("low", stage(), 0);
+  Sprite* parent = make("parent", stage(), 1);
+  make("behind parent", parent, -1);
+  Sprite* deep = make("deep behind", parent, -2);
+  make("under deep", deep, -1);
+  make("over deep", deep, 3);
+  make("over parent", parent, 2);
+  make("over low", low, 1);
+
+  director()->pushTouchBegan(0, {1, 1});
+  tick();
+  std::vector<std::string> inspected;
+  inspect::findFrontMost(stage(), [&](Node* n) {
+    if (names.count(n)) inspected.push_back(names[n]);
+    return false;
+  });
+  std::vector<std::string> drawn;
+  std::vector<Node*> all;
+  for (const auto& entry : names) all.push_back(const_cast<Node*>(entry.first));
+  // Each sprite gets its own colour, so the draw list says which one each item is.
+  for (size_t i = 0; i < all.size(); ++i) all[i]->setColor({uint8_t(i + 1), 0, 0});
+  for (const DrawItem& it : director()->buildDrawList().items) {
+    drawn.insert(drawn.begin(), names[all[size_t(it.color.r) - 1]]);
+  }
+  const std::vector<std::string> expected = {"over parent", "parent",      "behind parent",
+                                             "over deep",   "deep behind", "under deep",
+                                             "over low",    "low"};
+  EXPECT_EQ(touched, expected);
+  EXPECT_EQ(inspected, expected);
+  EXPECT_EQ(drawn, expected);
 }
 
 TEST_F(InputTest, ListenerThatDeclinesPassesTheTouchOn) {

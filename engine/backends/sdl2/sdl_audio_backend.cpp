@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/backends/sdl2/alsa_quiet.h"
+#include "engine/backends/sdl2/mix_guard.h"
 #include "engine/backends/sdl2/wav_check.h"
 #include "engine/core/file_io.h"
 #include "engine/core/log.h"
@@ -25,12 +26,14 @@ SdlAudioBackend::SdlAudioBackend() {
   }
   Mix_AllocateChannels(kChannels);
   open_ = true;
+  startGuard();
   logAt(LogLevel::Info, "audio: playing through the \"%s\" driver",
         SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?");
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
   if (!open_) return;
+  Mix_SetPostMix(nullptr, nullptr);
   Mix_HaltChannel(-1);
   Mix_HaltMusic();
   for (auto& entry : music_)
@@ -114,12 +117,37 @@ void SdlAudioBackend::holdMusic() {
 }
 
 int SdlAudioBackend::musicVolume() const {
-  return musicHeldByUs_ ? 0 : MIX_MAX_VOLUME * musicPercent_ / 100;
+  if (musicHeldByUs_) return 0;
+  return int(float(MIX_MAX_VOLUME) * headroom_ * float(musicPercent_) / 100);
 }
 
 int SdlAudioBackend::channelVolume(int channel) const {
   if (channelHeld_[size_t(channel)]) return 0;
-  return int(float(MIX_MAX_VOLUME) * channelGain_[size_t(channel)] * float(effectsPercent_) / 100);
+  return int(float(MIX_MAX_VOLUME) * headroom_ * channelGain_[size_t(channel)] *
+             float(effectsPercent_) / 100);
+}
+
+// The guard needs 16-bit samples; with any other output the mix goes unguarded at full level.
+void SdlAudioBackend::startGuard() {
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  if (!Mix_QuerySpec(&rate, &format, &channels) || format != AUDIO_S16SYS) {
+    logAt(LogLevel::Info, "audio: output format %#x has no mix guard", unsigned(format));
+    return;
+  }
+  guard_ = std::make_unique<MixGuard>(rate);
+  guardChannels_ = channels;
+  headroom_ = kMixHeadroom;
+  Mix_SetPostMix(&SdlAudioBackend::guardMix, this);
+  Mix_VolumeMusic(musicVolume());
+}
+
+void SdlAudioBackend::guardMix(void* self, Uint8* stream, int bytes) {
+  auto* backend = static_cast<SdlAudioBackend*>(self);
+  const int frameBytes = int(sizeof(int16_t)) * backend->guardChannels_;
+  if (bytes <= 0 || frameBytes <= 0) return;
+  backend->guard_->process(reinterpret_cast<int16_t*>(stream), size_t(bytes / frameBytes),
+                           backend->guardChannels_);
 }
 
 void SdlAudioBackend::setVolumes(int musicPercent, int effectsPercent) {

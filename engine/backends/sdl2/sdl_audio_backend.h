@@ -11,6 +11,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ typedef struct _Mix_Music Mix_Music;
 struct Mix_Chunk;
 
 namespace tl::engine {
+
+class MixGuard;
 
 class SdlAudioBackend : public AudioBackend {
  public:
@@ -48,6 +51,9 @@ class SdlAudioBackend : public AudioBackend {
   /// The effect with this id is held paused (and silent) while the window is hidden.
   bool effectPaused(unsigned effect) const;
 
+  /// What every channel and the music are scaled by before the sum (1 without the guard).
+  float mixHeadroom() const { return headroom_; }
+
   static constexpr int kChannels = 32;
 
  private:
@@ -58,6 +64,8 @@ class SdlAudioBackend : public AudioBackend {
   Mix_Music* music(const std::string& path);
   Mix_Chunk* chunk(const std::string& path);
   void holdMusic();
+  void startGuard();
+  static void guardMix(void* self, uint8_t* stream, int bytes);  // on the audio thread
   int musicVolume() const;               // what the music plays at now (0 while held)
   int channelVolume(int channel) const;  // what the channel plays at now (0 while held)
 
@@ -68,6 +76,9 @@ class SdlAudioBackend : public AudioBackend {
   std::array<bool, kChannels> channelHeld_{};  // channels that pauseAll paused
   std::array<float, kChannels> channelGain_{};     // the game's gain of each channel
   int musicPercent_ = 100, effectsPercent_ = 100;  // the player's volumes
+  float headroom_ = 1;               // kMixHeadroom while the guard restores the level
+  std::unique_ptr<MixGuard> guard_;  // touched only by the audio thread once started
+  int guardChannels_ = 0;
   std::map<std::string, LoadedMusic> music_;
   std::map<std::string, Mix_Chunk*> chunks_;  // nullptr: failed to load (logged once)
 };

@@ -1,0 +1,46 @@
+// A session's sound calls, stamped with their frames, and a model of how the SDL backend mixes
+// them: 44.1 kHz stereo 16-bit, the music first, then every channel in turn, each added with
+// SDL's saturating volume-scaled sum, then the mix guard (when on).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/audio.h"
+
+namespace tl::test {
+
+struct StampedCall {
+  long frame;
+  engine::AudioCall call;
+};
+
+/// Autoplays the game from its title for this many frames and returns every sound call.
+std::vector<StampedCall> autoplaySession(long frames, long seed);
+
+/// A 16-bit mono WAV's samples and rate; false when the file is not one.
+struct Sound {
+  int rate = 0;
+  std::vector<int16_t> samples;
+};
+bool loadSound(const std::string& path, Sound* out);
+
+struct MixFigures {
+  long clippedSamples = 0;  ///< samples the sum saturated or that left at full scale
+  long seconds = 0;
+  int loudestSecondClips = 0;
+  double peakDbfs = -120;  ///< of the output
+};
+
+struct MixModel {
+  float headroom = 1;  ///< channel and music volumes are scaled by this before the sum
+  bool guard = false;  ///< the mix guard runs after the sum
+};
+
+/// Mixes the calls with the sounds (by asset path) the way the backend does.
+MixFigures mixSession(const std::vector<StampedCall>& calls,
+                      const std::map<std::string, Sound>& sounds, const MixModel& model);
+
+}  // namespace tl::test
