@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -30,7 +31,7 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 640;
 
 /// The busy scene of the world frame benchmark, drawn by our SDL backend off screen. The
-/// backend is made first so labels are measured with real fonts, as in the game.
+/// backend is made first, as in the game.
 class BusyRender {
  public:
   explicit BusyRender(int stage) : backend_(tl::engine::SdlRenderBackend::createOffscreen()) {
@@ -218,6 +219,20 @@ void BM_RenderFrame(benchmark::State& state) {
 BENCHMARK(BM_RenderFrame)
     ->Arg(25)
     ->Arg(60)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+/// The floor of any software frame: one copy of the whole canvas (1024 x 640, 4 bytes a pixel).
+void BM_FullCanvasMemcpy(benchmark::State& state) {
+  std::vector<uint32_t> from(size_t(kWidth) * kHeight, 0xFF2A83B5u), to(from.size());
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size() * sizeof from[0]);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FullCanvasMemcpy)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -36,6 +36,8 @@ constexpr float kDesignWidth = 1024;
 constexpr float kDesignHeight = 640;
 constexpr const char* kWindowTitle = "Tidelark";
 constexpr int kFinger = 0;
+// The bars beside the picture when the window has other proportions: the sea's own blue.
+constexpr engine::Color4B kOpenWater{42, 131, 181, 255};
 // Seconds the game's clock may trail or lead the real one in a window before it is set again.
 constexpr std::time_t kMaxClockDrift = 1;
 
@@ -61,8 +63,7 @@ bool DesktopPlatform::open(std::string* error) {
   }
   sdlStarted_ = true;
 
-  int width = int(kDesignWidth * options_.scale + 0.5f);
-  int height = int(kDesignHeight * options_.scale + 0.5f);
+  int width = int(kDesignWidth), height = int(kDesignHeight);
   if (options_.noRender) {
     render_ = std::make_unique<engine::NullRenderBackend>();
   } else if (options_.headless) {
@@ -73,23 +74,8 @@ bool DesktopPlatform::open(std::string* error) {
     }
     sdlRender_ = offscreen.get();
     render_ = std::move(offscreen);
-    width = int(kDesignWidth);
-    height = int(kDesignHeight);
   } else {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      *error = std::string("cannot open a window (") + SDL_GetError() +
-               "); use --headless where there is no display";
-      return false;
-    }
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height, flags);
-    if (!window_) {
-      *error = std::string("cannot open a window: ") + SDL_GetError();
-      return false;
-    }
+    if (!openWindow(error)) return false;
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
@@ -105,6 +91,7 @@ bool DesktopPlatform::open(std::string* error) {
     sdlRender_ = backend.get();
     render_ = std::move(backend);
     SDL_GetWindowSize(window_, &width, &height);
+    fitPicture();
   }
 
   if (!director->getView()) director->setView(std::make_unique<engine::View>(kWindowTitle));
@@ -120,6 +107,55 @@ bool DesktopPlatform::open(std::string* error) {
   engine::AudioEngine::getInstance().setBackend(audio_.get());
   pacer_.reset();
   return true;
+}
+
+// The window asked for by --scale, kept inside the display's usable area (its frame included)
+// with the design's proportions.
+bool DesktopPlatform::openWindow(std::string* error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    *error = std::string("cannot open a window (") + SDL_GetError() +
+             "); use --headless where there is no display";
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
+  const engine::Size design{kDesignWidth, kDesignHeight};
+  SDL_Rect bounds;
+  const bool known = SDL_GetDisplayUsableBounds(0, &bounds) == 0;
+  PixelRect usable{bounds.x, bounds.y, bounds.w, bounds.h};
+  PixelRect place = known ? fitWindow(usable, design, options_.scale)
+                          : fitWindow({0, 0, 1 << 16, 1 << 16}, design, options_.scale);
+  if (!known) place.x = place.y = SDL_WINDOWPOS_CENTERED;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(kWindowTitle, place.x, place.y, place.w, place.h, flags);
+  if (!window_) {
+    *error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (known && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+      top + left + bottom + right > 0) {
+    usable = {usable.x + left, usable.y + top, usable.w - left - right, usable.h - top - bottom};
+    place = fitWindow(usable, design, options_.scale);
+    SDL_SetWindowSize(window_, place.w, place.h);
+    SDL_SetWindowPosition(window_, place.x, place.y);
+  }
+  engine::log("window: %dx%d at (%d, %d)", place.w, place.h, place.x, place.y);
+  return true;
+}
+
+// Where the design screen sits in the window: for input in window points, for drawing in the
+// renderer's pixels (more of them on a high-density display).
+void DesktopPlatform::fitPicture() {
+  if (!window_) return;
+  const engine::Size design{kDesignWidth, kDesignHeight};
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  viewport_ = fitViewport(w, h, design, options_.stretch);
+  if (!sdlRender_ || !renderer_ || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return;
+  const PixelRect area = fitViewport(w, h, design, options_.stretch);
+  sdlRender_->setPresentArea(area.x, area.y, area.w, area.h, kOpenWater);
 }
 
 void DesktopPlatform::close() {
@@ -223,8 +259,16 @@ void DesktopPlatform::toggleFullscreen() {
 
 // --- events ---------------------------------------------------------------------------------
 
-engine::Vec2 DesktopPlatform::windowToDesign(int x, int y) const {
-  return engine::Director::getInstance()->getView()->frameToDesign({float(x), float(y)});
+engine::Vec2 DesktopPlatform::windowToDesign(float x, float y) const {
+  if (!window_) return engine::Director::getInstance()->getView()->frameToDesign({x, y});
+  return viewportToDesign(viewport_, {kDesignWidth, kDesignHeight}, x, y);
+}
+
+// A touch comes as a fraction of the window's width and height.
+engine::Vec2 DesktopPlatform::touchToDesign(float fx, float fy) const {
+  int w = int(kDesignWidth), h = int(kDesignHeight);
+  if (window_) SDL_GetWindowSize(window_, &w, &h);
+  return windowToDesign(fx * float(w), fy * float(h));
 }
 
 void DesktopPlatform::fingerDown(engine::Vec2 p) {
@@ -249,6 +293,7 @@ void DesktopPlatform::handleWindowEvent(const SDL_Event& e, bool scripted) {
   switch (e.window.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       if (view) view->setFrameSize(float(e.window.data1), float(e.window.data2));
+      fitPicture();
       if (auto* app = engine::Application::getInstance())
         app->applicationScreenSizeChanged(e.window.data1, e.window.data2);
       if (sdlRender_) sdlRender_->present();
@@ -282,7 +327,6 @@ void DesktopPlatform::handleWindowEvent(const SDL_Event& e, bool scripted) {
 }
 
 void DesktopPlatform::handleInput(const SDL_Event& e) {
-  const engine::Size design = engine::Director::getInstance()->getWinSize();
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID &&
@@ -304,16 +348,16 @@ void DesktopPlatform::handleInput(const SDL_Event& e) {
         playerTakesOver();
         finger_ = Finger::Touch;
         touchFinger_ = e.tfinger.fingerId;
-        fingerDown({e.tfinger.x * design.width, (1 - e.tfinger.y) * design.height});
+        fingerDown(touchToDesign(e.tfinger.x, e.tfinger.y));
       }
       break;
     case SDL_FINGERMOTION:
       if (finger_ == Finger::Touch && e.tfinger.fingerId == touchFinger_)
-        fingerMove({e.tfinger.x * design.width, (1 - e.tfinger.y) * design.height});
+        fingerMove(touchToDesign(e.tfinger.x, e.tfinger.y));
       break;
     case SDL_FINGERUP:
       if (finger_ == Finger::Touch && e.tfinger.fingerId == touchFinger_)
-        fingerUp({e.tfinger.x * design.width, (1 - e.tfinger.y) * design.height});
+        fingerUp(touchToDesign(e.tfinger.x, e.tfinger.y));
       break;
     case SDL_KEYDOWN:
       if (e.key.repeat) break;

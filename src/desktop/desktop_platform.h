@@ -17,6 +17,7 @@
 
 #include "autoplay/autoplay.h"
 #include "desktop/options.h"
+#include "desktop/window_fit.h"
 #include "engine/core/comfort_settings.h"
 #include "engine/core/frame_pacer.h"
 #include "engine/core/geometry.h"
@@ -56,6 +57,8 @@ class DesktopPlatform : public ScriptTarget {
   /// (-1: no limit). Returns true when the player closed the window.
   bool play(long maxFrames);
   bool windowed() const { return window_ != nullptr; }
+  /// The window (nullptr off screen), for tests that resize it.
+  SDL_Window* window() const { return window_; }
 
   // Scripted frames run as fast as they can; the window only shows them.
   bool step() override;
@@ -81,7 +84,10 @@ class DesktopPlatform : public ScriptTarget {
   void fingerDown(engine::Vec2 p);
   void fingerMove(engine::Vec2 p);
   void fingerUp(engine::Vec2 p);
-  engine::Vec2 windowToDesign(int x, int y) const;
+  engine::Vec2 windowToDesign(float x, float y) const;
+  engine::Vec2 touchToDesign(float fx, float fy) const;
+  bool openWindow(std::string* error);
+  void fitPicture();
   void appToBackground();
   void appToForeground();
   void hide();
@@ -103,6 +109,7 @@ class DesktopPlatform : public ScriptTarget {
   engine::FramePacer pacer_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  PixelRect viewport_;  // the design screen in the window, in window points
   std::unique_ptr<engine::RenderBackend> render_;
   engine::SdlRenderBackend* sdlRender_ = nullptr;  // render_ when it draws pixels
   std::unique_ptr<engine::AudioBackend> audio_;

@@ -80,6 +80,8 @@ ParseResult parseOptions(int argc, const char* const* argv, Options* out) {
       ->type_name("F")
       ->check(kFinite & CLI::Range(0.25f, 8.0f))
       ->capture_default_str();
+  app.add_flag("--stretch", opt.stretch,
+               "Stretch the picture over the whole window (no bars; the proportions follow it)");
   app.add_option("--seed", seed,
                  "Seed every run's random generator with N, 0 to " + std::to_string(kMaxSeed) +
                      " (replays)")

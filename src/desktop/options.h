@@ -13,7 +13,8 @@ struct Options {
   std::string assetDir;  ///< folder holding image/ and sound/
   bool mute = false;
   bool fullscreen = false;
-  float scale = 1.0f;  ///< window size factor over 1024 x 640
+  float scale = 1.0f;    ///< window size factor over 1024 x 640
+  bool stretch = false;  ///< stretch the picture over the whole window instead of adding bars
   std::optional<long> seed;
   engine::LogLevel logLevel = engine::LogLevel::Info;
   bool headless = false;  ///< no window, no sound device (also set by noRender)

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "png_image.h"
 #include "program_run.h"
 
 namespace {
@@ -23,21 +24,7 @@ using tl::desktop::test::RunResult;
 
 class HeadlessRun : public tl::desktop::test::ProgramRun {};
 
-struct Image {
-  SDL_Surface* s = nullptr;
-  explicit Image(const std::string& path) {
-    if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
-      s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-      SDL_FreeSurface(loaded);
-    }
-  }
-  ~Image() {
-    if (s) SDL_FreeSurface(s);
-  }
-  uint32_t at(int x, int y) const {
-    return static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFF;
-  }
-};
+using tl::desktop::test::Image;
 
 ::testing::AssertionResult sameColour(uint32_t got, uint32_t want) {
   for (int shift : {0, 8, 16}) {

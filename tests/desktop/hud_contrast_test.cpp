@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "png_image.h"
 #include "program_run.h"
 
 namespace {
@@ -34,27 +35,20 @@ double contrast(Rgb a, Rgb b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+// The frame as the game saved it, pixel by pixel.
 class Frame {
  public:
-  explicit Frame(const std::string& path) {
-    if (SDL_Surface* loaded = IMG_Load(path.c_str())) {
-      s_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-      SDL_FreeSurface(loaded);
-    }
-  }
-  ~Frame() {
-    if (s_) SDL_FreeSurface(s_);
-  }
-  bool ok() const { return s_ != nullptr; }
-  int width() const { return s_->w; }
-  int height() const { return s_->h; }
+  explicit Frame(const std::string& path) : image_(path) {}
+  bool ok() const { return image_.s != nullptr; }
+  int width() const { return image_.s->w; }
+  int height() const { return image_.s->h; }
   Rgb at(int x, int y) const {
-    uint32_t v = static_cast<uint32_t*>(s_->pixels)[y * (s_->pitch / 4) + x];
+    const uint32_t v = image_.at(x, y);
     return {int((v >> 16) & 255), int((v >> 8) & 255), int(v & 255)};
   }
 
  private:
-  SDL_Surface* s_ = nullptr;
+  tl::desktop::test::Image image_;
 };
 
 struct EdgeContrast {

@@ -23,7 +23,7 @@ TEST(Options, HelpListsEveryOptionAndExitsCleanly) {
   for (const char* name :
        {"--save-dir", "--mute", "--fullscreen", "--scale", "--seed", "--log-level", "--headless",
         "--no-render", "--script", "--screenshot", "--frames", "--store", "--autoplay", "--record",
-        "--music-volume", "--effects-volume", "--reduced-flash"})
+        "--music-volume", "--effects-volume", "--reduced-flash", "--stretch"})
     EXPECT_NE(r.message.find(name), std::string::npos) << name << " missing from:\n" << r.message;
 }
 
@@ -48,6 +48,14 @@ TEST(Options, ReadsEveryOption) {
   EXPECT_EQ(opt.store, "grant");
   EXPECT_TRUE(opt.autoplay);
   EXPECT_EQ(opt.record, "r.txt");
+}
+
+TEST(Options, ThePictureKeepsItsProportionsUnlessAskedToStretch) {
+  Options plain, stretched;
+  ASSERT_TRUE(parse({}, &plain).run);
+  ASSERT_TRUE(parse({"--stretch"}, &stretched).run);
+  EXPECT_FALSE(plain.stretch);
+  EXPECT_TRUE(stretched.stretch);
 }
 
 TEST(Options, ComfortOptionsAreForThisSessionOnlyWhenGiven) {

@@ -273,6 +273,65 @@ TEST_F(SdlRenderBackendTest, WithoutTheFontFileTextIsSkippedAndSaidOnce) {
   setLogCapture(false);
 }
 
+// The share of pixels whose channels all lie within the tolerance of the other frame's.
+double shareWithin(SDL_Surface* a, SDL_Surface* b, int tolerance) {
+  long same = 0;
+  for (int y = 0; y < a->h; ++y)
+    for (int x = 0; x < a->w; ++x) {
+      uint32_t p = static_cast<uint32_t*>(a->pixels)[y * (a->pitch / 4) + x];
+      uint32_t q = static_cast<uint32_t*>(b->pixels)[y * (b->pitch / 4) + x];
+      bool near = true;
+      for (int shift : {0, 8, 16})
+        near = near && std::abs(int((p >> shift) & 255) - int((q >> shift) & 255)) <= tolerance;
+      same += near;
+    }
+  return double(same) / double(a->w * a->h);
+}
+
+// The background as drawn before it was scaled once: decoded as it is, cropped to the canvas
+// and stretched by the renderer in every frame.
+SDL_Surface* scaledEveryFrame(const std::string& file, SDL_FRect dest) {
+  SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, 1024, 640, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(canvas);
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_Texture* texture = IMG_LoadTexture(renderer, file.c_str());
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  SDL_Rect src{0, 0, 0, 0};
+  SDL_QueryTexture(texture, nullptr, nullptr, &src.w, &src.h);
+  if (cropToCanvas(&src, &dest, SDL_FLIP_NONE, {1024, 640}))
+    SDL_RenderCopyExF(renderer, texture, &src, &dest, 0, nullptr, SDL_FLIP_NONE);
+  SDL_RenderPresent(renderer);
+  SDL_DestroyTexture(texture);
+  SDL_DestroyRenderer(renderer);
+  return canvas;
+}
+
+TEST_F(SdlRenderBackendTest, TheBackgroundScaledOnceLooksAsScaledEveryFrame) {
+  const std::string file = std::string(TIDELARK_ASSET_DIR) + "/image/background_sea2.png";
+  std::string copy = "mkdir -p '" + dir_ + "/image' && cp '" + file + "' '" + dir_ + "/image/'";
+  ASSERT_EQ(std::system(copy.c_str()), 0) << copy;
+  const Texture* sea = TextureCache::getInstance().addImage("image/background_sea2.png");
+  ASSERT_NE(sea, nullptr);
+  // Where the scrolling course puts it: 2272 wide, stretched to 648 rows, at several offsets,
+  // with the whole image as its source rectangle (as sprites draw) or none.
+  for (float x : {0.0f, -1200.0f, -2272.0f + 1024.0f, -517.0f}) {
+    DrawList list;
+    list.items = {quad({x, 0, 2272, 648}, {255, 255, 255, 255}, sea->id)};
+    if (x != 0) list.items[0].source = {0, 0, 2272, 540};
+    renderAndCapture(list);
+    EXPECT_EQ(backend_->scaledCopyCount(), 1u) << x;
+    SDL_Surface* before = scaledEveryFrame(file, {x, -8, 2272, 648});
+    // Cut at the canvas edge to whole source rows, the old stretch ran a fraction of a pixel
+    // off the exact one; the difference shows along sharp edges only.
+    const double close = shareWithin(before, shot_, 2), near = shareWithin(before, shot_, 16);
+    EXPECT_GE(close, 0.99) << "at x " << x << ": " << close * 100 << " % of pixels within 2";
+    EXPECT_GE(near, 0.999) << "at x " << x << ": " << near * 100 << " % of pixels within 16";
+    SDL_FreeSurface(before);
+  }
+  backend_->render({});
+  EXPECT_EQ(backend_->scaledCopyCount(), 0u) << "a copy no frame draws is let go";
+}
+
 TEST_F(SdlRenderBackendTest, AnUndecodableTextureDrawsNothing) {
   // A PNG header with a valid size and no image data behind it.
   const unsigned char bytes[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0,

@@ -29,6 +29,21 @@ bool imageReady() {
   return ready;
 }
 
+constexpr Uint32 kCanvasFormat = SDL_PIXELFORMAT_ARGB8888;
+
+// Lets go of the cached textures that the frame just drawn did not use.
+template <class Cache>
+void dropUndrawn(Cache& cache, uint64_t frame) {
+  for (auto it = cache.begin(); it != cache.end();) {
+    if (it->second.lastFrame != frame) {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = cache.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 std::string textKey(const DrawItem& item) {
   const auto rgb = [](Color4B c) { return std::to_string((c.r << 16) | (c.g << 8) | c.b); };
   std::string key = std::to_string(std::lround(item.fontSize));
@@ -72,7 +87,7 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, bool presentToWindow,
   if (!renderer_) return;
   // Smooth stretching of sprites and of the canvas over a window of another size.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+  canvas_ = SDL_CreateTexture(renderer_, kCanvasFormat, SDL_TEXTUREACCESS_TARGET,
                               int(design_.width), int(design_.height));
   if (!canvas_) logAt(LogLevel::Error, "render: cannot create the canvas: %s", SDL_GetError());
 }
@@ -98,29 +113,69 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::createOffscreen(Size design)
 
 SdlRenderBackend::~SdlRenderBackend() {
   for (auto& entry : textCache_) SDL_DestroyTexture(entry.second.texture);
-  for (auto& entry : textures_)
-    if (entry.second) SDL_DestroyTexture(entry.second);
+  for (auto& entry : textures_) {
+    if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+    if (entry.second.pixels) SDL_FreeSurface(entry.second.pixels);
+  }
+  for (auto& entry : scaled_) SDL_DestroyTexture(entry.second.texture);
   if (canvas_) SDL_DestroyTexture(canvas_);
   if (ownsRenderer_) SDL_DestroyRenderer(renderer_);
   if (ownedSurface_) SDL_FreeSurface(ownedSurface_);
 }
 
-SDL_Texture* SdlRenderBackend::textureFor(uint32_t id) {
+// An image without alpha is converted to the canvas's own format once, so copying it is a plain
+// row copy; its pixels are kept for copies scaled to the sizes it is drawn at.
+SdlRenderBackend::Image SdlRenderBackend::decode(const Texture& source) {
+  Image image;
+  SDL_RWops* rw = SDL_RWFromConstMem(source.bytes.data(), int(source.bytes.size()));
+  SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  if (!surface) {
+    logAt(LogLevel::Warn, "render: cannot decode %s: %s", source.path.c_str(), IMG_GetError());
+    return image;
+  }
+  image.opaque = !SDL_ISPIXELFORMAT_ALPHA(surface->format->format) && !SDL_HasColorKey(surface);
+  if (image.opaque) {
+    image.pixels = SDL_ConvertSurfaceFormat(surface, kCanvasFormat, 0);
+    if (image.pixels) SDL_SetSurfaceBlendMode(image.pixels, SDL_BLENDMODE_NONE);
+  }
+  image.texture = SDL_CreateTextureFromSurface(renderer_, image.pixels ? image.pixels : surface);
+  SDL_FreeSurface(surface);
+  if (!image.texture) {
+    logAt(LogLevel::Warn, "render: cannot load %s: %s", source.path.c_str(), SDL_GetError());
+    if (image.pixels) SDL_FreeSurface(image.pixels);
+    return {};
+  }
+  SDL_SetTextureBlendMode(image.texture, SDL_BLENDMODE_BLEND);
+  return image;
+}
+
+const SdlRenderBackend::Image& SdlRenderBackend::imageFor(uint32_t id) {
   auto it = textures_.find(id);
   if (it != textures_.end()) return it->second;
-  SDL_Texture* texture = nullptr;
+  Image image;
   const Texture* source = TextureCache::getInstance().byId(id);
-  if (source && !source->bytes.empty()) {
-    SDL_RWops* rw = SDL_RWFromConstMem(source->bytes.data(), int(source->bytes.size()));
-    texture = rw ? IMG_LoadTexture_RW(renderer_, rw, 1) : nullptr;
-    if (!texture)
-      logAt(LogLevel::Warn, "render: cannot decode %s: %s", source->path.c_str(), IMG_GetError());
-  } else {
+  if (source && !source->bytes.empty())
+    image = decode(*source);
+  else
     logAt(LogLevel::Warn, "render: no image data for texture %u", id);
+  return textures_.emplace(id, image).first->second;  // a failure is remembered, logged once
+}
+
+// The opaque image scaled once (bilinear, as the renderer would every frame) to a whole-pixel
+// size it is drawn at: the scrolling background is stretched to 648 rows in every frame.
+SDL_Texture* SdlRenderBackend::scaledCopy(uint32_t id, const Image& image, int w, int h) {
+  const uint64_t key = (uint64_t(id) << 32) | (uint64_t(w) << 16) | uint64_t(h);
+  auto it = scaled_.find(key);
+  if (it == scaled_.end()) {
+    SDL_Texture* texture = nullptr;
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kCanvasFormat);
+    if (target && SDL_SoftStretchLinear(image.pixels, nullptr, target, nullptr) == 0)
+      texture = SDL_CreateTextureFromSurface(renderer_, target);
+    if (target) SDL_FreeSurface(target);
+    it = scaled_.emplace(key, CachedScaled{texture, 0}).first;
   }
-  if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  textures_.emplace(id, texture);  // a failure is remembered, so it is logged once
-  return texture;
+  it->second.lastFrame = frame_;
+  return it->second.texture;
 }
 
 // Design rectangles have their origin at the bottom left with y up; SDL's is top left, y down.
@@ -190,20 +245,27 @@ void SdlRenderBackend::drawQuad(const DrawItem& item) {
     SDL_RenderFillRectF(renderer_, &dest);
     return;
   }
-  SDL_Texture* texture = textureFor(item.textureId);
+  const Image& image = imageFor(item.textureId);
+  SDL_Texture* texture = image.texture;
   if (!texture) return;
   // Over an image without an alpha channel, drawn opaque, blending changes nothing but costs
   // the software renderer a slow path when it scales.
-  Uint32 format = 0;
-  SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
-  if (blend == SDL_BLENDMODE_BLEND && item.color.a == 255 && !SDL_ISPIXELFORMAT_ALPHA(format))
+  if (blend == SDL_BLENDMODE_BLEND && item.color.a == 255 && image.opaque)
     blend = SDL_BLENDMODE_NONE;
-  SDL_SetTextureBlendMode(texture, blend);
-  SDL_SetTextureColorMod(texture, item.color.r, item.color.g, item.color.b);
-  SDL_SetTextureAlphaMod(texture, item.color.a);
   SDL_Rect src{int(std::lround(item.source.origin.x)), int(std::lround(item.source.origin.y)),
                int(std::lround(item.source.size.width)), int(std::lround(item.source.size.height))};
   bool whole = src.w <= 0 || src.h <= 0;  // no source rectangle: the whole image
+  const bool allOf = whole || (image.pixels && src.x == 0 && src.y == 0 &&
+                               src.w == image.pixels->w && src.h == image.pixels->h);
+  if (blend == SDL_BLENDMODE_NONE && allOf && flip == 0 && image.pixels) {
+    if (SDL_Texture* scaled = scaledToDest(item.textureId, image, dest)) {
+      texture = scaled;
+      whole = true;
+    }
+  }
+  SDL_SetTextureBlendMode(texture, blend);
+  SDL_SetTextureColorMod(texture, item.color.r, item.color.g, item.color.b);
+  SDL_SetTextureAlphaMod(texture, item.color.a);
   copyCropped(renderer_, texture, whole ? nullptr : &src, dest, flip, design_);
 }
 
@@ -241,16 +303,23 @@ void SdlRenderBackend::drawText(const DrawItem& item) {
   copyCropped(renderer_, entry.texture, nullptr, dest, flip, design_);
 }
 
-// A text that was not drawn in the last frame has changed or gone; its texture goes too.
-void SdlRenderBackend::dropUnusedText() {
-  for (auto it = textCache_.begin(); it != textCache_.end();) {
-    if (it->second.lastFrame != frame_) {
-      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-      it = textCache_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+// A scaled copy only pays where the image is drawn at one whole-pixel size frame after frame;
+// sizes far beyond the canvas are left to the renderer rather than held in memory.
+SDL_Texture* SdlRenderBackend::scaledToDest(uint32_t id, const Image& image,
+                                            const SDL_FRect& dest) {
+  const int w = int(std::lround(dest.w)), h = int(std::lround(dest.h));
+  if (std::fabs(dest.w - float(w)) > 0.01f || std::fabs(dest.h - float(h)) > 0.01f) return nullptr;
+  if (w == image.pixels->w && h == image.pixels->h) return nullptr;
+  if (w <= 0 || h <= 0 || w > 0x7FFF || h > 0x7FFF) return nullptr;
+  if (double(w) * h > 4.0 * design_.width * design_.height) return nullptr;
+  return scaledCopy(id, image, w, h);
+}
+
+// A text that was not drawn in the last frame has changed or gone; its texture goes too, and so
+// does a scaled copy of an image.
+void SdlRenderBackend::dropUnusedCopies() {
+  dropUndrawn(scaled_, frame_);
+  dropUndrawn(textCache_, frame_);
 }
 
 void SdlRenderBackend::render(const DrawList& list) {
@@ -266,7 +335,7 @@ void SdlRenderBackend::render(const DrawList& list) {
     else
       drawQuad(item);
   }
-  dropUnusedText();
+  dropUnusedCopies();
   SDL_SetRenderTarget(renderer_, nullptr);
   if (present_) present();
 }
@@ -274,10 +343,20 @@ void SdlRenderBackend::render(const DrawList& list) {
 void SdlRenderBackend::present() {
   if (!canvas_ || !present_) return;
   SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, bars_.r, bars_.g, bars_.b, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);  // exact fit: both axes stretched
+  const SDL_Rect area{areaX_, areaY_, areaW_, areaH_};
+  SDL_RenderCopy(renderer_, canvas_, nullptr, areaW_ > 0 && areaH_ > 0 ? &area : nullptr);
   SDL_RenderPresent(renderer_);
+}
+
+void SdlRenderBackend::setPresentArea(int x, int y, int w, int h, Color4B bars) {
+  areaX_ = x;
+  areaY_ = y;
+  areaW_ = w;
+  areaH_ = h;
+  bars_ = bars;
 }
 
 namespace {
