@@ -1,11 +1,10 @@
 #include "drawn_mask.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+
+#include "png_image.h"
 
 namespace tl::test {
 
@@ -87,21 +86,22 @@ class OutlineGrid {
 
 RgbaImage loadRgba(const std::string& path) {
   RgbaImage image;
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  if (loaded == nullptr) return image;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  if (rgba == nullptr) return image;
-  image.width = rgba->w;
-  image.height = rgba->h;
+  const desktop::test::Image png(path);
+  if (png.s == nullptr) return image;
+  image.width = png.s->w;
+  image.height = png.s->h;
   image.rgba.resize(size_t(image.width) * size_t(image.height) * 4);
-  SDL_LockSurface(rgba);
   for (int v = 0; v < image.height; ++v) {
-    const auto* row = static_cast<const uint8_t*>(rgba->pixels) + v * rgba->pitch;
-    std::copy(row, row + image.width * 4, image.rgba.begin() + long(v) * image.width * 4);
+    const auto* row = static_cast<const uint32_t*>(png.s->pixels) + v * (png.s->pitch / 4);
+    for (int u = 0; u < image.width; ++u) {
+      const uint32_t argb = row[u];
+      uint8_t* out = &image.rgba[(size_t(v) * size_t(image.width) + size_t(u)) * 4];
+      out[0] = uint8_t(argb >> 16);
+      out[1] = uint8_t(argb >> 8);
+      out[2] = uint8_t(argb);
+      out[3] = uint8_t(argb >> 24);
+    }
   }
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
   return image;
 }
 
