@@ -52,51 +52,49 @@ Voice tone(Wave w, double start, double length, int midi, double gain) {
   return v;
 }
 
-}  // namespace
+// Pad, bass and arpeggio of one bar.
+void addBar(Mixer& m, int bar) {
+  const Chord c = kChords[bar];
+  const double t0 = bar * kBar;
+  const int third = c.minor ? 3 : 4;
+  const int tones[3] = {c.root + 12, c.root + 12 + third, c.root + 19};
 
-std::vector<float> renderMusicLoop() {
-  Mixer m(kMusicRate, kLoopSeconds, /*wrap=*/true);
-  for (int bar = 0; bar < kBars; ++bar) {
-    const Chord c = kChords[bar];
-    const double t0 = bar * kBar;
-    const int third = c.minor ? 3 : 4;
-    const int tones[3] = {c.root + 12, c.root + 12 + third, c.root + 19};
-
-    // Pad: slow swell that overlaps into the next bar.
-    for (int tn : tones) {
-      Voice pad = tone(Wave::Triangle, t0, kBar, tn + 12, 0.07);
-      pad.attack = 0.6;
-      pad.release = 1.0;
-      pad.vibratoHz = 0.3;
-      pad.vibratoSemitones = 0.08;
-      m.add(pad);
-      Voice air = tone(Wave::Sine, t0, kBar, tn, 0.08);
-      air.attack = 0.8;
-      air.release = 1.0;
-      m.add(air);
-    }
-
-    // Bass on beats 1 and 3.
-    for (int b : {0, 2}) {
-      Voice bass =
-          tone(Wave::Triangle, t0 + b * kBeat, 1.4 * kBeat, c.root - 12 + (b == 2 ? 7 : 0), 0.32);
-      bass.decay = 1.2;
-      bass.release = 0.2;
-      m.add(bass);
-    }
-
-    // Rippling arpeggio in eighths.
-    const int arp[8] = {0, 1, 2, 3, 2, 1, 2, 1};
-    const int arpTones[4] = {tones[0] + 12, tones[1] + 12, tones[2] + 12, tones[0] + 24};
-    for (int i = 0; i < 8; ++i) {
-      Voice pluck = tone(Wave::Triangle, t0 + i * kBeat / 2, 0.3, arpTones[arp[i]], 0.075);
-      pluck.attack = 0.004;
-      pluck.decay = 7.0;
-      pluck.release = 0.15;
-      m.add(pluck);
-    }
+  // Pad: slow swell that overlaps into the next bar.
+  for (int tn : tones) {
+    Voice pad = tone(Wave::Triangle, t0, kBar, tn + 12, 0.07);
+    pad.attack = 0.6;
+    pad.release = 1.0;
+    pad.vibratoHz = 0.3;
+    pad.vibratoSemitones = 0.08;
+    m.add(pad);
+    Voice air = tone(Wave::Sine, t0, kBar, tn, 0.08);
+    air.attack = 0.8;
+    air.release = 1.0;
+    m.add(air);
   }
 
+  // Bass on beats 1 and 3.
+  for (int b : {0, 2}) {
+    Voice bass =
+        tone(Wave::Triangle, t0 + b * kBeat, 1.4 * kBeat, c.root - 12 + (b == 2 ? 7 : 0), 0.32);
+    bass.decay = 1.2;
+    bass.release = 0.2;
+    m.add(bass);
+  }
+
+  // Rippling arpeggio in eighths.
+  const int arp[8] = {0, 1, 2, 3, 2, 1, 2, 1};
+  const int arpTones[4] = {tones[0] + 12, tones[1] + 12, tones[2] + 12, tones[0] + 24};
+  for (int i = 0; i < 8; ++i) {
+    Voice pluck = tone(Wave::Triangle, t0 + i * kBeat / 2, 0.3, arpTones[arp[i]], 0.075);
+    pluck.attack = 0.004;
+    pluck.decay = 7.0;
+    pluck.release = 0.15;
+    m.add(pluck);
+  }
+}
+
+void addMelody(Mixer& m) {
   for (const MelodyNote& n : kMelody) {
     Voice lead =
         tone(Wave::Sine, n.bar * kBar + n.beat * kBeat, n.beats * kBeat * 0.92, n.midi, 0.2);
@@ -111,8 +109,10 @@ std::vector<float> renderMusicLoop() {
     shimmer.decay = 3.0;
     m.add(shimmer);
   }
+}
 
-  // Bubbles: little upward chirps at fixed pseudo-random places.
+// Bubbles: little upward chirps at fixed pseudo-random places.
+void addBubbles(Mixer& m) {
   uint32_t state = 2024;
   for (int i = 0; i < 28; ++i) {
     state = state * 1664525u + 1013904223u;
@@ -129,7 +129,15 @@ std::vector<float> renderMusicLoop() {
     b.gain = 0.05;
     m.add(b);
   }
+}
 
+}  // namespace
+
+std::vector<float> renderMusicLoop() {
+  Mixer m(kMusicRate, kLoopSeconds, /*wrap=*/true);
+  for (int bar = 0; bar < kBars; ++bar) addBar(m, bar);
+  addMelody(m);
+  addBubbles(m);
   m.lowPass(4500);
   // Softer than the effects so they stay readable over it.
   m.normalize(0.16, 0.7);

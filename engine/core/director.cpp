@@ -41,6 +41,7 @@ void Director::tick() {
   ++frames_;
   engineTime_ += interval_;
   float dt = float(interval_);
+  if (tickStartHook_) tickStartHook_();
 
   std::deque<InputEvent> events;
   events.swap(input_);
@@ -224,6 +225,7 @@ void Director::reset() {
   transitionElapsed_ = 0;
   renderer_ = nullptr;
   drawList_.reset();
+  tickStartHook_ = nullptr;
 }
 
 }  // namespace tl::engine

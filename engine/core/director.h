@@ -1,9 +1,9 @@
 // Scene manager: the design screen, the fixed-tick frame loop, running and replacing scenes,
 // input queues, and the frame pool that frees unowned and removed nodes at a safe point.
 //
-// One tick, in order: queued input is dispatched (dropped during a transition); actions step;
-// timers fire; a requested scene change starts or a transition advances; nodes that no parent
-// owns are freed. Nothing runs while the frame loop is stopped.
+// One tick, in order: the tick-start hook runs; queued input is dispatched (dropped during a
+// transition); actions step; timers fire; a requested scene change starts or a transition
+// advances; nodes that no parent owns are freed. Nothing runs while the frame loop is stopped.
 #pragma once
 
 #include <cstdint>
@@ -88,6 +88,9 @@ class Director {
   bool isEnded() const { return ended_; }
   /// One frame of exactly the animation interval; does nothing while the loop is stopped.
   void tick();
+  /// Runs first in every tick, before queued input is dispatched (the game runs the work that
+  /// reached it from other threads there); empty: none. Cleared by reset().
+  void setTickStartHook(std::function<void()> hook) { tickStartHook_ = std::move(hook); }
   /// Ticks run so far.
   uint64_t getTotalFrames() const { return frames_; }
   /// Engine time in seconds (ticks x interval).
@@ -175,6 +178,7 @@ class Director {
   float transitionElapsed_ = 0;
   std::deque<InputEvent> input_;
   std::function<void(const InputEvent&)> inputObserver_;
+  std::function<void()> tickStartHook_;
   RenderBackend* renderer_ = nullptr;
   DrawList drawList_;
   // Orphans and retired nodes; a slot is nulled when its node is freed some other way.

@@ -1,8 +1,10 @@
 #include "app/game_app.h"
 
 #include <memory>
+#include <thread>
 
 #include "engine/core/director.h"
+#include "host/game_thread.h"
 #include "record/player_record.h"
 #include "scenes/title/scene_title.h"
 
@@ -23,6 +25,9 @@ bool GameApp::applicationDidFinishLaunching() {
   director->getView()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
                                                engine::ResolutionPolicy::ExactFit);
   director->setAnimationInterval(kFrameInterval);
+  // The launch runs on the game thread; host answers from any other wait for a tick's start.
+  setGameThread(std::this_thread::get_id());
+  director->setTickStartHook(runQueuedWork);
   // The title draws no backdrop of its own: open water behind it keeps its black labels legible.
   director->setClearColor(kOpenWater);
   director->runWithScene(SceneTitle::createScene());

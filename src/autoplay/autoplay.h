@@ -3,9 +3,7 @@
 // coins, shells and items, and uses the buttons of the menus and end screens.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
+#include "autoplay/finger_plan.h"
 #include "engine/core/geometry.h"
 
 namespace tl::engine {
@@ -33,6 +31,7 @@ class Autoplay {
   void fingerUp();
   /// Queues a tap on a button (a menu or its item); false when there is none to tap.
   bool tapButton(engine::Node* node);
+  /// The buttons of the run scene's screens, and steering while the run runs.
   void handleGame(SceneGame& game);
   void handleMenus(engine::Node* layer);
 
@@ -42,15 +41,7 @@ class Autoplay {
   engine::Vec2 tapPoint_;
   int cooldown_ = 0;  // frames to wait before the next button tap (scene changes, buttons)
 
-  // The last finger plan: for each frame since it was made and each height it reaches, whether
-  // the finger is down. Followed while the course holds what the plan was made for.
-  std::vector<uint8_t> policy_;
-  uint64_t planKey_ = 0;
-  float planY0_ = 0;
-  int planLo_ = 0;
-  int planLevels_ = 0;
-  int planHorizon_ = 0;
-  int planAge_ = -1;
+  autoplay::FingerPlan plan_;
   bool steeredLastTick_ = false;
 };
 

@@ -328,6 +328,21 @@ void DesktopPlatform::handleWindowEvent(const SDL_Event& e, bool scripted) {
 
 void DesktopPlatform::handleInput(const SDL_Event& e) {
   switch (e.type) {
+    case SDL_KEYDOWN:
+      handleKeyDown(e);
+      break;
+    case SDL_KEYUP:
+      handleKeyUp(e);
+      break;
+    default:
+      handlePointer(e);
+      break;
+  }
+}
+
+// The mouse's left button and the first finger on the screen.
+void DesktopPlatform::handlePointer(const SDL_Event& e) {
+  switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID &&
           finger_ == Finger::None) {
@@ -359,57 +374,60 @@ void DesktopPlatform::handleInput(const SDL_Event& e) {
       if (finger_ == Finger::Touch && e.tfinger.fingerId == touchFinger_)
         fingerUp(touchToDesign(e.tfinger.x, e.tfinger.y));
       break;
-    case SDL_KEYDOWN:
-      if (e.key.repeat) break;
-      switch (e.key.keysym.sym) {
-        case SDLK_SPACE:
-        case SDLK_UP:
-          if (finger_ == Finger::None) {
-            playerTakesOver();
-            finger_ = Finger::Keys;
-            fingerDown(emptyCourseSpot());
-          }
-          if (finger_ == Finger::Keys) ++keysHolding_;
-          break;
-        case SDLK_ESCAPE:
-        case SDLK_BACKSPACE:
-        case SDLK_AC_BACK:
-          playerTakesOver();
-          engine::Director::getInstance()->pushKeyPressed(engine::KeyCode::Back);
-          break;
-        case SDLK_F11:
-          toggleFullscreen();
-          break;
-        case SDLK_LEFTBRACKET:
-          changeVolume(&comfort_.musicVolume, -engine::ComfortSettings::kVolumeStep);
-          break;
-        case SDLK_RIGHTBRACKET:
-          changeVolume(&comfort_.musicVolume, engine::ComfortSettings::kVolumeStep);
-          break;
-        case SDLK_MINUS:
-          changeVolume(&comfort_.effectsVolume, -engine::ComfortSettings::kVolumeStep);
-          break;
-        case SDLK_EQUALS:
-          changeVolume(&comfort_.effectsVolume, engine::ComfortSettings::kVolumeStep);
-          break;
-        default:
-          break;
-      }
+    default:
       break;
-    case SDL_KEYUP:
-      switch (e.key.keysym.sym) {
-        case SDLK_SPACE:
-        case SDLK_UP:
-          if (finger_ == Finger::Keys && --keysHolding_ <= 0) fingerUp(lastPoint_);
-          break;
-        case SDLK_ESCAPE:
-        case SDLK_BACKSPACE:
-        case SDLK_AC_BACK:
-          engine::Director::getInstance()->pushKeyReleased(engine::KeyCode::Back);
-          break;
-        default:
-          break;
+  }
+}
+
+// Space and up hold the finger; back, fullscreen and the volume keys act at once.
+void DesktopPlatform::handleKeyDown(const SDL_Event& e) {
+  if (e.key.repeat) return;
+  switch (e.key.keysym.sym) {
+    case SDLK_SPACE:
+    case SDLK_UP:
+      if (finger_ == Finger::None) {
+        playerTakesOver();
+        finger_ = Finger::Keys;
+        fingerDown(emptyCourseSpot());
       }
+      if (finger_ == Finger::Keys) ++keysHolding_;
+      break;
+    case SDLK_ESCAPE:
+    case SDLK_BACKSPACE:
+    case SDLK_AC_BACK:
+      playerTakesOver();
+      engine::Director::getInstance()->pushKeyPressed(engine::KeyCode::Back);
+      break;
+    case SDLK_F11:
+      toggleFullscreen();
+      break;
+    case SDLK_LEFTBRACKET:
+      changeVolume(&comfort_.musicVolume, -engine::ComfortSettings::kVolumeStep);
+      break;
+    case SDLK_RIGHTBRACKET:
+      changeVolume(&comfort_.musicVolume, engine::ComfortSettings::kVolumeStep);
+      break;
+    case SDLK_MINUS:
+      changeVolume(&comfort_.effectsVolume, -engine::ComfortSettings::kVolumeStep);
+      break;
+    case SDLK_EQUALS:
+      changeVolume(&comfort_.effectsVolume, engine::ComfortSettings::kVolumeStep);
+      break;
+    default:
+      break;
+  }
+}
+
+void DesktopPlatform::handleKeyUp(const SDL_Event& e) {
+  switch (e.key.keysym.sym) {
+    case SDLK_SPACE:
+    case SDLK_UP:
+      if (finger_ == Finger::Keys && --keysHolding_ <= 0) fingerUp(lastPoint_);
+      break;
+    case SDLK_ESCAPE:
+    case SDLK_BACKSPACE:
+    case SDLK_AC_BACK:
+      engine::Director::getInstance()->pushKeyReleased(engine::KeyCode::Back);
       break;
     default:
       break;

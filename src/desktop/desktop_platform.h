@@ -81,6 +81,9 @@ class DesktopPlatform : public ScriptTarget {
   void pumpEvents(bool scripted);
   void handleWindowEvent(const SDL_Event& e, bool scripted);
   void handleInput(const SDL_Event& e);
+  void handlePointer(const SDL_Event& e);
+  void handleKeyDown(const SDL_Event& e);
+  void handleKeyUp(const SDL_Event& e);
   void fingerDown(engine::Vec2 p);
   void fingerMove(engine::Vec2 p);
   void fingerUp(engine::Vec2 p);

@@ -60,6 +60,69 @@ void applyComfortTexts(const ComfortTexts& texts, Options* opt) {
   if (engine::parseVolume(texts.effects, &volume)) opt->effectsVolume = volume;
 }
 
+// How the program runs: with or without a window, scripted, for a number of frames, with the
+// store's answer, autoplay and session recording.
+void addRunOptions(CLI::App& app, Options* opt) {
+  app.add_flag("--headless", opt->headless, "No window and no sound device (off-screen renderer)");
+  app.add_flag("--no-render", opt->noRender, "With --headless: draw nothing at all (null backend)");
+  app.add_option("--script", opt->script, "Drive the game from a script file ('-': standard input)")
+      ->type_name("FILE");
+  app.add_option("--screenshot", opt->screenshot, "Save the last frame as a PNG (with --frames)")
+      ->type_name("FILE");
+  app.add_option("--frames", opt->frames,
+                 "Run N frames (at most " + std::to_string(kMaxFramesPerCommand) + "), then exit")
+      ->type_name("N")
+      ->check(CLI::Range(0L, kMaxFramesPerCommand));
+  app.add_option("--store", opt->store,
+                 "What a coin purchase does without a real store: cancel (default) or grant")
+      ->type_name("MODE")
+      ->check(
+          [](const std::string& text) {
+            DesktopHost::StoreMode mode;
+            return DesktopHost::parseStoreMode(text, &mode)
+                       ? std::string()
+                       : "must be cancel or grant, not \"" + text + "\"";
+          },
+          "");
+
+  app.add_flag("--autoplay", opt->autoplay,
+               "The game plays itself; a click, touch or game key of yours takes over and turns "
+               "it off");
+  app.add_option("--record", opt->record,
+                 "Write the session (seed, clock, every input at its frame) as a script that "
+                 "--script replays to the same state")
+      ->type_name("FILE");
+}
+
+// Options that parse one by one but make no sense together; empty when all is well.
+std::string problemWith(const Options& opt) {
+  if (opt.saveDir.empty()) return "--save-dir must not be empty";
+  if (!opt.screenshot.empty() && opt.noRender)
+    return "--screenshot needs a renderer; drop --no-render";
+  if (!opt.screenshot.empty() && opt.frames < 0 && opt.script.empty())
+    return "--screenshot needs --frames N (or a --script)";
+  if (!opt.record.empty() && opt.record == opt.script)
+    return "--record must not overwrite its own --script";
+  if (opt.headless && opt.frames < 0 && opt.script.empty())
+    return "--headless needs --script FILE or --frames N (nothing would end the run)";
+  return std::string();
+}
+
+// False, with the help text or the error in result, when the program is not to run.
+bool parseArguments(CLI::App& app, int argc, const char* const* argv, ParseResult* result) {
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    result->message = app.help();
+    return false;
+  } catch (const CLI::ParseError& e) {
+    result->exitCode = 2;
+    result->message = errorText(e.what());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 ParseResult parseOptions(int argc, const char* const* argv, Options* out) {
@@ -98,35 +161,7 @@ ParseResult parseOptions(int argc, const char* const* argv, Options* out) {
           },
           "")
       ->capture_default_str();
-  app.add_flag("--headless", opt.headless, "No window and no sound device (off-screen renderer)");
-  app.add_flag("--no-render", opt.noRender, "With --headless: draw nothing at all (null backend)");
-  app.add_option("--script", opt.script, "Drive the game from a script file ('-': standard input)")
-      ->type_name("FILE");
-  app.add_option("--screenshot", opt.screenshot, "Save the last frame as a PNG (with --frames)")
-      ->type_name("FILE");
-  app.add_option("--frames", opt.frames,
-                 "Run N frames (at most " + std::to_string(kMaxFramesPerCommand) + "), then exit")
-      ->type_name("N")
-      ->check(CLI::Range(0L, kMaxFramesPerCommand));
-  app.add_option("--store", opt.store,
-                 "What a coin purchase does without a real store: cancel (default) or grant")
-      ->type_name("MODE")
-      ->check(
-          [](const std::string& text) {
-            DesktopHost::StoreMode mode;
-            return DesktopHost::parseStoreMode(text, &mode)
-                       ? std::string()
-                       : "must be cancel or grant, not \"" + text + "\"";
-          },
-          "");
-
-  app.add_flag("--autoplay", opt.autoplay,
-               "The game plays itself; a click, touch or game key of yours takes over and turns "
-               "it off");
-  app.add_option("--record", opt.record,
-                 "Write the session (seed, clock, every input at its frame) as a script that "
-                 "--script replays to the same state")
-      ->type_name("FILE");
+  addRunOptions(app, &opt);
   addComfortOptions(app, &comfortTexts, &opt);
 
   app.footer(
@@ -135,32 +170,13 @@ ParseResult parseOptions(int argc, const char* const* argv, Options* out) {
       std::to_string(kMaxFramesPerCommand) + " frames a command.");
 
   ParseResult result;
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    result.message = app.help();
-    return result;
-  } catch (const CLI::ParseError& e) {
-    result.exitCode = 2;
-    result.message = errorText(e.what());
-    return result;
-  }
+  if (!parseArguments(app, argc, argv, &result)) return result;
 
   engine::parseLogLevel(logLevel, &opt.logLevel);
   opt.seed = seed;
   applyComfortTexts(comfortTexts, &opt);
   if (opt.noRender) opt.headless = true;
-  std::string problem;
-  if (opt.saveDir.empty())
-    problem = "--save-dir must not be empty";
-  else if (!opt.screenshot.empty() && opt.noRender)
-    problem = "--screenshot needs a renderer; drop --no-render";
-  else if (!opt.screenshot.empty() && opt.frames < 0 && opt.script.empty())
-    problem = "--screenshot needs --frames N (or a --script)";
-  else if (!opt.record.empty() && opt.record == opt.script)
-    problem = "--record must not overwrite its own --script";
-  else if (opt.headless && opt.frames < 0 && opt.script.empty())
-    problem = "--headless needs --script FILE or --frames N (nothing would end the run)";
+  const std::string problem = problemWith(opt);
   if (!problem.empty()) {
     result.exitCode = 2;
     result.message = errorText(problem);

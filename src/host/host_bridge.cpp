@@ -3,6 +3,7 @@
 #include "host/host_bridge.h"
 
 #include "engine/core/log.h"
+#include "host/game_thread.h"
 #include "record/player_record.h"
 
 namespace tl {
@@ -100,28 +101,37 @@ void callJavaInAppPurchase3() {
 }
 
 int nativeSetContentType(int value) {
-  engine::log("Test : Java에서 호출한 .so 라이브러리 안에 있는 함수 : %d", value);
+  runOnGameThread(
+      [value] { engine::log("Test : Java에서 호출한 .so 라이브러리 안에 있는 함수 : %d", value); });
   return 1;
 }
 
 void nativeCompleteInAppPurchaseCoin1() {
-  engine::log("Test : Java에서 호출1");
-  routeToCurrentScene(&PurchaseListener::OnCompleteInAppPurchaseCoin1);
+  runOnGameThread([] {
+    engine::log("Test : Java에서 호출1");
+    routeToCurrentScene(&PurchaseListener::OnCompleteInAppPurchaseCoin1);
+  });
 }
 
 void nativeCompleteInAppPurchaseCoin2() {
-  engine::log("Test : Java에서 호출2");
-  routeToCurrentScene(&PurchaseListener::OnCompleteInAppPurchaseCoin2);
+  runOnGameThread([] {
+    engine::log("Test : Java에서 호출2");
+    routeToCurrentScene(&PurchaseListener::OnCompleteInAppPurchaseCoin2);
+  });
 }
 
 void nativeCompleteInAppPurchaseCoin3() {
-  engine::log("Test : Java에서 호출3");
-  routeToCurrentScene(&PurchaseListener::OnCompleteInAppPurchaseCoin3);
+  runOnGameThread([] {
+    engine::log("Test : Java에서 호출3");
+    routeToCurrentScene(&PurchaseListener::OnCompleteInAppPurchaseCoin3);
+  });
 }
 
 void nativeCancelInAppPurchase() {
-  engine::log("Test : Java에서 호출(취소) g_SceneIndex : %d", g_SceneIndex);
-  routeToCurrentScene(&PurchaseListener::OnCancelInAppPurchase);
+  runOnGameThread([] {
+    engine::log("Test : Java에서 호출(취소) g_SceneIndex : %d", g_SceneIndex);
+    routeToCurrentScene(&PurchaseListener::OnCancelInAppPurchase);
+  });
 }
 
 }  // namespace tl

@@ -21,7 +21,8 @@ void callJavaInAppPurchase1();
 void callJavaInAppPurchase2();
 void callJavaInAppPurchase3();
 
-// Down-calls, as the host makes them (on the game thread). Each logs its line, then reaches
+// Down-calls, as the host makes them. One that arrives on another thread than the game's
+// waits for the start of the next tick (game_thread.h). Each logs its line, then reaches
 // the current scene through g_SceneIndex and g_CurrentScene: nothing while g_CurrentScene is
 // null or g_SceneIndex names no scene kind.
 int nativeSetContentType(int value);

@@ -52,6 +52,45 @@ std::string shown(const Json& v) {
   return text;
 }
 
+struct Comparison {
+  bool equal = false;
+  bool ordered = false;  // numbers and flags have an order
+  int order = 0;         // -1, 0, 1: actual against wanted
+  std::string problem;   // the two cannot be compared at all
+};
+
+// The value against the wanted text: numbers within a relative 1e-6, flags against true/false
+// (or 1/0), strings and null as they are, anything else as its JSON text.
+Comparison compare(const Json& v, const std::string& want, const std::string& path) {
+  Comparison c;
+  double wantNumber = 0;
+  const bool wantIsNumber = toNumber(want, &wantNumber);
+  if (v.is_number() && wantIsNumber) {
+    double a = v.get<double>();
+    double tolerance = 1e-6 * std::max(1.0, std::fabs(wantNumber));
+    c.equal = std::fabs(a - wantNumber) <= tolerance;
+    c.order = c.equal ? 0 : (a < wantNumber ? -1 : 1);
+    c.ordered = true;
+  } else if (v.is_boolean()) {
+    bool wantTrue = want == "true" || want == "1";
+    bool wantFalse = want == "false" || want == "0";
+    if (!wantTrue && !wantFalse) {
+      c.problem = path + " is a flag (" + shown(v) + "); compare it with true or false";
+      return c;
+    }
+    c.equal = v.get<bool>() == wantTrue;
+    c.order = int(v.get<bool>()) - int(wantTrue);
+    c.ordered = true;
+  } else if (v.is_string()) {
+    c.equal = v.get<std::string>() == want;
+  } else if (v.is_null()) {
+    c.equal = want == "null";
+  } else {
+    c.equal = v.dump() == want;
+  }
+  return c;
+}
+
 }  // namespace
 
 const Json* resolvePath(const Json& state, const std::string& path, std::string* error) {
@@ -127,35 +166,13 @@ bool checkExpect(const Json& state, const std::string& path, const std::string& 
     return false;
   }
   const Json& v = *found;
-  std::string want = unquote(value);
-  double wantNumber = 0;
-  bool wantIsNumber = toNumber(want, &wantNumber);
-  int order = 0;  // -1, 0, 1: actual against wanted
-  bool ordered = false;
-  bool equal = false;
-  if (v.is_number() && wantIsNumber) {
-    double a = v.get<double>();
-    double tolerance = 1e-6 * std::max(1.0, std::fabs(wantNumber));
-    equal = std::fabs(a - wantNumber) <= tolerance;
-    order = equal ? 0 : (a < wantNumber ? -1 : 1);
-    ordered = true;
-  } else if (v.is_boolean()) {
-    bool wantTrue = want == "true" || want == "1";
-    bool wantFalse = want == "false" || want == "0";
-    if (!wantTrue && !wantFalse) {
-      *why = path + " is a flag (" + shown(v) + "); compare it with true or false";
-      return false;
-    }
-    equal = v.get<bool>() == wantTrue;
-    order = int(v.get<bool>()) - int(wantTrue);
-    ordered = true;
-  } else if (v.is_string()) {
-    equal = v.get<std::string>() == want;
-  } else if (v.is_null()) {
-    equal = want == "null";
-  } else {
-    equal = v.dump() == want;
+  const Comparison c = compare(v, unquote(value), path);
+  if (!c.problem.empty()) {
+    *why = c.problem;
+    return false;
   }
+  const bool equal = c.equal, ordered = c.ordered;
+  const int order = c.order;
   bool ok = false;
   if (op == "==") {
     ok = equal;

@@ -1,8 +1,11 @@
 // Up-calls reach the platform's host services; the host's purchase answers reach the scene
 // that is current by g_SceneIndex and g_CurrentScene, and never a scene that is gone.
 #include <functional>
+#include <thread>
 #include <utility>
 
+#include "app/game_app.h"
+#include "host/game_thread.h"
 #include "scene_fixture.h"
 
 namespace tl::test {
@@ -189,6 +192,85 @@ TEST_F(SceneBridgeTest, AnswerAfterTheSceneIsDestroyedIsOnlyLogged) {
     EXPECT_TRUE(harness.logContains("Test : Java에서 호출3"));
     EXPECT_TRUE(harness.logContains("Test : Java에서 호출(취소) g_SceneIndex : 0"));
   }
+}
+
+// A purchase listener that notes each answer and the thread it came on.
+struct ThreadNotingListener : PurchaseListener {
+  std::vector<std::string> calls;
+  std::vector<std::thread::id> threads;
+  void note(const char* what) {
+    calls.emplace_back(what);
+    threads.push_back(std::this_thread::get_id());
+  }
+  void OnCompleteInAppPurchaseCoin1() override { note("complete 1"); }
+  void OnCompleteInAppPurchaseCoin2() override { note("complete 2"); }
+  void OnCompleteInAppPurchaseCoin3() override { note("complete 3"); }
+  void OnCancelInAppPurchase() override { note("cancel"); }
+};
+
+class DownCallThreadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetPlayerRecordToStaticStart();
+    ASSERT_TRUE(harness.launch());  // on this thread: it becomes the game thread
+    SetCurrentScene(kSceneIndexStageSelect, &listener, &listener);
+    harness.takeLog();
+  }
+  void TearDown() override {
+    runQueuedWork();  // nothing of this test left for the next
+    ForgetCurrentScene(&listener);
+    setGameThread(std::thread::id());
+    ResetPlayerRecordToStaticStart();
+  }
+  static void FromAnotherThread(const std::function<void()>& calls) {
+    std::thread host(calls);
+    host.join();
+  }
+
+  testing::Harness harness{[] { return new GameApp(); }};
+  ThreadNotingListener listener;
+};
+
+TEST_F(DownCallThreadTest, AnswerFromAnotherThreadWaitsForTheNextTickOnTheGameThread) {
+  int contentType = 0;
+  FromAnotherThread([&contentType] {
+    nativeCompleteInAppPurchaseCoin2();
+    contentType = nativeSetContentType(7);
+    nativeCancelInAppPurchase();
+  });
+  EXPECT_EQ(contentType, 1) << "the host gets its answer at once";
+  EXPECT_TRUE(listener.calls.empty()) << "nothing reached the scene off the game thread";
+  EXPECT_TRUE(harness.takeLog().empty());
+
+  harness.step(1);
+  EXPECT_EQ(listener.calls, (std::vector<std::string>{"complete 2", "cancel"}));
+  for (std::thread::id t : listener.threads) EXPECT_EQ(t, std::this_thread::get_id());
+  const std::vector<std::string> expected = {
+      "Test : Java에서 호출2", "Test : Java에서 호출한 .so 라이브러리 안에 있는 함수 : 7",
+      "Test : Java에서 호출(취소) g_SceneIndex : 1"};
+  EXPECT_EQ(harness.takeLog(), expected);
+
+  harness.step(1);
+  EXPECT_EQ(listener.calls.size(), 2u) << "each answer runs once";
+}
+
+TEST_F(DownCallThreadTest, AnswerOnTheGameThreadRunsAtOnceAfterTheWaitingOnes) {
+  FromAnotherThread([] { nativeCompleteInAppPurchaseCoin1(); });
+  nativeCancelInAppPurchase();
+  EXPECT_EQ(listener.calls, (std::vector<std::string>{"complete 1", "cancel"}))
+      << "arrival order holds without a tick";
+  nativeCompleteInAppPurchaseCoin3();
+  EXPECT_EQ(listener.calls.back(), "complete 3");
+}
+
+TEST_F(DownCallThreadTest, AnswerWaitsWhileTheFrameLoopIsStopped) {
+  harness.background();
+  FromAnotherThread([] { nativeCompleteInAppPurchaseCoin3(); });
+  harness.step(3);
+  EXPECT_TRUE(listener.calls.empty()) << "no tick runs in the background";
+  harness.foreground();
+  harness.step(1);
+  EXPECT_EQ(listener.calls, std::vector<std::string>{"complete 3"});
 }
 
 }  // namespace

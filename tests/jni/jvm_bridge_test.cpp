@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/core/engine.h"
+#include "host/game_thread.h"
 #include "host/host_bridge.h"
 #include "host/jni/java_host.h"
 #include "record/player_record.h"
@@ -289,6 +290,21 @@ TEST_F(JvmBridgeTest, DownCallReachesTheRunScene) {
   Cancel();
   EXPECT_EQ(Count(TakeLog(), "Test : Java에서 호출(취소) g_SceneIndex : 2"), 1);
   EXPECT_FALSE(game->isPurchasePending);
+}
+
+TEST_F(JvmBridgeTest, DownCallFromAJavaThreadWaitsForTheNextTick) {
+  setGameThread(std::this_thread::get_id());  // as the app does at launch
+  engine::Director::getInstance()->setTickStartHook(runQueuedWork);
+  ASSERT_NE(RunStageSelect(), nullptr);
+  TakeLog();
+  CallActivity("completePurchaseOnThread", "(I)V", jint(3));
+  EXPECT_FALSE(Env()->ExceptionCheck());
+  EXPECT_EQ(g_coinCount, 0) << "credited off the game thread";
+  EXPECT_EQ(Count(TakeLog(), "Test : Java에서 호출3"), 0);
+  Tick(1);
+  EXPECT_EQ(g_coinCount, 5000);
+  EXPECT_EQ(Count(TakeLog(), "Test : Java에서 호출3"), 1);
+  setGameThread(std::thread::id());
 }
 
 TEST_F(JvmBridgeTest, DuringTheSlideTheDownCallReachesTheIncomingRunScene) {

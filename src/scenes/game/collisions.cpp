@@ -23,6 +23,13 @@ void SceneGame::CheckCollision() {
   CheckItemCollision();
   CheckBulletCollision();
 
+  CheckPickupCollision(fish);
+  CheckEatenCollision(fish, front);
+  CheckDeadlyCollision(front);
+}
+
+// Coins and shells meet the whole fish box.
+void SceneGame::CheckPickupCollision(const engine::Rect& fish) {
   if (engine::Node* coin = world::Slot(this, coinSprite, kTagCoin)) {
     if (coin->getBoundingBox().intersectsRect(fish)) {
       contact::Show(this, coin, contact::kCoinBurst);
@@ -42,7 +49,10 @@ void SceneGame::CheckCollision() {
     removeChild(shell, true);
     PlaySoundEffect("sound/shell.wav");
   }
+}
 
+// The shrimp meets the whole fish box; the blowfish and the octopus its front.
+void SceneGame::CheckEatenCollision(const engine::Rect& fish, const engine::Rect& front) {
   if (engine::Node* shrimp = world::Slot(this, shrimpSprite, kTagShrimp)) {
     if (shrimp->getBoundingBox().intersectsRect(fish)) {
       SmallerScaleFish();
@@ -64,7 +74,10 @@ void SceneGame::CheckCollision() {
       removeChild(octopus, true);
     }
   }
+}
 
+// What kills meets the fish's front, each kind with its own contact shape.
+void SceneGame::CheckDeadlyCollision(const engine::Rect& front) {
   struct Deadly {
     engine::Sprite* field;
     int tag;

@@ -4,7 +4,7 @@
 
 namespace tl {
 
-using world::Draw;
+using world::RandomBelow;
 
 namespace {
 
@@ -55,11 +55,11 @@ void SceneGame::GenerateEnemy() {
   }
 
   const int s = g_iStageNumber;
-  long k = Draw(100);
+  long k = RandomBelow(100);
   if (s == 1) {
     k = 35;
   } else if (s == 2) {
-    k = Draw(80);
+    k = RandomBelow(80);
   } else if (s == 3) {
     k = 99;
   }
@@ -82,7 +82,7 @@ void SceneGame::GenerateEnemy() {
   engine::Sprite* unit = engine::Sprite::create(first);
   *field = unit;
   const engine::Size size = unit->getContentSize();
-  const long lane = Draw(5) - 2;
+  const long lane = RandomBelow(5) - 2;
   unit->setPosition(winSize.width + size.width, winSize.height / 2 + size.height * lane);
   unit->setAnchorPoint({0.5f, 0.5f});
   addChild(unit, kZCollectibles, tag);
@@ -103,7 +103,7 @@ void SceneGame::GenerateBarrier() {
     return;
   }
 
-  long p = Draw(5);
+  long p = RandomBelow(5);
   if (g_iStageNumber <= 3) p = 4;
   if (p < 4) {
     AddSharkUnit(static_cast<int>(p));
@@ -114,7 +114,7 @@ void SceneGame::GenerateBarrier() {
 
 void SceneGame::AddSharkUnit(int position) {
   const int s = g_iStageNumber;
-  const long q = Draw(3);
+  const long q = RandomBelow(3);
   std::vector<std::string> frames;
   float delay = kUnitFrameSeconds;
   if (q == 0 && s >= 6) {
@@ -154,9 +154,9 @@ void SceneGame::AddSharkUnit(int position) {
   unit->setTag(kTagShark);
   unit->setScale(ScaleA(s));
 
-  if (Draw(100) < 3) {
+  if (RandomBelow(100) < 3) {
     if (s >= 18) unit->setScale(unit->getScale() + kEnlargeStep);
-  } else if (Draw(100) < 4 && s >= 12) {
+  } else if (RandomBelow(100) < 4 && s >= 12) {
     engine::Sprite* escort = engine::Sprite::create("image/shark1.png");
     sharkCompanionSprite = escort;
     escort->setAnchorPoint({0.5f, 0.5f});
@@ -187,13 +187,13 @@ void SceneGame::GenerateBarrier3() {
     RetireIfOffScreen(shark);
     return;
   }
-  AddBarrierShark3(static_cast<int>(Draw(4)));
+  AddBarrierShark3(static_cast<int>(RandomBelow(4)));
   if (s < 20) return;
   // A jellyfish comes only with a new barrier shark, and an old one is examined only then.
   if (engine::Node* jelly = world::Slot(this, jellyfishSprite, kTagJellyfish)) {
     RetireIfOffScreen(jelly);
   } else {
-    AddBarrierJellyFish(static_cast<int>(Draw(4)));
+    AddBarrierJellyFish(static_cast<int>(RandomBelow(4)));
   }
 }
 

@@ -29,6 +29,20 @@ void SceneGame::update(float dt) {
   } forgetOnExit{*this};
   if (!isGameStarted || isGameOver || isPaused) return;
 
+  StepCutsceneShark();
+  if (isShopOpen) {
+    // The world stands still while the item shop is open.
+    if (getChildByTag(kTagItemShopBg) == nullptr) {
+      engine::log("no shop bg!!!!!!!!!!!!!!!!");
+      ShopOpen();
+    }
+    return;
+  }
+  RunWorldFrame();
+}
+
+// The opening shark swims off to the right, and is gone once well past the edge.
+void SceneGame::StepCutsceneShark() {
   if (isCutsceneRunning && getChildByTag(kTagCutsceneShark) != nullptr) {
     engine::Node* shark = getChildByTag(kTagCutsceneShark);
     shark->setPosition(shark->getPositionX() + kCutsceneSharkStep, shark->getPositionY());
@@ -36,15 +50,28 @@ void SceneGame::update(float dt) {
       removeChildByTag(kTagCutsceneShark, true);
     }
   }
+}
 
-  if (isShopOpen) {
-    if (getChildByTag(kTagItemShopBg) == nullptr) {
-      engine::log("no shop bg!!!!!!!!!!!!!!!!");
-      ShopOpen();
-    }
-    return;
+// One frame of running world, in its fixed order.
+void SceneGame::RunWorldFrame() {
+  ScrollBackground();
+  if (isTouching) {
+    DownUnitOffsetY();
+  } else {
+    UpUnitOffsetY();
   }
+  RunGenerators();
+  GenerateBullet();
+  MoveEnemyLeft();
+  MoveBulletRight();
+  CheckCollision();
+  CountDownItems();
+  CountDownBlackout();
+  ++scoreTickCounter;
+  if (scoreTickCounter > kFramesPerScoreTick) ScoreTick();
+}
 
+void SceneGame::ScrollBackground() {
   if (engine::Node* holder = getChildByTag(kTagBackground)) {
     holder->setPosition(holder->getPositionX() - kBackgroundStep, holder->getPositionY());
     if (holder->getPositionX() <= winSize.width - kBackgroundWrapSpan) {
@@ -52,13 +79,11 @@ void SceneGame::update(float dt) {
       engine::log("RESET BACKGROUND PARALLAX...");
     }
   }
+}
 
-  if (isTouching) {
-    DownUnitOffsetY();
-  } else {
-    UpUnitOffsetY();
-  }
-
+// What enters the course: special enemies, coins and every third time shells, barriers and
+// every 61st time a second barrier.
+void SceneGame::RunGenerators() {
   if (score > stageStartScore + kEnemyStartMetres) GenerateEnemy();
 
   if (score > stageStartScore + kCoinStartMetres) {
@@ -78,13 +103,9 @@ void SceneGame::update(float dt) {
       barrierCounter = 0;
     }
   }
+}
 
-  GenerateBullet();
-  MoveEnemyLeft();
-  MoveBulletRight();
-  CheckCollision();
-  CountDownItems();
-
+void SceneGame::CountDownBlackout() {
   if (blackoutTimer > 1) {
     --blackoutTimer;
     ShadeBlackout();
@@ -92,9 +113,6 @@ void SceneGame::update(float dt) {
     blackoutTimer = 0;
     EndBlackout();
   }
-
-  ++scoreTickCounter;
-  if (scoreTickCounter > kFramesPerScoreTick) ScoreTick();
 }
 
 void SceneGame::particleUpdate(float dt) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <climits>
 
-#include "record/player_record.h"
 #include "effects/particle_manager.h"
 #include "host/host_bridge.h"
+#include "record/player_record.h"
 #include "scenes/game/run_seed.h"
 
 namespace tl {
@@ -47,16 +47,6 @@ int ClampToInt(long long v) {
 
 }  // namespace
 
-engine::Scene* SceneGame::createScene() {
-  engine::Scene* scene = engine::Scene::createWith(SceneGame::create());
-  engine::log("SceneGame::createScene()");
-  return scene;
-}
-
-SceneGame* SceneGame::create() {
-  return engine::makeNode(new SceneGame());
-}
-
 SceneGame::SceneGame() {
   engine::log("SceneGame::SceneGame()");
 }
@@ -77,8 +67,6 @@ bool SceneGame::init() {
   visibleOrigin = director->getVisibleOrigin();
   engine::log("winsize : (%d, %d)  visiblesize : (%d, %d)", int(winSize.width), int(winSize.height),
               int(visibleSize.width), int(visibleSize.height));
-  const float W = winSize.width;
-  const float H = winSize.height;
 
   isTouching = false;
   seedRunRandom();
@@ -99,13 +87,53 @@ bool SceneGame::init() {
   BuildWalletHud(this);
   UpdateCoinCountLabel();
 
+  BuildCutsceneShark();
+  BuildScoreBar();
+  MakeHeartIconModule(this);
+  barBackground = heartRestoreBarBg;
+
+  BuildHighScoreBar();
+
+  UpdateScoreLabel();
+  UpdateHeartLabel();
+  CheckHeartCountRestore();
+
+  BuildCenterLabel();
+  BuildStartLine();
+
+  ViewTouchGuide(true);
+
+  BuildFish();
+  BuildPauseButton();
+
+  setKeypadEnabled(true);
+
+  BuildBackground();
+
+  PreloadResource();
+  GiveFirstGift();
+
+  schedule([this](float dt) { update(dt); }, kFrameUpdateInterval, engine::Node::kUpdateKey);
+  schedule([this](float dt) { particleUpdate(dt); }, kParticleUpdateInterval, kParticleUpdateKey);
+  return true;
+}
+
+// The opening shark, swimming in place until the first touch.
+void SceneGame::BuildCutsceneShark() {
+  const float W = winSize.width;
+  const float H = winSize.height;
   cutsceneSharkSprite = engine::Sprite::create("image/cutscene_shark1.png");
   cutsceneSharkSprite->setAnchorPoint({1, 0.5f});
   cutsceneSharkSprite->setPosition(W - 50, H * 2 / 3);
   addChild(cutsceneSharkSprite, kZCutscene, kTagCutsceneShark);
   cutsceneSharkSprite->runAction(
       Loop({"image/cutscene_shark1.png", "image/cutscene_shark2.png"}, 0.35f));
+}
 
+// The score bar: its background, the progress bar over it, the run icon and the label.
+void SceneGame::BuildScoreBar() {
+  const float W = winSize.width;
+  const float H = winSize.height;
   barBackground = engine::Sprite::create("image/ui_scorebg.png");
   barBackground->setAnchorPoint({0.5f, 1});
   barBackground->setPosition(W / 2 - 30, H);
@@ -121,10 +149,12 @@ bool SceneGame::init() {
   addChild(progressBar, kZHudTop);
   progressLabel =
       AddBarContent(barBackground, "image/icon_run.png", "SCORE", engine::Color3B::blue());
+}
 
-  MakeHeartIconModule(this);
-  barBackground = heartRestoreBarBg;
-
+// The high-score bar: its background, the icon and the label.
+void SceneGame::BuildHighScoreBar() {
+  const float W = winSize.width;
+  const float H = winSize.height;
   highscoreBarBg = engine::Sprite::create("image/ui_scorebg.png");
   highscoreBarBg->setAnchorPoint({0.5f, 1});
   highscoreBarBg->setPosition(W / 2 + 250, H);
@@ -132,26 +162,33 @@ bool SceneGame::init() {
   addChild(highscoreBarBg, kZHud);
   highScoreLabel = AddBarContent(highscoreBarBg, "image/icon_hiscore.png", "HIGHSCORE",
                                  engine::Color3B::magenta());
+}
 
-  UpdateScoreLabel();
-  UpdateHeartLabel();
-  CheckHeartCountRestore();
-
+// The large message in the middle, empty until a run says something.
+void SceneGame::BuildCenterLabel() {
+  const float W = winSize.width;
+  const float H = winSize.height;
   centerLabel = engine::Label::createWithSystemFont("GAME", kFont, kCenterFontSize);
   centerLabel->setColor(engine::Color3B::black());
   centerLabel->setAnchorPoint({0.5f, 0.5f});
   centerLabel->setPosition(W / 2, H / 2 + 50);
   centerLabel->setString("");
   addChild(centerLabel, kZHud);
+}
 
+// The start line, replacing any left over.
+void SceneGame::BuildStartLine() {
+  const float H = winSize.height;
   removeChildByTag(kTagStartLine);
   startLineSprite = engine::Sprite::create("image/start_line1.png");
   startLineSprite->setPosition(0, H - 100);
   startLineSprite->setAnchorPoint({0, 1});
   addChild(startLineSprite, kZLines, kTagStartLine);
+}
 
-  ViewTouchGuide(true);
-
+// The fish at its start, with the bubble trail as its own child.
+void SceneGame::BuildFish() {
+  const float H = winSize.height;
   fishStartPosition = {180, H / 2};
   fishSprite = engine::Sprite::create("image/fish1.png");
   fishSprite->setPosition(fishStartPosition);
@@ -168,7 +205,12 @@ bool SceneGame::init() {
   fishBubbleSprite->runAction(Loop({"image/fishbubble1.png", "image/fishbubble2.png",
                                     "image/fishbubble3.png", "image/fishbubble4.png"},
                                    0.2f));
+}
 
+// The pause button, hidden until the run starts.
+void SceneGame::BuildPauseButton() {
+  const float W = winSize.width;
+  const float H = winSize.height;
   auto* pauseItem =
       engine::MenuItemImage::create("image/btn_pause.png", "image/btn_pause.png",
                                     [this](engine::Node* sender) { OnMenuPauseCallback(sender); });
@@ -177,9 +219,10 @@ bool SceneGame::init() {
   pauseMenu->setPosition(W - 10, H - 10);
   addChild(pauseMenu, kZHud, kTagPauseMenu);
   pauseMenu->setVisible(false);
+}
 
-  setKeypadEnabled(true);
-
+// The sea, in the parallax holder the frame update scrolls.
+void SceneGame::BuildBackground() {
   engine::Sprite* background = engine::Sprite::create("image/background_sea2.png");
   background->setScaleX(1);
   background->setScaleY(1.2f);
@@ -187,13 +230,6 @@ bool SceneGame::init() {
   engine::ParallaxNode* holder = engine::ParallaxNode::create();
   holder->addChild(background, kZBackground, {1, 0}, {0, 0});
   addChild(holder, kZBackground, kTagBackground);
-
-  PreloadResource();
-  GiveFirstGift();
-
-  schedule([this](float dt) { update(dt); }, kFrameUpdateInterval, engine::Node::kUpdateKey);
-  schedule([this](float dt) { particleUpdate(dt); }, kParticleUpdateInterval, kParticleUpdateKey);
-  return true;
 }
 
 void SceneGame::ResetVariables() {

@@ -7,18 +7,16 @@
 
 #include "engine/core/engine.h"
 #include "scenes/game/scene_game_tags.h"
+#include "scenes/scene_layer.h"
 #include "shared/coin_shop.h"
 #include "shared/heart_hud.h"
 #include "shared/wallet_hud.h"
 
 namespace tl {
 
-class SceneGame : public engine::Layer, public WalletHud, public HeartHud, public CoinShop {
+class SceneGame : public SceneLayer<SceneGame>, public WalletHud, public HeartHud, public CoinShop {
  public:
-  /// An engine scene holding one new SceneGame.
-  static engine::Scene* createScene();
-  /// Constructs and initialises; nullptr when initialisation fails.
-  static SceneGame* create();
+  static constexpr const char* kCreateSceneLogLine = "SceneGame::createScene()";
 
   SceneGame();
   ~SceneGame() override;
@@ -192,6 +190,26 @@ class SceneGame : public engine::Layer, public WalletHud, public HeartHud, publi
   WalletHud& CoinShopWallet() override { return *this; }
 
  private:
+  // --- assembly, in the order init builds the scene -------------------------------------------
+  void BuildCutsceneShark();
+  void BuildScoreBar();
+  void BuildHighScoreBar();
+  void BuildCenterLabel();
+  void BuildStartLine();
+  void BuildFish();
+  void BuildPauseButton();
+  void BuildBackground();
+
+  // --- the frame update's steps ----------------------------------------------------------------
+  void StepCutsceneShark();
+  void RunWorldFrame();
+  void ScrollBackground();
+  void RunGenerators();
+  void CountDownBlackout();
+  void CheckPickupCollision(const engine::Rect& fish);
+  void CheckEatenCollision(const engine::Rect& fish, const engine::Rect& front);
+  void CheckDeadlyCollision(const engine::Rect& front);
+
   // --- world helpers ------------------------------------------------------------------------
   /// Puts the equipped magnet, gun and shield in front of the fish's nose.
   void MoveFollowers();

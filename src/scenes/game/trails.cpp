@@ -24,7 +24,7 @@ void SceneGame::GenerateCoin() {
   engine::Sprite* coin = engine::Sprite::create("image/coin_1.png");
   coinSprite = coin;
   const engine::Size size = coin->getContentSize();
-  const long lane = world::Draw(5) - 2;
+  const long lane = world::RandomBelow(5) - 2;
   coin->setPosition(winSize.width + size.width, winSize.height / 2 + size.height * lane);
   coin->setAnchorPoint({0.5f, 0.5f});
   addChild(coin, kZCollectibles, kTagCoin);
@@ -34,7 +34,7 @@ void SceneGame::GenerateCoin() {
 
 void SceneGame::GenerateShell() {
   if (shellRowIndex == 0) {
-    shellRowY = winSize.height / 2 + (world::Draw(5) * 50 - 100);
+    shellRowY = winSize.height / 2 + (world::RandomBelow(5) * 50 - 100);
   }
 
   if (shellRowIndex >= kShellsPerRow) {

@@ -8,8 +8,9 @@
 
 namespace tl::world {
 
-/// lrand48() mod n: every random choice of the run world.
-inline long Draw(long n) {
+/// A random number from 0 to n - 1, lrand48() mod n: every random choice of the run world,
+/// one draw of the generator per call.
+inline long RandomBelow(long n) {
   return lrand48() % n;
 }
 

@@ -1,7 +1,7 @@
 #include "scenes/stage_select/scene_stage_select.h"
 
-#include "record/player_record.h"
 #include "host/host_bridge.h"
+#include "record/player_record.h"
 #include "scenes/game/scene_game.h"
 #include "scenes/title/scene_title.h"
 #include "shared/sound_effect.h"
@@ -15,16 +15,6 @@ constexpr float kUpdateInterval = 0.5f;
 constexpr float kSlideSeconds = 0.3f;
 
 }  // namespace
-
-engine::Scene* SceneStageSelect::createScene() {
-  engine::Scene* scene = engine::Scene::createWith(SceneStageSelect::create());
-  engine::log("SceneStageSelect::createScene()");
-  return scene;
-}
-
-SceneStageSelect* SceneStageSelect::create() {
-  return engine::makeNode(new SceneStageSelect());
-}
 
 SceneStageSelect::SceneStageSelect() {
   engine::log("SceneStageSelect::SceneStageSelect()");

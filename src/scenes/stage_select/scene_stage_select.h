@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "scenes/scene_layer.h"
 #include "scenes/stage_select/scene_stage_select_tags.h"
 #include "shared/coin_shop.h"
 #include "shared/heart_hud.h"
@@ -17,11 +18,12 @@ constexpr int kStagesPerPage = 24;
 constexpr int kStagePageCount = 4;
 constexpr int kStageCount = kStagesPerPage * kStagePageCount;
 
-class SceneStageSelect : public engine::Layer, public WalletHud, public HeartHud, public CoinShop {
+class SceneStageSelect : public SceneLayer<SceneStageSelect>,
+                         public WalletHud,
+                         public HeartHud,
+                         public CoinShop {
  public:
-  /// An engine scene holding one new SceneStageSelect.
-  static engine::Scene* createScene();
-  static SceneStageSelect* create();
+  static constexpr const char* kCreateSceneLogLine = "SceneStageSelect::createScene()";
 
   SceneStageSelect();
   ~SceneStageSelect() override;

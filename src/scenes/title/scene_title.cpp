@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "record/player_record.h"
 #include "host/host_bridge.h"
+#include "record/player_record.h"
 #include "scenes/stage_select/scene_stage_select.h"
 #include "shared/sound_effect.h"
 
@@ -24,15 +24,6 @@ constexpr int kSoundColumn = 0;
 constexpr int kPlayColumn = 1;
 
 }  // namespace
-
-engine::Scene* SceneTitle::createScene() {
-  engine::Scene* scene = engine::Scene::createWith(SceneTitle::create());
-  return scene;
-}
-
-SceneTitle* SceneTitle::create() {
-  return engine::makeNode(new SceneTitle());
-}
 
 SceneTitle::~SceneTitle() = default;
 

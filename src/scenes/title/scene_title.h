@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "scenes/scene_layer.h"
 #include "scenes/title/scene_title_tags.h"
 
 namespace tl {
 
-class SceneTitle : public engine::Layer {
+class SceneTitle : public SceneLayer<SceneTitle> {
  public:
-  /// An engine scene holding one new SceneTitle.
-  static engine::Scene* createScene();
-  static SceneTitle* create();
+  static constexpr const char* kCreateSceneLogLine = nullptr;  // the title's factory is silent
 
+  SceneTitle() = default;
   ~SceneTitle() override;
   bool init() override;
   void onEnter() override;
@@ -56,9 +56,6 @@ class SceneTitle : public engine::Layer {
   engine::Label* loadingLabel = nullptr;
   bool isStartRequested = false;
   float buttonRowY = 0;
-
- protected:
-  SceneTitle() = default;
 
  private:
   /// A button hanging from the button row, `column` steps of (its width + 20) right of the

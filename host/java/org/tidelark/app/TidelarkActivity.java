@@ -142,4 +142,11 @@ public class TidelarkActivity {
   public void cancelPurchase() {
     nativeCancelInAppPurchase();
   }
+
+  /** completePurchase from a thread of the host's own, as a careless store might answer. */
+  public void completePurchaseOnThread(int pack) throws InterruptedException {
+    Thread store = new Thread(() -> completePurchase(pack));
+    store.start();
+    store.join();
+  }
 }
