@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <random>
 
 namespace tl::engine {
 
@@ -180,19 +181,45 @@ bool FileIO::readFileUpTo(const std::string& path, std::vector<uint8_t>* out, si
   return false;
 }
 
+// A name no other writer, earlier crash or stale entry can hold: pid, a counter and a random
+// number, created with O_EXCL so even a collision is refused rather than shared.
+bool writeTempBeside(FileIO& io, const std::string& path, const std::string& text,
+                     std::string* temp, const char** step) {
+  static unsigned counter = 0;
+  static std::minstd_rand random{std::random_device{}()};
+  int fd = -1;
+  for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+    *temp = path + kTempFileSuffix + "-" + std::to_string(::getpid()) + "-" +
+            std::to_string(++counter) + "-" + std::to_string(random());
+    fd = io.createExclusive(*temp);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  *step = nullptr;
+  if (fd < 0) {
+    *step = "create temp file";
+    return false;
+  }
+  if (!io.write(fd, reinterpret_cast<const uint8_t*>(text.data()), text.size())) {
+    *step = "write temp file";
+  } else if (!io.fsync(fd)) {
+    *step = "sync temp file";
+  }
+  const bool closed = io.close(fd);
+  if (!*step && !closed) *step = "close temp file";
+  if (*step) io.remove(*temp);
+  return !*step;
+}
+
 bool replaceFile(FileIO& io, const std::string& dir, const std::string& path,
                  const std::string& text) {
-  const std::string temp = path + ".tmp";
-  bool ok = io.makeDirectories(dir);
-  const int fd = ok ? io.openForWrite(temp) : -1;
-  ok = fd >= 0;
-  if (ok) {
-    ok = io.write(fd, reinterpret_cast<const uint8_t*>(text.data()), text.size()) && io.fsync(fd);
-    ok = io.close(fd) && ok;
+  std::string temp;
+  const char* step = nullptr;
+  if (!io.makeDirectories(dir) || !writeTempBeside(io, path, text, &temp, &step)) return false;
+  if (!io.rename(temp, path)) {
+    io.remove(temp);
+    return false;
   }
-  ok = ok && io.rename(temp, path) && io.syncDirectory(dir);
-  if (!ok) io.remove(temp);
-  return ok;
+  return io.syncDirectory(dir);
 }
 
 ReadStatus FileIO::readFileStatus(const std::string& path, std::vector<uint8_t>* out,
@@ -214,6 +241,53 @@ LockStatus FileIO::lockExclusive(const std::string&, int* fd) {
 FileIO& systemFileIO() {
   static PosixFileIO io;
   return io;
+}
+
+ForwardingFileIO::ForwardingFileIO(FileIO* to) : to_(to ? to : &systemFileIO()) {}
+
+bool ForwardingFileIO::readFile(const std::string& path, std::vector<uint8_t>* out) {
+  return to_->readFile(path, out);
+}
+bool ForwardingFileIO::readFileUpTo(const std::string& path, std::vector<uint8_t>* out,
+                                    size_t maxBytes) {
+  return to_->readFileUpTo(path, out, maxBytes);
+}
+ReadStatus ForwardingFileIO::readFileStatus(const std::string& path, std::vector<uint8_t>* out,
+                                            size_t maxBytes, int* error) {
+  return to_->readFileStatus(path, out, maxBytes, error);
+}
+int ForwardingFileIO::openForWrite(const std::string& path) {
+  return to_->openForWrite(path);
+}
+int ForwardingFileIO::createExclusive(const std::string& path) {
+  return to_->createExclusive(path);
+}
+LockStatus ForwardingFileIO::lockExclusive(const std::string& path, int* fd) {
+  return to_->lockExclusive(path, fd);
+}
+bool ForwardingFileIO::write(int fd, const uint8_t* data, size_t size) {
+  return to_->write(fd, data, size);
+}
+bool ForwardingFileIO::fsync(int fd) {
+  return to_->fsync(fd);
+}
+bool ForwardingFileIO::close(int fd) {
+  return to_->close(fd);
+}
+bool ForwardingFileIO::rename(const std::string& from, const std::string& to) {
+  return to_->rename(from, to);
+}
+bool ForwardingFileIO::remove(const std::string& path) {
+  return to_->remove(path);
+}
+bool ForwardingFileIO::exists(const std::string& path) {
+  return to_->exists(path);
+}
+bool ForwardingFileIO::syncDirectory(const std::string& dir) {
+  return to_->syncDirectory(dir);
+}
+bool ForwardingFileIO::makeDirectories(const std::string& dir) {
+  return to_->makeDirectories(dir);
 }
 
 FileIO& fileIO() {

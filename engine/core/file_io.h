@@ -45,6 +45,34 @@ class FileIO {
   virtual bool makeDirectories(const std::string& dir) = 0;
 };
 
+/// Passes every call to another FileIO (the system one by default): a base for wrappers that
+/// change a few calls, such as tests failing one of them.
+class ForwardingFileIO : public FileIO {
+ public:
+  explicit ForwardingFileIO(FileIO* to = nullptr);
+  bool readFile(const std::string& path, std::vector<uint8_t>* out) override;
+  bool readFileUpTo(const std::string& path, std::vector<uint8_t>* out, size_t maxBytes) override;
+  ReadStatus readFileStatus(const std::string& path, std::vector<uint8_t>* out, size_t maxBytes,
+                            int* error) override;
+  int openForWrite(const std::string& path) override;
+  int createExclusive(const std::string& path) override;
+  LockStatus lockExclusive(const std::string& path, int* fd) override;
+  bool write(int fd, const uint8_t* data, size_t size) override;
+  bool fsync(int fd) override;
+  bool close(int fd) override;
+  bool rename(const std::string& from, const std::string& to) override;
+  bool remove(const std::string& path) override;
+  bool exists(const std::string& path) override;
+  bool syncDirectory(const std::string& dir) override;
+  bool makeDirectories(const std::string& dir) override;
+
+ protected:
+  FileIO& to() { return *to_; }
+
+ private:
+  FileIO* to_;
+};
+
 /// The POSIX implementation.
 FileIO& systemFileIO();
 /// The FileIO in use (the system one unless replaced).
@@ -52,6 +80,13 @@ FileIO& fileIO();
 /// Replaces the FileIO in use (nullptr restores the system one); not owned.
 void setFileIO(FileIO* io);
 
+/// Temp files are "<path>.tmp-<pid>-<counter>-<random>".
+constexpr const char* kTempFileSuffix = ".tmp";
+/// Writes text to a new temp file beside path, of a name no one else holds, and syncs it: the
+/// first half of every crash-safe write. *temp gets its name; on failure *step names the call
+/// that failed and no temp file is left.
+bool writeTempBeside(FileIO& io, const std::string& path, const std::string& text,
+                     std::string* temp, const char** step);
 /// Writes text to path (inside dir, created if needed) aside and renames it over the file, so a
 /// kill mid-write leaves the previous file whole; false (and no temp left) on any failure.
 bool replaceFile(FileIO& io, const std::string& dir, const std::string& path,

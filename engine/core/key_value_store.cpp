@@ -3,13 +3,8 @@
 // Sections: [store] access and configuration; [load]; [flush]; [location].
 #include "engine/core/key_value_store.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <vector>
 
 #include "engine/core/file_io.h"
@@ -31,12 +26,18 @@ void KeyValueStore::configure(Config config) {
   config_ = std::move(config);
 }
 
-void KeyValueStore::setDirectory(const std::string& dir) {
+void KeyValueStore::adoptDirectory(const std::string& dir) {
   dir_ = dir;
   blockedReason_.clear();  // a block belongs to the folder it was found in
   saidBlocked_ = false;
   saidNoBackup_ = false;
   saidFlushFailed_ = false;
+  entries_.clear();
+  dirty_ = false;
+}
+
+void KeyValueStore::setDirectory(const std::string& dir) {
+  adoptDirectory(dir);
   reload();
 }
 
@@ -215,35 +216,6 @@ void KeyValueStore::reload() {
 // ---------------------------------------------------------------------------------------------
 // [flush]
 
-namespace {
-
-// A name no other writer, earlier crash or stale entry can hold: pid, a counter and a random
-// number, created with O_EXCL so even a collision is refused rather than shared.
-int createTemp(FileIO& io, const std::string& save, std::string* temp) {
-  static unsigned counter = 0;
-  static std::minstd_rand random{std::random_device{}()};
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    *temp = save + KeyValueStore::kTempSuffix + "-" + std::to_string(::getpid()) + "-" +
-            std::to_string(++counter) + "-" + std::to_string(random());
-    int fd = io.createExclusive(*temp);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-bool writeTemp(FileIO& io, int fd, const std::string& text, const char** step) {
-  if (!io.write(fd, reinterpret_cast<const uint8_t*>(text.data()), text.size())) {
-    *step = "write temp file";
-  } else if (!io.fsync(fd)) {
-    *step = "sync temp file";
-  }
-  bool closed = io.close(fd);
-  if (!*step && !closed) *step = "close temp file";
-  return !*step;
-}
-
-}  // namespace
-
 // Crash-safe order. At every instant a complete, good record exists under the save name or the
 // backup name:
 //   1. write a temp file of a name of its own and fsync it: the new record is complete on disk
@@ -285,13 +257,9 @@ bool KeyValueStore::flush() {
   const bool saveIsGood = saveNow.state == FileState::Good;
 
   std::string temp;
-  const int fd = createTemp(io, save, &temp);
-  if (fd < 0) return fail("create temp file");
   const char* step = nullptr;
-  if (!writeTemp(io, fd, serialize(entries_, config_.formatName), &step)) {
-    io.remove(temp);
+  if (!writeTempBeside(io, save, serialize(entries_, config_.formatName), &temp, &step))
     return fail(step);
-  }
   bool keptBackup = false;
   if (saveIsGood && !untouchable(backupNow.state)) keptBackup = io.rename(save, backup);
   if (saveIsGood && !keptBackup && !saidNoBackup_) {

@@ -35,6 +35,9 @@ class KeyValueStore {
   /// Folder that holds the save (created on first flush). Reloads from there.
   void setDirectory(const std::string& dir);
   const std::string& directory() const { return dir_; }
+  /// Takes dir as the folder without reading it: memory is what the caller read there some
+  /// other way (a file of an older format), written in this one at the next flush.
+  void adoptDirectory(const std::string& dir);
   /// Full path of the save file.
   std::string savePath() const;
   std::string backupPath() const;
@@ -88,7 +91,6 @@ class KeyValueStore {
   static bool isValidKey(const std::string& key);
 
   static constexpr const char* kBackupSuffix = ".bak";
-  static constexpr const char* kTempSuffix = ".tmp";
   static constexpr size_t kMaxKeyLength = 64;
   /// Larger files are rejected unread, so a hostile file cannot exhaust memory; it also bounds
   /// the number of entries (a line is at least six bytes), so no key count limit is needed.

@@ -15,6 +15,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/file_io.h"
 #include "engine/core/log.h"
+#include "engine/core/save_lock.h"
 #include "host/desktop_host.h"
 #include "record/player_record.h"
 #include "scenes/game/run_seed.h"
@@ -48,8 +49,7 @@ std::string recordingNote(const Options& options) {
   std::string note = std::string("Recorded ") + when +
                      (options.noRender ? " with --no-render: replay it with --no-render too.\n"
                                        : " with a renderer: replay it without --no-render.\n");
-  const bool hadSave =
-      tl::engine::fileIO().exists(tl::PlayerStore().savePath());
+  const bool hadSave = tl::engine::fileIO().exists(tl::PlayerStore().savePath());
   // The set lines below restore the record in memory; the file is the replay's own.
   note += hadSave ? "It started from a save file: the set lines restore its record in memory; "
                     "replay it\nfrom a copy of that save to match the file on disk as well."
@@ -60,8 +60,10 @@ std::string recordingNote(const Options& options) {
 
 // Everything a run of the program holds, in the order it is made and the reverse it goes.
 struct Program {
-  explicit Program(const Options& o) : options(o) {}
+  explicit Program(const Options& o) : options(o), saveLock(o.saveDir, tl::kSaveLockFileName) {}
   const Options& options;
+  // One writer per save folder: taken before anything is read, held until the program ends.
+  tl::engine::FolderLock saveLock;
   tl::desktop::ScriptFile script;
   tl::desktop::SessionRecorder sessionRecorder;
   std::optional<long> seed;
@@ -73,6 +75,7 @@ struct Program {
 
 // The script, the clock and the recording file: all that can fail before the game starts.
 bool prepare(Program& p) {
+  p.saveLock.acquire();
   std::string error;
   if (p.scripted()) {
     if (!p.script.open(p.options.script, &error)) {
@@ -90,6 +93,7 @@ bool prepare(Program& p) {
   }
   tl::engine::setAssetRoot(findAssetDir(p.options));
   tl::PlayerStore().setDirectory(p.options.saveDir);
+  tl::engine::guardSaves(p.saveLock, {&tl::PlayerStore()});
   if (p.recording()) p.note = recordingNote(p.options);
   p.seed = p.options.seed;
   // A recording needs the seed it played with, so one is drawn here when none was given.
@@ -170,7 +174,7 @@ int main(int argc, char** argv) {
 
   tl::DesktopHost::StoreMode storeMode = tl::DesktopHost::StoreMode::Cancel;
   tl::DesktopHost::parseStoreMode(options.store.empty() ? "cancel" : options.store, &storeMode);
-  tl::DesktopHost host(options.saveDir, storeMode);
+  tl::DesktopHost host(options.saveDir, storeMode, &program.saveLock);
   tl::desktop::RecordingHost recorder(&host, storeMode == tl::DesktopHost::StoreMode::Grant);
   tl::setHostServices(&recorder);
   tl::desktop::EventLog events(&recorder);

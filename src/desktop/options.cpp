@@ -94,6 +94,38 @@ void addRunOptions(CLI::App& app, Options* opt) {
       ->type_name("FILE");
 }
 
+// Where the save and the art live, the window, the sound, the seed and the log.
+void addGameOptions(CLI::App& app, Options* opt, std::optional<long>* seed, std::string* logLevel) {
+  app.add_option("--save-dir", opt->saveDir, "Folder of the save file")
+      ->type_name("DIR")
+      ->capture_default_str();
+  app.add_option("--assets", opt->assetDir, "Folder holding image/ and sound/")->type_name("DIR");
+  app.add_flag("--mute", opt->mute, "No sound");
+  app.add_flag("--fullscreen", opt->fullscreen, "Start in fullscreen (F11 toggles)");
+  app.add_option("--scale", opt->scale, "Window size factor over 1024 x 640")
+      ->type_name("F")
+      ->check(kFinite & CLI::Range(0.25f, 8.0f))
+      ->capture_default_str();
+  app.add_flag("--stretch", opt->stretch,
+               "Stretch the picture over the whole window (no bars; the proportions follow it)");
+  app.add_option("--seed", *seed,
+                 "Seed every run's random generator with N, 0 to " + std::to_string(kMaxSeed) +
+                     " (replays)")
+      ->type_name("N")
+      ->check(CLI::Range(0L, kMaxSeed));
+  app.add_option("--log-level", *logLevel, std::string("Console log level: ") + kLogLevels)
+      ->type_name("LEVEL")
+      ->check(
+          [](const std::string& text) {
+            engine::LogLevel level;
+            return engine::parseLogLevel(text, &level)
+                       ? std::string()
+                       : "must be one of " + std::string(kLogLevels) + ", not \"" + text + "\"";
+          },
+          "")
+      ->capture_default_str();
+}
+
 // Options that parse one by one but make no sense together; empty when all is well.
 std::string problemWith(const Options& opt) {
   if (opt.saveDir.empty()) return "--save-dir must not be empty";
@@ -133,34 +165,7 @@ ParseResult parseOptions(int argc, const char* const* argv, Options* out) {
   ComfortTexts comfortTexts;
 
   CLI::App app{"Tidelark: a one-finger undersea runner.", "tidelark"};
-  app.add_option("--save-dir", opt.saveDir, "Folder of the save file")
-      ->type_name("DIR")
-      ->capture_default_str();
-  app.add_option("--assets", opt.assetDir, "Folder holding image/ and sound/")->type_name("DIR");
-  app.add_flag("--mute", opt.mute, "No sound");
-  app.add_flag("--fullscreen", opt.fullscreen, "Start in fullscreen (F11 toggles)");
-  app.add_option("--scale", opt.scale, "Window size factor over 1024 x 640")
-      ->type_name("F")
-      ->check(kFinite & CLI::Range(0.25f, 8.0f))
-      ->capture_default_str();
-  app.add_flag("--stretch", opt.stretch,
-               "Stretch the picture over the whole window (no bars; the proportions follow it)");
-  app.add_option("--seed", seed,
-                 "Seed every run's random generator with N, 0 to " + std::to_string(kMaxSeed) +
-                     " (replays)")
-      ->type_name("N")
-      ->check(CLI::Range(0L, kMaxSeed));
-  app.add_option("--log-level", logLevel, std::string("Console log level: ") + kLogLevels)
-      ->type_name("LEVEL")
-      ->check(
-          [](const std::string& text) {
-            engine::LogLevel level;
-            return engine::parseLogLevel(text, &level)
-                       ? std::string()
-                       : "must be one of " + std::string(kLogLevels) + ", not \"" + text + "\"";
-          },
-          "")
-      ->capture_default_str();
+  addGameOptions(app, &opt, &seed, &logLevel);
   addRunOptions(app, &opt);
   addComfortOptions(app, &comfortTexts, &opt);
 

@@ -1,17 +1,21 @@
 // The host services of the desktop program, where no Java host runs.
 //
 // Ads and the leaderboard screen are only logged. The best submitted score and the progress of
-// the five achievements are kept in "host.rec" beside the save. There is no store: a purchase
-// request is answered with a cancellation, or with a completion of the same pack in grant mode
-// (demos and tests). Answers are queued and delivered by pump(), which the program calls at the
-// start of each frame, so they reach the game on the game thread through the same down-call
-// routing as a phone's host, never inside the button handler that asked.
+// the five achievements are kept in "host.rec" beside the save, through the same store as the
+// player record (checksum, backup, crash-safe write); a host.rec of the older plain format is
+// read once and written back in the store's. There is no app store: a purchase request is answered
+// with a cancellation, or with a completion of the same pack in grant mode (demos and tests).
+// Answers are queued and delivered by pump(), which the program calls at the start of each frame,
+// so they reach the game on the game thread through the same down-call routing as a phone's host,
+// never inside the button handler that asked.
 #pragma once
 
 #include <array>
 #include <deque>
 #include <string>
 
+#include "engine/core/key_value_store.h"
+#include "engine/core/save_lock.h"
 #include "host/host_bridge.h"
 
 namespace tl {
@@ -23,8 +27,9 @@ class DesktopHost : public HostServices {
   static constexpr int kAchievementCount = 5;
 
   /// directory holds host.rec (the save folder; empty keeps everything in memory only). The
-  /// file is read now; a damaged line is skipped with a log line.
-  explicit DesktopHost(std::string directory, StoreMode mode = StoreMode::Cancel);
+  /// file is read now. With a lock that another copy holds, nothing is ever written.
+  explicit DesktopHost(std::string directory, StoreMode mode = StoreMode::Cancel,
+                       const engine::SaveLock* lock = nullptr);
 
   void callJavaShowAds() override;
   void callJavaHideAds() override;
@@ -50,6 +55,10 @@ class DesktopHost : public HostServices {
   static int achievementTarget(int index);
   bool achievementUnlocked(int index) const;
   std::string recordPath() const;
+  /// The store host.rec is kept in.
+  engine::KeyValueStore& store() { return store_; }
+  /// Its names: header line, file and folder.
+  static engine::KeyValueStore::Config recordConfig();
   StoreMode storeMode() const { return mode_; }
 
   /// "cancel" or "grant" (the desktop program's --store option).
@@ -59,7 +68,8 @@ class DesktopHost : public HostServices {
   void submitScore(int score);
   void reportAchievement(int index, int value);
   void requestPurchase(int pack);
-  void load();
+  void load(const engine::SaveLock* lock);
+  void loadLegacy(const std::string& text);
   void save();
 
   std::string directory_;
@@ -67,6 +77,7 @@ class DesktopHost : public HostServices {
   int bestScore_ = 0;
   std::array<int, kAchievementCount> progress_{};
   std::deque<int> pending_;  // 0: cancel, 1..3: pack completed
+  engine::KeyValueStore store_;
 };
 
 }  // namespace tl

@@ -55,6 +55,8 @@ const std::vector<RecordField>& PlayerRecordFields();
 engine::KeyValueStore::Config PlayerStoreConfig();
 /// The store that holds the player record (the engine's main store, under those names).
 engine::KeyValueStore& PlayerStore();
+/// The lock file in the save folder that makes one copy of the game its only writer.
+constexpr const char* kSaveLockFileName = "save.lock";
 /// The per-user folder of the save when none is given.
 std::string PlayerSaveDirectory();
 

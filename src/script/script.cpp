@@ -77,21 +77,6 @@ const RecordField* recordField(const std::string& key) {
   return nullptr;
 }
 
-// What the game itself can hold in each whole-number field: the stage range, the wallet's cap,
-// start values that the level and EXP formulas need, and counts never below 0.
-void integerRange(const std::string& key, int64_t* low, int64_t* high) {
-  *low = 0;
-  *high = INT32_MAX;
-  if (key == "LASTUNLOCKSTAGE") {
-    *low = 1;
-    *high = 96;
-  } else if (key == "COIN" || key == "SHELL") {
-    *high = 999999999;
-  } else if (key == "LEVEL") {
-    *low = 1;
-  }
-}
-
 bool toRecordValue(const RecordField& field, const std::string& value, int64_t* out,
                    std::string* why) {
   const std::string invalid = quoted(value) + " is not a valid value for " + field.key;
@@ -104,7 +89,9 @@ bool toRecordValue(const RecordField& field, const std::string& value, int64_t* 
       return fail(why, invalid);
     case RecordField::Kind::Integer:
       if (!parseLong(value, &v) || v < INT32_MIN || v > INT32_MAX) return fail(why, invalid);
-      integerRange(field.key, &low, &high);
+      // The range the record's load mends values into; a script's value outside it is a mistake.
+      low = field.minValue;
+      high = field.maxValue;
       break;
     case RecordField::Kind::Time:
       if (!parseLong(value, &v) || v < 0 || v > int64_t(UINT32_MAX)) return fail(why, invalid);

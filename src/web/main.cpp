@@ -14,9 +14,9 @@
 #include "engine/core/clock.h"
 #include "engine/core/director.h"
 #include "engine/core/file_io.h"
-#include "engine/core/key_value_store.h"
 #include "engine/core/log.h"
 #include "host/desktop_host.h"
+#include "record/player_record.h"
 #include "scenes/game/run_seed.h"
 #include "script/recording_host.h"
 #include "script/state_dump.h"
@@ -64,7 +64,7 @@ EMSCRIPTEN_KEEPALIVE int tl_web_start(int manual, int seed, int storeGrant, int 
   if (!saving) tl::engine::log("web: another tab holds the save; this one plays without saving");
   tl::engine::setFileIO(page.files.get());
   tl::engine::setAssetRoot(kAssetFolder);
-  tl::engine::KeyValueStore::getInstance().setDirectory(kSaveFolder);
+  tl::PlayerStore().setDirectory(kSaveFolder);
   if (seed >= 0) tl::setRunSeedOverride(seed);
 
   using Mode = tl::DesktopHost::StoreMode;

@@ -150,7 +150,14 @@ TEST_F(Replay, AnAutoplayedSessionReplaysAndATamperedOneFailsItsChecks) {
   ASSERT_EQ(again.dumps.size(), 1u);
   EXPECT_EQ(again.dumps[0]["frame"], 3000);
 
-  // Another seed makes another run: the recording's checks notice.
+  // Another seed makes another run: the recording's checks notice. A few drawn seeds end these
+  // 3000 frames in the very state seed 1 does, so this part records a seed of its own.
+  removeSave();
+  RunResult seeded =
+      runProgram("--headless --frames 3000 --autoplay --seed 7 --record '" + recording() + "'");
+  ASSERT_EQ(seeded.exitCode, 0) << seeded.err;
+  rec = lines(recording());
+  ASSERT_TRUE(has(rec, "seed 7"));
   std::ofstream out(recording());
   for (const std::string& l : rec) out << (std::regex_match(l, seedLine) ? "seed 1" : l) << "\n";
   out.close();

@@ -33,6 +33,16 @@ Command as(const std::string& line) {
   return got ? *got : Command{};
 }
 
+// The line is refused, and the reason names what was wrong.
+void expectRejected(const char* line, const char* reason) {
+  ScriptCommand out;
+  bool empty = false;
+  std::string error;
+  EXPECT_FALSE(parseScriptLine(line, &out, &empty, &error)) << line;
+  EXPECT_NE(error.find(reason), std::string::npos)
+      << "`" << line << "` should say " << reason << ", said: " << error;
+}
+
 TEST(ScriptParse, ReadsEveryCommand) {
   EXPECT_EQ(as<Frames>("frames 30").count, 30);
   EXPECT_EQ(as<Frames>("seconds 1.5").count, 90);
@@ -135,14 +145,7 @@ TEST(ScriptParse, BadLinesAreRejectedWithAReason) {
       {"expect scene exists now", "no value"},
       {"dump now", "no arguments"},
   };
-  for (const Case& c : cases) {
-    ScriptCommand out;
-    bool empty = false;
-    std::string error;
-    EXPECT_FALSE(parseScriptLine(c.line, &out, &empty, &error)) << c.line;
-    EXPECT_NE(error.find(c.reason), std::string::npos)
-        << "`" << c.line << "` should say " << c.reason << ", said: " << error;
-  }
+  for (const Case& c : cases) expectRejected(c.line, c.reason);
 }
 
 TEST(ScriptParse, CountsClocksSeedsAndValuesStayWithinTheirBounds) {
@@ -183,14 +186,7 @@ TEST(ScriptParse, CountsClocksSeedsAndValuesStayWithinTheirBounds) {
       {"set LEVEL 0", "1 to"},
       {"set EXP -1", "0 to"},
   };
-  for (const Case& c : cases) {
-    ScriptCommand out;
-    bool empty = false;
-    std::string error;
-    EXPECT_FALSE(parseScriptLine(c.line, &out, &empty, &error)) << c.line;
-    EXPECT_NE(error.find(c.reason), std::string::npos)
-        << "`" << c.line << "` should say " << c.reason << ", said: " << error;
-  }
+  for (const Case& c : cases) expectRejected(c.line, c.reason);
   EXPECT_EQ(as<Frames>("frames 1000000").count, 1000000);
   EXPECT_EQ(as<Hold>("hold 1000000").frames, 1000000);
   EXPECT_EQ(as<Frames>("seconds 16666.66").count, 999999);

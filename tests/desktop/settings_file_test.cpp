@@ -10,10 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/file_io.h"
 #include "engine/core/log.h"
 
 namespace tl::desktop {
 namespace {
+
+// The system's file calls, except that every write fails, as on a full disk.
+class FullDisk final : public engine::ForwardingFileIO {
+ public:
+  bool write(int, const uint8_t*, size_t) override { return false; }
+};
 
 class SettingsFileTest : public ::testing::Test {
  protected:
@@ -73,12 +80,13 @@ TEST_F(SettingsFileTest, AFailedWriteKeepsTheOldFileAndSaysSo) {
   engine::ComfortSettings old;
   old.musicVolume = 40;
   ASSERT_TRUE(saveSettingsFile(dir_, old));
-  // A folder where the temp file would go makes the write fail.
-  ASSERT_EQ(mkdir((settingsFilePath(dir_) + ".tmp").c_str(), 0700), 0);
   engine::ComfortSettings next;
   next.musicVolume = 90;
   engine::takeCapturedLog();
+  FullDisk full;
+  engine::setFileIO(&full);
   EXPECT_FALSE(saveSettingsFile(dir_, next));
+  engine::setFileIO(nullptr);
   EXPECT_EQ(engine::takeCapturedLog().size(), 1u);
   EXPECT_EQ(loadSettingsFile(dir_), old);
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include "tests/store/store_test_support.h"
@@ -68,6 +69,65 @@ TEST(PosixFileIO, ReadsWholeFilesWithinALimit) {
   EXPECT_FALSE(io.readFile(dir.path(), &out)) << "a folder is not a readable file";
   ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0644), 0);
   EXPECT_FALSE(io.readFile(dir.file("fifo"), &out)) << "a FIFO must be refused, not waited on";
+}
+
+// Missing, unreadable and not-a-file are told apart: only a missing file may be written anew.
+TEST(PosixFileIO, ReadStatusTellsWhyAFileWasNotRead) {
+  ScratchDir dir;
+  FileIO& io = systemFileIO();
+  writeWholeFile(dir.file("f"), "abc");
+  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0644), 0);
+  ASSERT_EQ(::mkdir(dir.file("d").c_str(), 0755), 0);
+  writeWholeFile(dir.file("plain"), "x");
+  const struct {
+    std::string path;
+    size_t limit;
+    ReadStatus status;
+  } cases[] = {
+      {dir.file("f"), 3, ReadStatus::Ok},
+      {dir.file("f"), 2, ReadStatus::TooLarge},
+      {dir.file("missing"), 10, ReadStatus::Missing},
+      {dir.file("plain/under"), 10, ReadStatus::Missing},
+      {dir.file("d"), 10, ReadStatus::NotAFile},
+      {dir.file("fifo"), 10, ReadStatus::NotAFile},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> out;
+    EXPECT_EQ(io.readFileStatus(c.path, &out, c.limit, nullptr), c.status) << c.path;
+    EXPECT_EQ(out.size(), c.status == ReadStatus::Ok ? 3u : 0u) << c.path;
+  }
+}
+
+TEST(PosixFileIO, CreateExclusiveRefusesAnyExistingName) {
+  ScratchDir dir;
+  FileIO& io = systemFileIO();
+  writeWholeFile(dir.file("f"), "keep");
+  ASSERT_EQ(::mkdir(dir.file("d").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink(dir.file("elsewhere").c_str(), dir.file("link").c_str()), 0);
+  for (const char* name : {"f", "d", "link"})
+    EXPECT_LT(io.createExclusive(dir.file(name)), 0) << name;
+  EXPECT_EQ(readWholeFile(dir.file("f")), "keep");
+  EXPECT_FALSE(io.exists(dir.file("elsewhere"))) << "a planted link is not followed";
+  int fd = io.createExclusive(dir.file("new"));
+  ASSERT_GE(fd, 0);
+  EXPECT_TRUE(io.close(fd));
+}
+
+// A folder left at the old fixed temp name must not block a crash-safe write.
+TEST(ReplaceFile, AStaleEntryAtTheTempNameDoesNotBlockIt) {
+  ScratchDir dir;
+  FileIO& io = systemFileIO();
+  ASSERT_EQ(::mkdir(dir.file("settings.ini.tmp").c_str(), 0755), 0);
+  EXPECT_TRUE(replaceFile(io, dir.path(), dir.file("settings.ini"), "a = 1\n"));
+  EXPECT_EQ(readWholeFile(dir.file("settings.ini")), "a = 1\n");
+  EXPECT_TRUE(replaceFile(io, dir.path(), dir.file("settings.ini"), "a = 2\n"));
+  EXPECT_EQ(readWholeFile(dir.file("settings.ini")), "a = 2\n");
+  struct stat st;
+  EXPECT_EQ(::stat(dir.file("settings.ini.tmp").c_str(), &st), 0) << "the stale folder stays";
+  int temps = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    temps += e.path().filename().string().rfind("settings.ini.tmp-", 0) == 0;
+  EXPECT_EQ(temps, 0) << "no temp file left behind";
 }
 
 TEST(PosixFileIO, MakeDirectoriesCreatesEveryLevelAndIsRepeatable) {

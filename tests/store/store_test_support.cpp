@@ -51,7 +51,7 @@ void writeWholeFile(const std::string& path, const std::string& bytes) {
 bool hasTempFiles(const std::string& dir) {
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(dir, ec))
-    if (e.path().filename().string().find(engine::KeyValueStore::kTempSuffix) != std::string::npos)
+    if (e.path().filename().string().find(engine::kTempFileSuffix) != std::string::npos)
       return true;
   return false;
 }
@@ -161,7 +161,7 @@ void FailingFileIO::note(const std::string& what, const std::string& path, const
   // A temp file's unique tail (pid, counter, random) is left out so traces compare.
   auto base = [](const std::string& p) {
     std::string name = std::filesystem::path(p).filename().string();
-    size_t tmp = name.find(engine::KeyValueStore::kTempSuffix);
+    size_t tmp = name.find(engine::kTempFileSuffix);
     return tmp == std::string::npos ? name : name.substr(0, tmp + 4);
   };
   trace_.push_back(what + (path.empty() ? "" : " " + base(path)) +
@@ -203,6 +203,10 @@ int FailingFileIO::createExclusive(const std::string& path) {
 }
 
 engine::LockStatus FailingFileIO::lockExclusive(const std::string& path, int* fd) {
+  if (refuseLocks_) {
+    *fd = -1;
+    return engine::LockStatus::Failed;
+  }
   return engine::systemFileIO().lockExclusive(path, fd);
 }
 

@@ -87,6 +87,8 @@ class FailingFileIO final : public engine::FileIO {
   }
   /// Every read of a file with this name (not path) fails with error (EACCES, EIO...).
   void refuseReads(const std::string& fileName, int error) { refused_[fileName] = error; }
+  /// Every lock fails outright (a folder where no lock can be had).
+  void refuseLocks() { refuseLocks_ = true; }
   void resetCounts() { calls_.fill(0); }
   int calls(IoOp op) const { return calls_[static_cast<size_t>(op)]; }
   /// Every write-side call in order, file names only ("rename player.rec.tmp player.rec").
@@ -117,6 +119,7 @@ class FailingFileIO final : public engine::FileIO {
   IoOp failOp_ = IoOp::Open;
   int failAt_ = 0;
   bool sticky_ = false;
+  bool refuseLocks_ = false;
 };
 
 /// Installs a FileIO for a scope.

@@ -15,6 +15,7 @@
 #include "engine/core/key_value_store.h"
 #include "engine/core/log.h"
 #include "host/desktop_host.h"
+#include "record/player_record.h"
 
 namespace tl::engine {
 namespace {
@@ -57,7 +58,7 @@ class StorageSave : public ::testing::Test {
     setLogToStderr(true);
     setLogCapture(false);
   }
-  static KeyValueStore& store() { return KeyValueStore::getInstance(); }
+  static KeyValueStore& store() { return tl::PlayerStore(); }
   // Writes COIN = coins and flushes; the flush's result.
   bool saveCoins(int coins) {
     store().setIntegerForKey("COIN", coins);

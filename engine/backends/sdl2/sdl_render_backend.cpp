@@ -5,8 +5,10 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/draw_list.h"
@@ -373,10 +375,13 @@ bool writePng(SDL_Surface* shot, const std::string& path) {
   SDL_RWclose(mem);
   if (!ok || size <= 0) return false;
   FileIO& io = fileIO();
+  errno = 0;
   int fd = io.openForWrite(path);
-  if (fd < 0) return false;
-  ok = io.write(fd, png.data(), size_t(size));
-  ok = io.close(fd) && ok;
+  ok = fd >= 0 && io.write(fd, png.data(), size_t(size));
+  const int writeError = errno;
+  ok = (fd < 0 || io.close(fd)) && ok;
+  const int error = writeError ? writeError : errno;
+  if (!ok) SDL_SetError("%s", error ? std::strerror(error) : "the write failed");
   return ok;
 }
 
