@@ -13,6 +13,7 @@
 #include "engine/backends/web/local_storage.h"
 #include "engine/backends/web/storage_file_io.h"
 #include "engine/core/clock.h"
+#include "engine/core/comfort_settings.h"
 #include "engine/core/director.h"
 #include "engine/core/file_io.h"
 #include "engine/core/font_metrics.h"
@@ -46,6 +47,7 @@ struct Page {
   std::unique_ptr<tl::desktop::ScriptRunner> runner;
   bool manual = false;
   std::string scriptResult;
+  std::string comfortText;
 };
 
 Page* gPage = nullptr;
@@ -127,6 +129,35 @@ EMSCRIPTEN_KEEPALIVE void tl_web_key(int key, int down) {
   if (!gPage) return;
   if (key == 0) gPage->platform->holdKey(down != 0);
   if (key == 1) gPage->platform->backKey(down != 0);
+}
+
+/// A volume key: music 1 for the music, 0 for the effects; up 1 raises it, 0 lowers it.
+EMSCRIPTEN_KEEPALIVE void tl_web_volume_key(int music, int up) {
+  if (!gPage) return;
+  const int step = tl::engine::ComfortSettings::kVolumeStep;
+  gPage->platform->stepVolume(music != 0, up ? step : -step);
+}
+
+/// The comfort settings the game plays with, in the settings file's text form; valid until the
+/// next call.
+EMSCRIPTEN_KEEPALIVE const char* tl_web_comfort() {
+  if (!gPage) return "";
+  gPage->comfortText = tl::engine::serializeComfortSettings(tl::engine::comfortSettings());
+  return gPage->comfortText.c_str();
+}
+
+/// New comfort settings from the page's panel, in the settings file's text form (keys left out
+/// keep their defaults); 0 and a log line, the settings unchanged, when the text is damaged.
+EMSCRIPTEN_KEEPALIVE int tl_web_set_comfort(const char* text) {
+  if (!gPage) return 0;
+  tl::engine::ComfortSettings settings;
+  std::string why;
+  if (!tl::engine::parseComfortSettings(text ? text : "", &settings, &why)) {
+    tl::engine::logAt(tl::engine::LogLevel::Warn, "web: comfort settings refused: %s", why.c_str());
+    return 0;
+  }
+  gPage->platform->setComfort(settings);
+  return 1;
 }
 
 EMSCRIPTEN_KEEPALIVE void tl_web_visibility(int visible) {

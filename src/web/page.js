@@ -1,6 +1,7 @@
 // The page around the game: loading, the checks for what the browser lacks, the canvas size,
 // input, the page's lifecycle, the real-time loop, sound unlocking, the service worker and the
-// window.tidelark API that tests and tools use.
+// window.tidelark API that tests and tools use; the settings panel (a gear in the corner) and the
+// volume keys change the comfort settings.
 //
 // URL options: ?manual (no real-time loop: only scripts step frames), ?seed=N (seeds every
 // run), ?store=grant (coin purchases complete instead of being cancelled), ?nosw (no service
@@ -129,8 +130,19 @@
   document.addEventListener('wheel', function (e) { if (e.ctrlKey) e.preventDefault(); }, {passive: false});
 
   var KEYS = {' ': 0, 'Spacebar': 0, 'ArrowUp': 0, 'Up': 0, 'Escape': 1, 'Esc': 1, 'Backspace': 1};
+  // The volume keys: [music?, up?].
+  var VOLUME_KEYS = {'[': [1, 0], ']': [1, 1], '-': [0, 0], '=': [0, 1]};
   function key(down) {
     return function (e) {
+      var v = VOLUME_KEYS[e.key];
+      if (v && down && started && !e.ctrlKey && !e.metaKey && !e.altKey) {
+        e.preventDefault();
+        Module._tl_web_volume_key(v[0], v[1]);
+        showComfort();
+        return;
+      }
+      // Keys on the settings belong to them (Space presses the gear, arrows move a slider).
+      if (inSettings(e.target)) return;
       var k = KEYS[e.key];
       if (k === undefined) return;
       e.preventDefault();
@@ -141,6 +153,65 @@
   }
   window.addEventListener('keydown', key(true));
   window.addEventListener('keyup', key(false));
+
+  // --- the settings panel --------------------------------------------------------------------
+  // The comfort settings travel in the settings file's text form, so the page and the game
+  // agree on one format.
+  var gear = document.getElementById('settings');
+  var panel = document.getElementById('panel');
+  var musicSlider = document.getElementById('music-volume');
+  var effectsSlider = document.getElementById('effects-volume');
+  var flashSwitch = document.getElementById('reduced-flash');
+  function inSettings(node) {
+    return !!node && node.nodeType === 1 && (gear.contains(node) || panel.contains(node));
+  }
+  function readComfort() {
+    var out = {};
+    Module.UTF8ToString(Module._tl_web_comfort()).split('\n').forEach(function (line) {
+      var kv = line.split('=');
+      if (kv.length === 2) out[kv[0]] = Number(kv[1]);
+    });
+    return out;
+  }
+  function showComfort() {
+    var c = readComfort();
+    musicSlider.value = c.music_volume;
+    effectsSlider.value = c.effects_volume;
+    flashSwitch.checked = c.reduced_flash === 1;
+    document.getElementById('music-value').textContent = c.music_volume;
+    document.getElementById('effects-value').textContent = c.effects_volume;
+  }
+  function applyPanel() {
+    var text = 'music_volume=' + Math.round(Number(musicSlider.value)) + '\n' +
+               'effects_volume=' + Math.round(Number(effectsSlider.value)) + '\n' +
+               'reduced_flash=' + (flashSwitch.checked ? 1 : 0) + '\n';
+    var n = Module.lengthBytesUTF8(text) + 1, p = Module._malloc(n);
+    Module.stringToUTF8(text, p, n);
+    Module._tl_web_set_comfort(p);
+    Module._free(p);
+    showComfort();
+  }
+  function openPanel(open) {
+    panel.hidden = !open;
+    gear.setAttribute('aria-expanded', open ? 'true' : 'false');
+    if (open) showComfort();
+  }
+  gear.addEventListener('click', function () { openPanel(panel.hidden); });
+  [musicSlider, effectsSlider, flashSwitch].forEach(function (input) {
+    input.addEventListener('input', applyPanel);
+    input.addEventListener('change', applyPanel);
+  });
+  panel.addEventListener('keydown', function (e) {
+    if (e.key !== 'Escape' && e.key !== 'Esc') return;
+    e.preventDefault();
+    openPanel(false);
+    gear.focus();
+  });
+  // A press on the settings is a gesture (the sound may start) but never the finger.
+  [gear, panel].forEach(function (el) {
+    el.addEventListener('pointerdown', gesture);
+    el.addEventListener('touchstart', function (e) { e.stopPropagation(); }, {passive: true});
+  });
 
   // --- lifecycle ------------------------------------------------------------------------------
   function visibility() {
@@ -235,6 +306,7 @@
     started = true;
     api.firstFrameAt = performance.now();
     loading.style.display = 'none';
+    gear.hidden = false;
     visibility();
     if (!manual) requestAnimationFrame(loop);
     readyResolve();
@@ -247,6 +319,14 @@
       result.screenshots = TLW.shots;
       return result;
     });
+  };
+  // The comfort settings in force, and the player's volumes as the Web Audio buses carry them
+  // (the bus a sound has not yet needed is not made: null).
+  api.comfort = function () { return started ? readComfort() : null; };
+  api.gains = function () {
+    var buses = typeof TLW === 'undefined' ? {} : TLW.audio.buses;
+    return {music: buses.music ? buses.music.gain.value : null,
+            effects: buses.effects ? buses.effects.gain.value : null};
   };
   api.ticks = function () { return started ? Module._tl_web_ticks() : 0; };
   api.audioLog = function () { return typeof TLW === 'undefined' ? [] : TLW.audio.log.slice(); };

@@ -38,13 +38,34 @@ void WebPlatform::open(bool sound, const std::string& saveFolder) {
   render_ = std::make_unique<engine::WebRenderBackend>();
   engine::Director::getInstance()->setRenderBackend(render_.get());
   // The player's comfort settings, kept beside the save as on the desktop.
-  const engine::ComfortSettings comfort = engine::loadSettingsFile(saveFolder);
-  engine::setComfortSettings(comfort);
+  saveFolder_ = saveFolder;
+  comfort_ = engine::loadSettingsFile(saveFolder);
+  engine::setComfortSettings(comfort_);
   if (sound) {
     audio_ = std::make_unique<engine::WebAudioBackend>();
-    audio_->setVolumes(comfort.musicVolume, comfort.effectsVolume);
+    audio_->setVolumes(comfort_.musicVolume, comfort_.effectsVolume);
   }
   engine::AudioEngine::getInstance().setBackend(audio_.get());
+}
+
+// --- comfort settings -----------------------------------------------------------------------
+
+void WebPlatform::setComfort(const engine::ComfortSettings& settings) {
+  if (settings == comfort_) return;
+  const bool flashChanged = settings.reducedFlash != comfort_.reducedFlash;
+  comfort_ = settings;
+  engine::setComfortSettings(comfort_);
+  if (audio_) audio_->setVolumes(comfort_.musicVolume, comfort_.effectsVolume);
+  engine::log("volumes: music %d, effects %d", comfort_.musicVolume, comfort_.effectsVolume);
+  if (flashChanged) engine::log("reduced flash %s", comfort_.reducedFlash ? "on" : "off");
+  engine::saveSettingsFile(saveFolder_, comfort_);
+}
+
+void WebPlatform::stepVolume(bool music, int delta) {
+  engine::ComfortSettings next = comfort_;
+  int* volume = music ? &next.musicVolume : &next.effectsVolume;
+  *volume = engine::stepVolume(*volume, delta);
+  setComfort(next);
 }
 
 // --- lifecycle ------------------------------------------------------------------------------

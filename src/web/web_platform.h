@@ -5,12 +5,16 @@
 // an empty spot of the course, Escape and Backspace are the back key. A hidden page sends the
 // game to the background (it saves and freezes) and silences it; shown again, it comes back
 // with no burst of catch-up ticks. A press of the player's while autoplay plays stops autoplay.
+//
+// Comfort settings: the page's panel and the volume keys change them; each change is in force at
+// once (the volumes reach Web Audio) and is kept beside the save in the settings file.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "autoplay/autoplay.h"
+#include "engine/core/comfort_settings.h"
 #include "engine/core/frame_pacer.h"
 #include "engine/core/geometry.h"
 #include "script/script_runner.h"
@@ -55,6 +59,13 @@ class WebPlatform : public desktop::ScriptTarget {
   /// Draws the current frame now.
   void draw();
 
+  /// The comfort settings in force.
+  const engine::ComfortSettings& comfort() const { return comfort_; }
+  /// Puts new comfort settings in force and keeps them beside the save.
+  void setComfort(const engine::ComfortSettings& settings);
+  /// A volume key: the music's (or the effects') volume moved by delta, kept within 0..100.
+  void stepVolume(bool music, int delta);
+
   bool step() override;
   bool screenshot(const std::string& path, std::string* why) override;
   void background() override;
@@ -81,6 +92,8 @@ class WebPlatform : public desktop::ScriptTarget {
   int keysHolding_ = 0;
   engine::Vec2 lastPoint_;
   Autoplay autoplay_;
+  std::string saveFolder_;
+  engine::ComfortSettings comfort_;
 };
 
 }  // namespace tl::web
