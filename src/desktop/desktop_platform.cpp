@@ -35,7 +35,6 @@ namespace {
 constexpr float kDesignWidth = 1024;
 constexpr float kDesignHeight = 640;
 constexpr const char* kWindowTitle = "Tidelark";
-constexpr int kFinger = 0;
 // The bars beside the picture when the window has other proportions: the sea's own blue.
 constexpr engine::Color4B kOpenWater{42, 131, 181, 255};
 // Seconds the game's clock may trail or lead the real one in a window before it is set again.
@@ -44,7 +43,7 @@ constexpr std::time_t kMaxClockDrift = 1;
 }  // namespace
 
 DesktopPlatform::DesktopPlatform(const Options& options, DesktopHost* host, EventLog* events)
-    : options_(options), host_(host), events_(events) {}
+    : options_(options), host_(host), events_(events), finger_(&autoplay_) {}
 
 DesktopPlatform::~DesktopPlatform() {
   close();
@@ -180,7 +179,7 @@ void DesktopPlatform::appToBackground() {
   if (appInBackground_) return;
   appInBackground_ = true;
   // A finger that was down when the window went away would otherwise stay down for ever.
-  if (finger_ != Finger::None) fingerUp(lastPoint_);
+  finger_.lift();
   if (recorder_) recorder_->command("background");
   if (auto* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
 }
@@ -224,12 +223,6 @@ void DesktopPlatform::setHostStore(bool open) {
   if (RecordingHost* host = events_ ? events_->host() : nullptr) host->setStoreOpen(open);
 }
 
-void DesktopPlatform::playerTakesOver() {
-  if (!autoplay_.isEnabled()) return;
-  autoplay_.setEnabled(false);
-  engine::log("autoplay off: the player took over");
-}
-
 void DesktopPlatform::loadComfortSettings() {
   // Without a save folder (tests) nothing is read or written.
   comfort_ = options_.saveDir.empty() ? engine::ComfortSettings{}
@@ -269,23 +262,6 @@ engine::Vec2 DesktopPlatform::touchToDesign(float fx, float fy) const {
   int w = int(kDesignWidth), h = int(kDesignHeight);
   if (window_) SDL_GetWindowSize(window_, &w, &h);
   return windowToDesign(fx * float(w), fy * float(h));
-}
-
-void DesktopPlatform::fingerDown(engine::Vec2 p) {
-  lastPoint_ = p;
-  engine::Director::getInstance()->pushTouchBegan(kFinger, p);
-}
-
-void DesktopPlatform::fingerMove(engine::Vec2 p) {
-  lastPoint_ = p;
-  engine::Director::getInstance()->pushTouchMoved(kFinger, p);
-}
-
-void DesktopPlatform::fingerUp(engine::Vec2 p) {
-  lastPoint_ = p;
-  finger_ = Finger::None;
-  keysHolding_ = 0;
-  engine::Director::getInstance()->pushTouchEnded(kFinger, p);
 }
 
 void DesktopPlatform::handleWindowEvent(const SDL_Event& e, bool scripted) {
@@ -342,37 +318,32 @@ void DesktopPlatform::handleInput(const SDL_Event& e) {
 
 // The mouse's left button and the first finger on the screen.
 void DesktopPlatform::handlePointer(const SDL_Event& e) {
+  using Source = input::Finger::Source;
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID &&
-          finger_ == Finger::None) {
-        playerTakesOver();
-        finger_ = Finger::Mouse;
-        fingerDown(windowToDesign(e.button.x, e.button.y));
-      }
+      if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+        finger_.down(Source::Mouse, windowToDesign(e.button.x, e.button.y));
       break;
     case SDL_MOUSEMOTION:
-      if (finger_ == Finger::Mouse) fingerMove(windowToDesign(e.motion.x, e.motion.y));
+      finger_.move(Source::Mouse, windowToDesign(e.motion.x, e.motion.y));
       break;
     case SDL_MOUSEBUTTONUP:
-      if (e.button.button == SDL_BUTTON_LEFT && finger_ == Finger::Mouse)
-        fingerUp(windowToDesign(e.button.x, e.button.y));
+      if (e.button.button == SDL_BUTTON_LEFT)
+        finger_.up(Source::Mouse, windowToDesign(e.button.x, e.button.y));
       break;
     case SDL_FINGERDOWN:
-      if (finger_ == Finger::None) {
-        playerTakesOver();
-        finger_ = Finger::Touch;
+      if (!finger_.isDown()) {
         touchFinger_ = e.tfinger.fingerId;
-        fingerDown(touchToDesign(e.tfinger.x, e.tfinger.y));
+        finger_.down(Source::Touch, touchToDesign(e.tfinger.x, e.tfinger.y));
       }
       break;
     case SDL_FINGERMOTION:
-      if (finger_ == Finger::Touch && e.tfinger.fingerId == touchFinger_)
-        fingerMove(touchToDesign(e.tfinger.x, e.tfinger.y));
+      if (e.tfinger.fingerId == touchFinger_)
+        finger_.move(Source::Touch, touchToDesign(e.tfinger.x, e.tfinger.y));
       break;
     case SDL_FINGERUP:
-      if (finger_ == Finger::Touch && e.tfinger.fingerId == touchFinger_)
-        fingerUp(touchToDesign(e.tfinger.x, e.tfinger.y));
+      if (e.tfinger.fingerId == touchFinger_)
+        finger_.up(Source::Touch, touchToDesign(e.tfinger.x, e.tfinger.y));
       break;
     default:
       break;
@@ -385,18 +356,12 @@ void DesktopPlatform::handleKeyDown(const SDL_Event& e) {
   switch (e.key.keysym.sym) {
     case SDLK_SPACE:
     case SDLK_UP:
-      if (finger_ == Finger::None) {
-        playerTakesOver();
-        finger_ = Finger::Keys;
-        fingerDown(emptyCourseSpot());
-      }
-      if (finger_ == Finger::Keys) ++keysHolding_;
+      finger_.holdKey(true);
       break;
     case SDLK_ESCAPE:
     case SDLK_BACKSPACE:
     case SDLK_AC_BACK:
-      playerTakesOver();
-      engine::Director::getInstance()->pushKeyPressed(engine::KeyCode::Back);
+      finger_.backKey(true);
       break;
     case SDLK_F11:
       toggleFullscreen();
@@ -422,12 +387,12 @@ void DesktopPlatform::handleKeyUp(const SDL_Event& e) {
   switch (e.key.keysym.sym) {
     case SDLK_SPACE:
     case SDLK_UP:
-      if (finger_ == Finger::Keys && --keysHolding_ <= 0) fingerUp(lastPoint_);
+      finger_.holdKey(false);
       break;
     case SDLK_ESCAPE:
     case SDLK_BACKSPACE:
     case SDLK_AC_BACK:
-      engine::Director::getInstance()->pushKeyReleased(engine::KeyCode::Back);
+      finger_.backKey(false);
       break;
     default:
       break;

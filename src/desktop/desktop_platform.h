@@ -21,6 +21,7 @@
 #include "engine/core/comfort_settings.h"
 #include "engine/core/frame_pacer.h"
 #include "engine/core/geometry.h"
+#include "input/finger.h"
 #include "script/script_runner.h"
 #include "script/state_dump.h"
 
@@ -84,9 +85,6 @@ class DesktopPlatform : public ScriptTarget {
   void handlePointer(const SDL_Event& e);
   void handleKeyDown(const SDL_Event& e);
   void handleKeyUp(const SDL_Event& e);
-  void fingerDown(engine::Vec2 p);
-  void fingerMove(engine::Vec2 p);
-  void fingerUp(engine::Vec2 p);
   engine::Vec2 windowToDesign(float x, float y) const;
   engine::Vec2 touchToDesign(float fx, float fy) const;
   bool openWindow(std::string* error);
@@ -100,11 +98,8 @@ class DesktopPlatform : public ScriptTarget {
   void playTick();
   void followRealClock();
   void deliverStoreAnswers();
-  void playerTakesOver();
   void loadComfortSettings();
   void changeVolume(int* volume, int delta);
-
-  enum class Finger { None, Mouse, Touch, Keys };
 
   Options options_;
   DesktopHost* host_;
@@ -120,11 +115,9 @@ class DesktopPlatform : public ScriptTarget {
   bool closed_ = false;
   bool appInBackground_ = false;
   bool hidden_ = false;
-  Finger finger_ = Finger::None;
-  int64_t touchFinger_ = 0;  // SDL_FingerID of the finger that is down
-  int keysHolding_ = 0;      // Space and Up keys now down
-  engine::Vec2 lastPoint_;
+  int64_t touchFinger_ = 0;  // SDL_FingerID of the touch that holds the finger
   Autoplay autoplay_;
+  input::Finger finger_;  // after autoplay_, which it takes over from
   SessionRecorder* recorder_ = nullptr;
   bool gameClock_ = false;
   bool storeMismatchLogged_ = false;

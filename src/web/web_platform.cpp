@@ -11,21 +11,21 @@
 #include "engine/core/comfort_settings.h"
 #include "engine/core/comfort_settings_file.h"
 #include "engine/core/director.h"
-#include "engine/core/event.h"
 #include "engine/core/log.h"
 #include "host/desktop_host.h"
 #include "script/recording_host.h"
-#include "script/scene_query.h"
 
 namespace tl::web {
 
 namespace {
-constexpr int kFinger = 0;
 constexpr double kNanosPerMilli = 1e6;
 }  // namespace
 
 WebPlatform::WebPlatform(DesktopHost* host, desktop::EventLog* events)
-    : host_(host), events_(events), pacer_([this] { return int64_t(now_ * kNanosPerMilli); }) {}
+    : host_(host),
+      events_(events),
+      pacer_([this] { return int64_t(now_ * kNanosPerMilli); }),
+      finger_(&autoplay_) {}
 
 WebPlatform::~WebPlatform() {
   auto* director = engine::Director::getInstance();
@@ -74,7 +74,7 @@ void WebPlatform::background() {
   if (!inBackground_) {
     inBackground_ = true;
     // A finger down when the page went away would otherwise stay down for ever.
-    if (fingerIsDown_) fingerUp(lastPoint_, false);
+    finger_.lift();
     if (auto* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
   }
   if (!hidden_ && audio_) audio_->pauseAll();
@@ -105,69 +105,29 @@ void WebPlatform::setHostStore(bool open) {
   if (desktop::RecordingHost* host = events_ ? events_->host() : nullptr) host->setStoreOpen(open);
 }
 
-void WebPlatform::playerTakesOver() {
-  if (!autoplay_.isEnabled()) return;
-  autoplay_.setEnabled(false);
-  engine::log("autoplay off: the player took over");
-}
-
 // --- input ----------------------------------------------------------------------------------
 
-void WebPlatform::fingerDown(engine::Vec2 p) {
-  fingerIsDown_ = true;
-  lastPoint_ = p;
-  engine::Director::getInstance()->pushTouchBegan(kFinger, p);
-}
-
-void WebPlatform::fingerUp(engine::Vec2 p, bool cancelled) {
-  fingerIsDown_ = false;
-  keysHolding_ = 0;
-  lastPoint_ = p;
-  auto* director = engine::Director::getInstance();
-  if (cancelled)
-    director->pushTouchCancelled(kFinger, p);
-  else
-    director->pushTouchEnded(kFinger, p);
-}
-
 void WebPlatform::pointer(Source source, Phase phase, engine::Vec2 point) {
-  if (phase == Phase::Down) {
-    if (fingerIsDown_) return;  // a second finger or the mouse while a touch plays
-    playerTakesOver();
-    finger_ = source;
-    fingerDown(point);
-    return;
-  }
-  if (!fingerIsDown_ || finger_ != source) return;
-  if (phase == Phase::Move) {
-    lastPoint_ = point;
-    engine::Director::getInstance()->pushTouchMoved(kFinger, point);
-  } else {
-    fingerUp(point, phase == Phase::Cancel);
+  switch (phase) {
+    case Phase::Down:
+      finger_.down(source, point);
+      break;
+    case Phase::Move:
+      finger_.move(source, point);
+      break;
+    case Phase::Up:
+    case Phase::Cancel:
+      finger_.up(source, point, phase == Phase::Cancel);
+      break;
   }
 }
 
 void WebPlatform::holdKey(bool down) {
-  if (down) {
-    if (!fingerIsDown_) {
-      playerTakesOver();
-      finger_ = Source::Keys;
-      fingerDown(desktop::emptyCourseSpot());
-    }
-    if (finger_ == Source::Keys) ++keysHolding_;
-    return;
-  }
-  if (fingerIsDown_ && finger_ == Source::Keys && --keysHolding_ <= 0) fingerUp(lastPoint_, false);
+  finger_.holdKey(down);
 }
 
 void WebPlatform::backKey(bool down) {
-  auto* director = engine::Director::getInstance();
-  if (down) {
-    playerTakesOver();
-    director->pushKeyPressed(engine::KeyCode::Back);
-  } else {
-    director->pushKeyReleased(engine::KeyCode::Back);
-  }
+  finger_.backKey(down);
 }
 
 // --- frames ---------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "engine/core/comfort_settings.h"
 #include "engine/core/frame_pacer.h"
 #include "engine/core/geometry.h"
+#include "input/finger.h"
 #include "script/script_runner.h"
 #include "script/state_dump.h"
 
@@ -34,7 +35,7 @@ namespace tl::web {
 class WebPlatform : public desktop::ScriptTarget {
  public:
   /// Where a finger comes from; only one finger plays at a time.
-  enum class Source { Mouse, Touch, Keys };
+  using Source = input::Finger::Source;
   enum class Phase { Down, Move, Up, Cancel };
 
   /// Neither is owned.
@@ -74,9 +75,6 @@ class WebPlatform : public desktop::ScriptTarget {
   void setHostStore(bool open) override;
 
  private:
-  void fingerDown(engine::Vec2 p);
-  void fingerUp(engine::Vec2 p, bool cancelled);
-  void playerTakesOver();
   void runTick();
 
   DesktopHost* host_;
@@ -87,11 +85,8 @@ class WebPlatform : public desktop::ScriptTarget {
   std::unique_ptr<engine::AudioBackend> audio_;
   bool hidden_ = false;
   bool inBackground_ = false;
-  bool fingerIsDown_ = false;
-  Source finger_ = Source::Mouse;
-  int keysHolding_ = 0;
-  engine::Vec2 lastPoint_;
   Autoplay autoplay_;
+  input::Finger finger_;  // after autoplay_, which it takes over from
   std::string saveFolder_;
   engine::ComfortSettings comfort_;
 };

@@ -66,15 +66,16 @@ const std::vector<Layer>& gameLayers() {
   // clang-format off
   static const std::vector<Layer> layers = {
       {"src/desktop", 0}, {"src/web", 0},
-      {"src/script", 1},
-      {"src/app", 2},
-      {"src/autoplay", 3},
-      {"src/scenes", 4},
-      {"src/shared", 5}, {"src/effects", 5},
-      {"src/host", 6},
-      {"src/record", 7},
-      {"engine/backends", 8, true},
-      {"engine/core", 9},
+      {"src/input", 1},
+      {"src/script", 2},
+      {"src/app", 3},
+      {"src/autoplay", 4},
+      {"src/scenes", 5},
+      {"src/shared", 6}, {"src/effects", 6},
+      {"src/host", 7},
+      {"src/record", 8},
+      {"engine/backends", 9, true},
+      {"engine/core", 10},
   };
   // clang-format on
 
