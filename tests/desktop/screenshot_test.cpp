@@ -16,34 +16,22 @@ namespace tl::engine {
 namespace {
 
 // The system's files, with one kind of call made to fail.
-class FailingWrites : public FileIO {
+class FailingWrites : public ForwardingFileIO {
  public:
   enum class Fail { Nothing, Open, Write, Close };
   Fail fail = Fail::Nothing;
   int closes = 0;
 
-  bool readFile(const std::string& p, std::vector<uint8_t>* out) override {
-    return sys().readFile(p, out);
-  }
   int openForWrite(const std::string& p) override {
-    return fail == Fail::Open ? -1 : sys().openForWrite(p);
+    return fail == Fail::Open ? -1 : to().openForWrite(p);
   }
   bool write(int fd, const uint8_t* data, size_t size) override {
-    return fail != Fail::Write && sys().write(fd, data, size);
+    return fail != Fail::Write && to().write(fd, data, size);
   }
-  bool fsync(int fd) override { return sys().fsync(fd); }
   bool close(int fd) override {
     ++closes;
-    return sys().close(fd) && fail != Fail::Close;
+    return to().close(fd) && fail != Fail::Close;
   }
-  bool rename(const std::string& a, const std::string& b) override { return sys().rename(a, b); }
-  bool remove(const std::string& p) override { return sys().remove(p); }
-  bool exists(const std::string& p) override { return sys().exists(p); }
-  bool syncDirectory(const std::string& d) override { return sys().syncDirectory(d); }
-  bool makeDirectories(const std::string& d) override { return sys().makeDirectories(d); }
-
- private:
-  static FileIO& sys() { return systemFileIO(); }
 };
 
 class ScreenshotWrite : public ::testing::Test {
