@@ -76,7 +76,7 @@ const char* ioOpName(IoOp op);
 /// Forwards to the system FileIO, counting calls by kind, and fails the Nth call of one kind.
 /// A failed write writes half its bytes first, as a full disk would; a failed close still
 /// releases the descriptor. Reads of chosen file names can be refused with an errno.
-class FailingFileIO final : public engine::FileIO {
+class FailingFileIO final : public engine::ForwardingFileIO {
  public:
   /// Fails call number n (1-based) of op from now on; n = 0 fails nothing.
   void failNth(IoOp op, int n);
@@ -94,8 +94,6 @@ class FailingFileIO final : public engine::FileIO {
   /// Every write-side call in order, file names only ("rename player.rec.tmp player.rec").
   std::vector<std::string> takeTrace();
 
-  bool readFile(const std::string& path, std::vector<uint8_t>* out) override;
-  bool readFileUpTo(const std::string& path, std::vector<uint8_t>* out, size_t maxBytes) override;
   engine::ReadStatus readFileStatus(const std::string& path, std::vector<uint8_t>* out,
                                     size_t maxBytes, int* error) override;
   int openForWrite(const std::string& path) override;
@@ -106,9 +104,7 @@ class FailingFileIO final : public engine::FileIO {
   bool close(int fd) override;
   bool rename(const std::string& from, const std::string& to) override;
   bool remove(const std::string& path) override;
-  bool exists(const std::string& path) override;
   bool syncDirectory(const std::string& dir) override;
-  bool makeDirectories(const std::string& dir) override;
 
  private:
   bool shouldFail(IoOp op);
