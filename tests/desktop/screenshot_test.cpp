@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "engine/backends/sdl2/sdl_render_backend.h"
 #include "engine/core/draw_list.h"
 #include "engine/core/file_io.h"
 #include "engine/core/log.h"
+#include "tests/harness/scratch_dir.h"
 
 namespace tl::engine {
 namespace {
@@ -37,9 +37,6 @@ class FailingWrites : public ForwardingFileIO {
 class ScreenshotWrite : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tl_shot_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     setLogToStderr(false);
     backend_ = SdlRenderBackend::createOffscreen();
     ASSERT_TRUE(backend_->isReady());
@@ -50,10 +47,9 @@ class ScreenshotWrite : public ::testing::Test {
     setFileIO(nullptr);
     backend_.reset();
     setLogToStderr(true);
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    (void)std::system(cmd.c_str());
   }
-  std::string dir_;
+  test::ScratchDir scratch_;
+  const std::string dir_ = scratch_.path();
   FailingWrites io_;
   std::unique_ptr<SdlRenderBackend> backend_;
 };

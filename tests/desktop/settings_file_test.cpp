@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,6 +11,7 @@
 
 #include "engine/core/file_io.h"
 #include "engine/core/log.h"
+#include "tests/harness/scratch_dir.h"
 
 namespace tl::desktop {
 namespace {
@@ -25,9 +25,6 @@ class FullDisk final : public engine::ForwardingFileIO {
 class SettingsFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tl_settings_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     engine::setLogToStderr(false);
     engine::setLogCapture(true);
     engine::takeCapturedLog();
@@ -35,11 +32,10 @@ class SettingsFileTest : public ::testing::Test {
   void TearDown() override {
     engine::setLogCapture(false);
     engine::setLogToStderr(true);
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    (void)std::system(cmd.c_str());
   }
   void writeRaw(const std::string& text) { std::ofstream(settingsFilePath(dir_)) << text; }
-  std::string dir_;
+  test::ScratchDir scratch_;
+  const std::string dir_ = scratch_.path();
 };
 
 TEST_F(SettingsFileTest, WhatIsSavedIsReadBackAndSitsBesideTheSave) {

@@ -14,6 +14,7 @@
 #include "engine/core/comfort_settings.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
+#include "tests/harness/scratch_dir.h"
 
 namespace tl::desktop {
 namespace {
@@ -22,9 +23,6 @@ class VolumeKeys : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    char pattern[] = "/tmp/tl_volume_keys_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     engine::setLogToStderr(false);
     engine::Director::getInstance()->reset();
   }
@@ -33,8 +31,6 @@ class VolumeKeys : public ::testing::Test {
     engine::Director::getInstance()->reset();
     engine::setComfortSettings(engine::ComfortSettings{});
     engine::setLogToStderr(true);
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    (void)std::system(cmd.c_str());
   }
   void open(const Options& extra = Options{}) {
     Options options = extra;
@@ -55,7 +51,8 @@ class VolumeKeys : public ::testing::Test {
     }
     platform_->play(1);
   }
-  std::string dir_;
+  test::ScratchDir scratch_;
+  const std::string dir_ = scratch_.path();
   std::unique_ptr<DesktopPlatform> platform_;
 };
 

@@ -1,40 +1,16 @@
 #include "tests/store/store_test_support.h"
 
 #include <errno.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 
 #include "engine/core/crc32.h"
 #include "engine/core/log.h"
 
 namespace tl::test {
-
-namespace {
-
-std::string scratchBase() {
-  if (::access("/dev/shm", W_OK) == 0) return "/dev/shm";
-  const char* tmp = std::getenv("TMPDIR");
-  return tmp && *tmp ? tmp : "/tmp";
-}
-
-}  // namespace
-
-ScratchDir::ScratchDir() {
-  std::string tmpl = scratchBase() + "/tidelark-store-XXXXXX";
-  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed under " + tmpl);
-  path_ = tmpl;
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
 
 std::string readWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -10,6 +10,7 @@
 
 #include "engine/core/file_io.h"
 #include "engine/core/key_value_store.h"
+#include "tests/harness/scratch_dir.h"
 
 namespace tl::engine {
 inline void PrintTo(const KeyValueStore::Entry& e, std::ostream* os) {
@@ -20,21 +21,6 @@ inline void PrintTo(const KeyValueStore::Entry& e, std::ostream* os) {
 namespace tl::test {
 
 using Entries = std::map<std::string, engine::KeyValueStore::Entry>;
-
-/// A fresh folder, removed with everything in it on destruction. Lives on tmpfs when there is
-/// one, so the many fsyncs of these tests cost nothing.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 std::string readWholeFile(const std::string& path);
 void writeWholeFile(const std::string& path, const std::string& bytes);
