@@ -190,13 +190,15 @@ def _arrow(w, h, left):
 
 
 def _stage_button(w, h, color):
-    # The stage number is drawn in blue on the light centre by the game.
+    # The game centres the stage number on the button in blue at size 55. The light plate holds
+    # the line box of the widest two-digit number in a wide sans face (digits 0.7 em, a line
+    # 1.2 em: 77 x 66) with a few units to spare, so no number spills whatever font lays it out.
     defs = linear("sb", [(0, shade(color, 1.3)), (1, shade(color, 0.85))])
     body = (
         f'<rect x="4" y="8" width="{w - 8}" height="{h - 10}" rx="22" fill="{shade(color, 0.55)}"/>'
         f'<rect x="4" y="4" width="{w - 8}" height="{h - 10}" rx="22" fill="url(#sb)" stroke="{OUTLINE}" stroke-width="4"/>'
-        f'<circle cx="{w / 2}" cy="{h / 2 - 2}" r="33" fill="#ffffff" opacity="0.9"/>'
-        f'<circle cx="20" cy="20" r="5" fill="#ffffff" opacity="0.6"/><circle cx="30" cy="14" r="3" fill="#ffffff" opacity="0.6"/>'
+        f'<rect x="{w / 2 - 43}" y="{h / 2 - 37}" width="86" height="74" rx="11" fill="{shade(color, 1.85)}"/>'
+        f'<circle cx="17" cy="17" r="3" fill="#ffffff" opacity="0.8"/><circle cx="25" cy="11" r="2" fill="#ffffff" opacity="0.8"/>'
     )
     return document(w, h, body, defs)
 

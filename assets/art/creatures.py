@@ -2,6 +2,11 @@
 
 Edible things are round, warm and smiling; deadly things are dark, pointed and toothy.
 Enemies face left (they come from the right); the fish and the opening shark face right.
+Deadly drawings and the fish reach out to the contact rectangles the game tests, so a contact
+that kills is one the player sees.
+
+Sections: player fish, edible (shrimp, blowfish, octopus), deadly (jaws, shark, angler, urchin,
+seaweed tree, jellyfish), shop keeper, the DRAW table.
 """
 
 import math
@@ -24,6 +29,9 @@ from common import (
 
 
 def _fish(w, h, frame, dead=False):
+    # The front three quarters is what eats and what dies, so the fish fills that part of its box:
+    # the dorsal fin's crest touches the top edge and the belly fin's tip the bottom edge right at
+    # the middle of the front (x 125), and the snout touches the right edge at mid-height.
     tail_tilt = (-14, 14, -6)[frame]
     body = "#b7b2a8" if dead else FISH
     dark = "#6f6a63" if dead else FISH_DARK
@@ -33,9 +41,17 @@ def _fish(w, h, frame, dead=False):
         f'<path d="M62,70 L14,30 Q4,70 14,110 Z" fill="{dark}" stroke="{OUTLINE}" stroke-width="5" stroke-linejoin="round"/>'
         f'<path d="M54,70 L22,44 M54,70 L22,96" stroke="{shade(dark, 0.75)}" stroke-width="3"/></g>'
     )
-    dorsal = f'<path d="M82,30 Q112,4 150,26 Z" fill="{dark}" stroke="{OUTLINE}" stroke-width="5" stroke-linejoin="round"/>'
-    belly_fin = f'<path d="M100,112 Q112,136 134,114 Z" fill="{dark}" stroke="{OUTLINE}" stroke-width="4" stroke-linejoin="round"/>'
-    torso = f'<ellipse cx="118" cy="70" rx="72" ry="46" fill="url(#body)" stroke="{OUTLINE}" stroke-width="5"/>'
+    dorsal = (
+        f'<path d="M84,34 C92,14 108,2.5 125,2.5 C138,2.5 150,12 160,32 Z" fill="{dark}" '
+        f'stroke="{OUTLINE}" stroke-width="5" stroke-linejoin="round"/>'
+        f'<path d="M104,30 Q114,14 125,9 M126,30 Q132,18 140,12" fill="none" stroke="{shade(dark, 0.75)}" stroke-width="3"/>'
+    )
+    belly_fin = (
+        f'<path d="M98,108 C104,124 114,137.5 125,137.5 C136,137.5 144,124 150,108 Z" fill="{dark}" '
+        f'stroke="{OUTLINE}" stroke-width="5" stroke-linejoin="round"/>'
+    )
+    torso = f'<ellipse cx="121" cy="70" rx="75" ry="46" fill="url(#body)" stroke="{OUTLINE}" stroke-width="5"/>'
+    snout = f'<ellipse cx="190" cy="72" rx="7.5" ry="12" fill="{shade(body, 1.1)}" stroke="{OUTLINE}" stroke-width="4"/>'
     stripes = (
         f'<path d="M92,28 Q80,70 92,112" fill="none" stroke="{WHITE}" stroke-width="11" opacity="0.9"/>'
         f'<path d="M92,28 Q80,70 92,112" fill="none" stroke="{OUTLINE}" stroke-width="2" opacity="0.5"/>'
@@ -45,27 +61,27 @@ def _fish(w, h, frame, dead=False):
         f'<path d="M118,80 Q104,{side_fin_y + 14} 126,{side_fin_y + 10} Q134,90 128,80 Z" '
         f'fill="{shade(dark, 1.1)}" stroke="{OUTLINE}" stroke-width="3"/>'
     )
+    art = tail + dorsal + belly_fin + torso + snout + stripes + side_fin
     if dead:
         eye = (
-            '<circle cx="156" cy="56" r="16" fill="#ffffff" stroke="#1b2233" stroke-width="4"/>'
-            '<path d="M147,47 L165,65 M165,47 L147,65" stroke="#1b2233" stroke-width="5" stroke-linecap="round"/>'
+            '<circle cx="154" cy="54" r="16" fill="#ffffff" stroke="#1b2233" stroke-width="4"/>'
+            '<path d="M145,45 L163,63 M163,45 L145,63" stroke="#1b2233" stroke-width="5" stroke-linecap="round"/>'
         )
-        mouth = '<path d="M170,86 Q180,80 188,88" fill="none" stroke="#1b2233" stroke-width="4" stroke-linecap="round"/>'
+        mouth = '<path d="M178,80 Q186,76 192,82" fill="none" stroke="#1b2233" stroke-width="4" stroke-linecap="round"/>'
         extra = ""
         for i, (sx, sy) in enumerate(((140, 18), (168, 10), (112, 14))):
             if i <= frame:
                 extra += f'<polygon points="{star_points(sx, sy, 9, 4)}" fill="#ffe066" stroke="#1b2233" stroke-width="1.5"/>'
-        art = tail + dorsal + belly_fin + torso + stripes + side_fin + eye + mouth
         wobble = (-6, 4, -2)[frame]
-        art = f'<g transform="rotate({wobble} 110 74) translate(0,{4 + frame * 2}) scale(1,-1) translate(0,-140)">{art}</g>'
+        art = f'<g transform="rotate({wobble} 110 74) translate(0,{4 + frame * 2}) scale(1,-1) translate(0,-140)">{art + eye + mouth}</g>'
         return document(w, h, art + extra, defs)
     eye = (
-        '<circle cx="156" cy="56" r="17" fill="#ffffff" stroke="#1b2233" stroke-width="4"/>'
-        '<circle cx="160" cy="57" r="9" fill="#1b2233"/><circle cx="163" cy="53" r="3.5" fill="#ffffff"/>'
+        '<circle cx="154" cy="54" r="17" fill="#ffffff" stroke="#1b2233" stroke-width="4"/>'
+        '<circle cx="158" cy="55" r="9" fill="#1b2233"/><circle cx="161" cy="51" r="3.5" fill="#ffffff"/>'
     )
-    mouth = '<path d="M172,84 Q182,92 190,80" fill="none" stroke="#1b2233" stroke-width="4" stroke-linecap="round"/>'
-    cheek = '<ellipse cx="170" cy="76" rx="8" ry="5" fill="#ff5f6d" opacity="0.5"/>'
-    return document(w, h, tail + dorsal + belly_fin + torso + stripes + side_fin + eye + mouth + cheek, defs)
+    mouth = '<path d="M180,80 Q188,86 194,76" fill="none" stroke="#1b2233" stroke-width="4" stroke-linecap="round"/>'
+    cheek = '<ellipse cx="168" cy="78" rx="8" ry="5" fill="#ff5f6d" opacity="0.5"/>'
+    return document(w, h, art + eye + mouth + cheek, defs)
 
 
 # -- edible ---------------------------------------------------------------------------------
@@ -138,33 +154,61 @@ def _octopus(w, h, frame):
 # -- deadly ---------------------------------------------------------------------------------
 
 
-def _shark_body(frame, facing_left=True, grin=1.0):
-    """A shark in a 220 x 110 box facing left; mirrored by the caller when needed."""
-    tail_dy = (-10, 10)[frame]
-    defs = linear("sk", [(0, "#5c7893"), (0.55, "#3e566e"), (0.56, "#dfe7ee"), (1, "#c3cdd6")])
+def _jaws(top, bottom, corner, sag, count, spacing, length, fill, tooth, stroke):
+    """A mouth open across the left edge from y top to y bottom, its corner at `corner`, each jaw
+    curving `sag` into it and lined with `count` teeth `spacing` apart, shorter toward the corner."""
+    cx, cy = corner
+
+    def jaw(y0, toward):
+        teeth = ""
+        for i in range(count):
+            u = (i + 0.5) / (count + 1)
+            x = 2 * (1 - u) * u * cx / 2 + u * u * cx - 4 * (1 - u) ** 2
+            y = (1 - u) ** 2 * y0 + 2 * (1 - u) * u * (y0 + toward * sag) + u * u * cy
+            tip = length * (1 - i / (count + 2))
+            teeth += (
+                f'<polygon points="{x - spacing * 0.45:.1f},{y:.1f} {x:.1f},{y + toward * tip:.1f} '
+                f'{x + spacing * 0.45:.1f},{y:.1f}" fill="{tooth}"/>'
+            )
+        return teeth
+
+    mouth = (
+        f'<path d="M-4,{top} Q{cx / 2},{top + sag} {cx},{cy} Q{cx / 2},{bottom - sag} -4,{bottom} Z" '
+        f'fill="{fill}" stroke="{stroke}" stroke-width="3"/>'
+    )
+    return mouth + jaw(top, 1) + jaw(bottom, -1)
+
+
+def _shark_body(frame, grin=1.0):
+    """A stout shark in a 220 x 110 box facing left, jaws agape; mirrored by the caller when needed.
+
+    A shark kills through a band of its box (all but the top and bottom 30 and the right 40 units
+    at any scale up to 2), so the body stays thick from the snout to the tail, the open jaws make
+    a blunt front at the left edge, and the tail's lobes carry the band to the right end.
+    """
+    tail_dy = (-3, 3)[frame]
+    defs = linear("sk", [(0, "#5c7893"), (0.5, "#3e566e"), (0.51, "#dfe7ee"), (1, "#c3cdd6")])
     tail = (
-        f'<path d="M176,56 L216,{14 + tail_dy} Q206,56 216,{98 + tail_dy} Z" fill="#4a627a" stroke="{OUTLINE}" '
-        f'stroke-width="4" stroke-linejoin="round"/>'
+        f'<path d="M164,20 L215,{1 + max(tail_dy, 0)} L207,32 L196,55 L207,78 L215,{109 + min(tail_dy, 0)} L164,90 Z" '
+        f'fill="#4a627a" stroke="{OUTLINE}" stroke-width="4" stroke-linejoin="round"/>'
     )
-    dorsal = f'<path d="M92,26 L126,3 L132,30 Z" fill="#3e566e" stroke="{OUTLINE}" stroke-width="4" stroke-linejoin="round"/>'
-    fin = f'<path d="M104,78 L124,{104 + tail_dy // 3} L132,76 Z" fill="#3e566e" stroke="{OUTLINE}" stroke-width="3.5" stroke-linejoin="round"/>'
+    dorsal = f'<path d="M84,22 L112,1 L130,20 Z" fill="#3e566e" stroke="{OUTLINE}" stroke-width="4" stroke-linejoin="round"/>'
+    fin = f'<path d="M100,80 L126,{107 + tail_dy // 2} L132,82 Z" fill="#3e566e" stroke="{OUTLINE}" stroke-width="3.5" stroke-linejoin="round"/>'
     body = (
-        f'<path d="M8,58 Q20,24 90,22 Q160,22 184,52 Q160,90 90,92 Q24,92 8,58 Z" fill="url(#sk)" '
-        f'stroke="{OUTLINE}" stroke-width="4.5"/>'
+        f'<path d="M-4,15 Q40,7 100,9 Q150,10 176,20 L180,90 Q150,100 100,101 Q40,103 -4,97 Z" fill="url(#sk)" '
+        f'stroke="{OUTLINE}" stroke-width="4.5" stroke-linejoin="round"/>'
     )
-    gills = "".join(f'<path d="M{70 + i * 8},42 Q{66 + i * 8},56 {70 + i * 8},70" fill="none" stroke="#2a3b4d" stroke-width="3"/>' for i in range(3))
-    jaw = 66 + (0, 4)[frame] * grin
-    mouth = f'<path d="M12,60 Q36,{jaw + 6} 60,62 L56,70 Q34,{jaw + 14} 14,64 Z" fill="#5a0f1a" stroke="{OUTLINE}" stroke-width="3"/>'
-    teeth = "".join(
-        f'<polygon points="{18 + i * 8},{61 + i * 0.5:.1f} {22 + i * 8},{69 + i * 0.3:.1f} {26 + i * 8},{61 + i * 0.5:.1f}" fill="#ffffff"/>'
-        for i in range(5)
+    gills = "".join(
+        f'<path d="M{86 + i * 9},38 Q{81 + i * 9},55 {86 + i * 9},72" fill="none" stroke="#2a3b4d" stroke-width="3"/>' for i in range(3)
     )
+    gape = 3 * frame * grin
+    mouth = _jaws(40 - gape, 74 + gape, (62, 57), 4, 6, 9, 9, "#5a0f1a", "#ffffff", OUTLINE)
     eye = (
-        '<circle cx="40" cy="44" r="8" fill="#ffffff" stroke="#1b2233" stroke-width="2.5"/>'
-        f'<circle cx="38" cy="45" r="4.5" fill="{DANGER}"/><circle cx="38" cy="45" r="2" fill="#1b2233"/>'
-        '<path d="M28,34 L52,40" stroke="#1b2233" stroke-width="5" stroke-linecap="round"/>'
+        '<circle cx="48" cy="28" r="8" fill="#ffffff" stroke="#1b2233" stroke-width="2.5"/>'
+        f'<circle cx="46" cy="29" r="4.5" fill="{DANGER}"/><circle cx="46" cy="29" r="2" fill="#1b2233"/>'
+        '<path d="M34,18 L60,25" stroke="#1b2233" stroke-width="5" stroke-linecap="round"/>'
     )
-    return defs, tail + dorsal + fin + body + gills + mouth + teeth + eye
+    return defs, dorsal + tail + body + fin + gills + mouth + eye
 
 
 def _shark(w, h, frame):
@@ -179,107 +223,165 @@ def _cutscene_shark(w, h, frame):
 
 
 def _deepfish(w, h, frame):
-    defs = radial("df", [(0, "#5b3b7a"), (0.7, "#2d1a44"), (1, "#160b24")], cx=0.4, cy=0.4, r=0.7) + radial(
+    # Killing through the same band as a shark, the angler is a heavy loaf with its jaws agape
+    # across the whole left edge; the lure hangs in front of the teeth.
+    defs = radial("df", [(0, "#5b3b7a"), (0.7, "#2d1a44"), (1, "#160b24")], cx=0.45, cy=0.4, r=0.7) + radial(
         "lure", [(0, "#ffffff"), (0.35, "#f4ff7a"), (1, "#b6ff3a", 0)]
     )
-    glow = (16, 24)[frame]
-    lure_x, lure_y = (14, 12)[frame], (10, 16)[frame]
-    stalk = f'<path d="M70,34 Q50,{-4 + frame * 4} {lure_x},{lure_y}" fill="none" stroke="#4b2f66" stroke-width="4"/>'
-    lure = f'<circle cx="{lure_x}" cy="{lure_y}" r="{glow}" fill="url(#lure)"/><circle cx="{lure_x}" cy="{lure_y}" r="5" fill="#faffc0"/>'
-    tail_dy = (-8, 8)[frame]
-    tail = f'<path d="M160,64 L198,{30 + tail_dy} L192,64 L198,{98 + tail_dy} Z" fill="#2d1a44" stroke="#0a0512" stroke-width="4" stroke-linejoin="round"/>'
-    body = '<path d="M20,64 Q24,26 90,24 Q150,26 166,64 Q150,104 90,108 Q28,106 20,64 Z" fill="url(#df)" stroke="#0a0512" stroke-width="4.5"/>'
-    spines = "".join(f'<polygon points="{96 + i * 14},28 {102 + i * 14},8 {108 + i * 14},30" fill="#3d2459" stroke="#0a0512" stroke-width="2"/>' for i in range(4))
-    mouth = '<path d="M20,60 Q50,56 74,66 Q50,96 22,84 Z" fill="#0a0005" stroke="#0a0512" stroke-width="3"/>'
-    fangs = "".join(
-        f'<polygon points="{26 + i * 10},{60 + i} {30 + i * 10},{74 + i} {34 + i * 10},{61 + i}" fill="#f2f2e6"/>' for i in range(5)
-    ) + "".join(
-        f'<polygon points="{28 + i * 10},{86 - i * 2} {32 + i * 10},{74 - i * 2} {36 + i * 10},{85 - i * 2}" fill="#f2f2e6"/>' for i in range(4)
+    tail_dy = (-3, 3)[frame]
+    tail = (
+        f'<path d="M156,24 L197,{2 + max(tail_dy, 0)} L190,34 L184,60 L190,86 L197,{118 + min(tail_dy, 0)} L156,98 Z" '
+        'fill="#2d1a44" stroke="#0a0512" stroke-width="4" stroke-linejoin="round"/>'
     )
-    eye = f'<circle cx="62" cy="46" r="9" fill="#f4ff7a" stroke="#0a0512" stroke-width="2.5"/><circle cx="60" cy="46" r="4" fill="{DANGER}"/>'
-    brow = '<path d="M48,34 L74,42" stroke="#0a0512" stroke-width="5" stroke-linecap="round"/>'
-    return document(w, h, tail + spines + body + mouth + fangs + eye + brow + stalk + lure, defs)
+    spines = "".join(
+        f'<polygon points="{92 + i * 16},12 {99 + i * 16},1 {106 + i * 16},13" fill="#3d2459" stroke="#0a0512" stroke-width="2"/>'
+        for i in range(4)
+    )
+    body = (
+        '<path d="M-4,14 Q40,5 100,8 Q148,10 168,24 L170,96 Q148,110 100,112 Q40,116 -4,107 Z" '
+        'fill="url(#df)" stroke="#0a0512" stroke-width="4.5" stroke-linejoin="round"/>'
+    )
+    gape = 3 * frame
+    mouth = _jaws(28 - gape, 98 + gape, (84, 64), 10, 6, 11, 16, "#0a0005", "#f2f2e6", "#0a0512")
+    eye = f'<circle cx="72" cy="28" r="9" fill="#f4ff7a" stroke="#0a0512" stroke-width="2.5"/><circle cx="70" cy="28" r="4" fill="{DANGER}"/>'
+    brow = '<path d="M58,16 L86,23" stroke="#0a0512" stroke-width="5" stroke-linecap="round"/>'
+    glow = (14, 20)[frame]
+    lure_x, lure_y = (20, 22)[frame], (44, 48)[frame]
+    stalk = f'<path d="M64,12 Q40,{-8 + frame * 3} {lure_x},{lure_y}" fill="none" stroke="#4b2f66" stroke-width="4"/>'
+    lure = f'<circle cx="{lure_x}" cy="{lure_y}" r="{glow}" fill="url(#lure)"/><circle cx="{lure_x}" cy="{lure_y}" r="5" fill="#faffc0"/>'
+    return document(w, h, tail + spines + body + mouth + eye + brow + stalk + lure, defs)
+
+
+def _urchin_reach(angle, cx, cy):
+    """How far a spine at this angle reaches. An urchin kills through the left 90 units and the
+    middle 80 of its box at scale 2, so the spines reach a squarish envelope on that side, and no
+    further left than the image edge; behind, the envelope rounds off."""
+    c, s = math.cos(angle), math.sin(angle)
+    a, b, p = (60.0, 52.0, 4.0) if c < 0 else (58.0, 52.0, 2.5)
+    reach = (abs(c / a) ** p + abs(s / b) ** p) ** (-1 / p)
+    if c < 0:
+        reach = min(reach, (cx - 0.5) / -c)
+    return reach
 
 
 def _seaurchin(w, h, frame):
-    spine = (40, 46, 52, 46)[frame]
-    core = (26, 27, 28, 27)[frame]
-    defs = radial("su", [(0, "#7a4a9a"), (0.7, "#3b1f52"), (1, "#1d0d2b")], cx=0.4, cy=0.35, r=0.7)
-    cx = cy = 55
+    core = (28, 29, 30, 29)[frame]
+    cx, cy = 50, 55
+    defs = radial("su", [(0, "#7a4a9a"), (0.7, "#3b1f52"), (1, "#1d0d2b")], cx=0.4, cy=0.35, r=0.7) + (
+        f'<radialGradient id="sp" gradientUnits="userSpaceOnUse" cx="{cx}" cy="{cy}" r="62">'
+        '<stop offset="0.4" stop-color="#1d0d2b"/><stop offset="0.8" stop-color="#5a2f80"/>'
+        '<stop offset="1" stop-color="#b77fe0"/></radialGradient>'
+    )
     spines = ""
-    for i in range(20):
-        a = i * math.tau / 20 + frame * 0.08
-        l = spine * (1.0 if i % 2 == 0 else 0.82)
-        x, y = cx + l * math.cos(a), cy + l * math.sin(a)
-        bx, by = -math.sin(a) * 4.5, math.cos(a) * 4.5
+    accents = ""
+    count = 120
+    for i in range(count):
+        a = (i + frame / 4) * math.tau / count
+        c, s = math.cos(a), math.sin(a)
+        reach = _urchin_reach(a, cx, cy)
+        if c > 0.8:
+            # The spines behind are free to breathe: nothing meets the urchin from there.
+            reach *= (1.0, 0.95, 0.9, 0.95)[frame]
+        x, y = cx + reach * c, cy + reach * s
+        base = 3.0 if i % 2 else 4.2
+        bx, by = -s * base, c * base
+        tx, ty = -s * 0.9, c * 0.9
         spines += (
-            f'<polygon points="{cx + bx:.1f},{cy + by:.1f} {x:.1f},{y:.1f} {cx - bx:.1f},{cy - by:.1f}" '
-            f'fill="#2a1240" stroke="#12061e" stroke-width="1.2"/>'
-            f'<circle cx="{x:.1f}" cy="{y:.1f}" r="2.2" fill="{DANGER}"/>'
+            f'<polygon points="{cx + bx:.1f},{cy + by:.1f} {x + tx:.1f},{y + ty:.1f} {x - tx:.1f},{y - ty:.1f} {cx - bx:.1f},{cy - by:.1f}" '
+            'fill="url(#sp)" stroke="#12061e" stroke-width="0.6"/>'
         )
+        if i % 10 == 5:
+            # Every tenth spine is a big one with a venom tip.
+            bx, by = -s * 6, c * 6
+            accents += (
+                f'<polygon points="{cx + bx:.1f},{cy + by:.1f} {x:.1f},{y:.1f} {cx - bx:.1f},{cy - by:.1f}" '
+                'fill="#2a1240" stroke="#12061e" stroke-width="1.4" stroke-linejoin="round"/>'
+                f'<circle cx="{cx + (reach - 3) * c:.1f}" cy="{cy + (reach - 3) * s:.1f}" r="{(2.6, 3.0, 3.4, 3.0)[frame]}" fill="{DANGER}"/>'
+            )
     body = f'<circle cx="{cx}" cy="{cy}" r="{core}" fill="url(#su)" stroke="#12061e" stroke-width="3"/>'
     eyes = (
-        '<path d="M40,46 L52,52 M70,46 L58,52" stroke="#12061e" stroke-width="4" stroke-linecap="round"/>'
-        f'<circle cx="47" cy="56" r="5" fill="#ffec5c"/><circle cx="63" cy="56" r="5" fill="#ffec5c"/>'
-        '<circle cx="47" cy="57" r="2.2" fill="#12061e"/><circle cx="63" cy="57" r="2.2" fill="#12061e"/>'
-        '<path d="M47,69 Q55,64 63,69" fill="none" stroke="#12061e" stroke-width="3" stroke-linecap="round"/>'
+        '<path d="M34,46 L46,52 M66,46 L54,52" stroke="#12061e" stroke-width="4" stroke-linecap="round"/>'
+        '<circle cx="42" cy="56" r="5" fill="#ffec5c"/><circle cx="58" cy="56" r="5" fill="#ffec5c"/>'
+        '<circle cx="42" cy="57" r="2.2" fill="#12061e"/><circle cx="58" cy="57" r="2.2" fill="#12061e"/>'
+        '<path d="M42,69 Q50,64 58,69" fill="none" stroke="#12061e" stroke-width="3" stroke-linecap="round"/>'
     )
-    return document(w, h, spines + body + eyes, defs)
+    return document(w, h, spines + accents + body + eyes, defs)
+
+
+def _blade(x0, y0, x1, y1, width, fill, stroke="#071007"):
+    """A seaweed blade: a pointed lens from its base (x0, y0) to its tip (x1, y1)."""
+    dx, dy = x1 - x0, y1 - y0
+    length = math.hypot(dx, dy) or 1
+    nx, ny = -dy / length * width, dx / length * width
+    mx, my = x0 + dx * 0.45, y0 + dy * 0.45
+    return (
+        f'<path d="M{x0:.1f},{y0:.1f} Q{mx + nx:.1f},{my + ny:.1f} {x1:.1f},{y1:.1f} '
+        f'Q{mx - nx:.1f},{my - ny:.1f} {x0:.1f},{y0:.1f} Z" fill="{fill}" stroke="{stroke}" stroke-width="2.5" stroke-linejoin="round"/>'
+    )
 
 
 def _tree(w, h, frame):
-    sway = (-12, 12)[frame]
+    # A seaweed bush as wide as the part of its box that kills (all but the left, right and top
+    # 20 units): blades overlap down the whole height on both sides and a crown of blades closes
+    # the top, so the fish dies where the leaves are.
+    sway = (-1, 1)[frame]
     defs = linear("tr", [(0, "#2e4a2a"), (1, "#0f1f10")], x1=0, y1=0, x2=1, y2=0)
+
+    def lean(y):
+        return sway * 4 * (1 - y / 260)
+
     stalk = (
-        f'<path d="M52,260 Q44,180 {60 + sway * 0.4:.1f},120 Q{70 + sway:.1f},60 {60 + sway * 1.4:.1f},8 '
-        f'L{70 + sway * 1.4:.1f},10 Q{82 + sway:.1f},62 {72 + sway * 0.4:.1f},122 Q60,182 70,260 Z" '
+        f'<path d="M50,262 Q46,160 {54 + lean(120):.1f},90 Q{58 + lean(60):.1f},50 {56 + lean(30):.1f},28 '
+        f'L{66 + lean(30):.1f},28 Q{70 + lean(60):.1f},52 {66 + lean(120):.1f},92 Q62,160 70,262 Z" '
         f'fill="url(#tr)" stroke="#071007" stroke-width="3"/>'
     )
-    leaves = ""
-    for i in range(7):
-        y = 230 - i * 32
-        t = (260 - y) / 260
-        x = 60 + sway * t * 1.3
-        side = 1 if i % 2 == 0 else -1
-        tip_x = x + side * 50
-        tip_y = y - 34
-        leaves += (
-            f'<path d="M{x:.1f},{y} Q{x + side * 40:.1f},{y - 4} {tip_x:.1f},{tip_y} '
-            f'Q{x + side * 20:.1f},{y - 26} {x:.1f},{y - 18} Z" fill="#1d3a1c" stroke="#071007" stroke-width="2.5"/>'
-        )
-        for k in range(3):
-            px = x + side * (12 + k * 12)
-            py = y - 4 - k * 9
-            leaves += f'<polygon points="{px:.1f},{py:.1f} {px + side * 3:.1f},{py + 9:.1f} {px + side * 7:.1f},{py - 1:.1f}" fill="#8a1c1c"/>'
-    thorns = ""
-    for i in range(8):
-        y = 240 - i * 30
-        t = (260 - y) / 260
-        x = 61 + sway * t * 1.2
-        side = 1 if i % 2 else -1
-        thorns += f'<polygon points="{x + side * 6:.1f},{y} {x + side * 20:.1f},{y - 8} {x + side * 6:.1f},{y - 10}" fill="#b3262a" stroke="#3a0808" stroke-width="1.2"/>'
-    return document(w, h, stalk + leaves + thorns, defs)
+    back, front, thorns = "", "", ""
+    for k, y in enumerate(range(252, 40, -17)):
+        x = 60 + lean(y)
+        tone = "#1d3a1c" if k % 2 else "#24461f"
+        back += _blade(x + 2, y - 8, 114 + lean(y - 20), y - 22, 10, shade(tone, 0.8))
+        front += _blade(x - 2, y, 4 + lean(y - 14), y - 14, 11, tone)
+        for j in range(3):
+            px = x - 14 - j * 13 + lean(y)
+            py = y - 2 - j * 4
+            thorns += f'<polygon points="{px:.1f},{py:.1f} {px - 3:.1f},{py + 7:.1f} {px + 3:.1f},{py + 1:.1f}" fill="#b3262a"/>'
+    crown = ""
+    for k, (tx, ty) in enumerate(((5, 18), (16, 6), (36, 2), (60, 1), (84, 2), (104, 6), (115, 18))):
+        crown += _blade(60 + lean(44), 50, tx + lean(0), ty, 12, "#24461f" if k % 2 else "#1d3a1c")
+    return document(w, h, back + stalk + crown + front + thorns, defs)
 
 
 def _jellyfish(w, h):
-    defs = radial("jf", [(0, "#ffd6f5", 0.95), (0.6, "#f06bc9", 0.85), (1, "#a0247e", 0.9)], cx=0.45, cy=0.4, r=0.65)
+    # A box jellyfish: a jellyfish kills through its whole box, so the bell is square to the top
+    # corners and a curtain of stingers hangs from it to the bottom edge, the outermost one down
+    # the left edge.
+    defs = radial("jf", [(0, "#ffd6f5", 0.95), (0.6, "#f06bc9", 0.9), (1, "#a0247e", 0.95)], cx=0.45, cy=0.35, r=0.75)
     stingers = ""
-    for i, x in enumerate((18, 34, 50, 66, 82)):
-        pts = []
-        for k in range(9):
-            pts.append(f"{x + (5 if k % 2 else -5)},{56 + k * 11 + (i % 2) * 4}")
+    for i in range(9):
+        x = 3 + i * 11.75
+        sway = 0.6 if i in (0, 8) else 2.4
+        pts = " ".join(f"{x + sway * math.sin(k * 1.1 + i * 0.5):.1f},{58 + k * 5.55:.1f}" for k in range(17))
         stingers += (
-            f'<polyline points="{" ".join(pts)}" fill="none" stroke="#ffe94a" stroke-width="5" stroke-linejoin="miter"/>'
-            f'<polyline points="{" ".join(pts)}" fill="none" stroke="#c2185b" stroke-width="2"/>'
-            f'<circle cx="{x - 5}" cy="{56 + 8 * 11 + (i % 2) * 4}" r="4" fill="{DANGER}" stroke="#5a0a22" stroke-width="1.5"/>'
+            f'<polyline points="{pts}" fill="none" stroke="#ffe94a" stroke-width="5" stroke-linejoin="round"/>'
+            f'<polyline points="{pts}" fill="none" stroke="#c2185b" stroke-width="2"/>'
+            f'<circle cx="{x:.1f}" cy="146" r="3.9" fill="{DANGER}" stroke="#5a0a22" stroke-width="1.2"/>'
         )
-    bell = '<path d="M6,58 Q4,4 50,4 Q96,4 94,58 Q84,52 72,60 Q60,52 50,60 Q40,52 28,60 Q16,52 6,58 Z" fill="url(#jf)" stroke="#7a1560" stroke-width="3.5"/>'
-    shine = '<path d="M22,24 Q30,12 46,12" fill="none" stroke="#ffffff" stroke-width="5" stroke-linecap="round" opacity="0.7"/>'
-    eyes = (
-        '<path d="M30,30 L44,36 M70,30 L56,36" stroke="#4a0a3a" stroke-width="4" stroke-linecap="round"/>'
-        '<circle cx="38" cy="40" r="4" fill="#4a0a3a"/><circle cx="62" cy="40" r="4" fill="#4a0a3a"/>'
+    rim = "".join(f"Q{92 - i * 16 + 8:.1f},{66 if i % 2 == 0 else 62} {92 - i * 16:.1f},60 " for i in range(6))
+    bell = (
+        f'<path d="M0,6 Q0,0 6,0 L94,0 Q100,0 100,6 L100,58 Q96,62 92,60 {rim}L0,58 Z" '
+        'fill="url(#jf)" stroke="#7a1560" stroke-width="3.5" stroke-linejoin="round"/>'
     )
-    return document(w, h, stingers + bell + shine + eyes, defs)
+    shine = '<path d="M14,22 Q18,9 34,8" fill="none" stroke="#ffffff" stroke-width="5" stroke-linecap="round" opacity="0.7"/>'
+    ribs = "".join(
+        f'<path d="M{x},6 Q{x + (x - 50) * 0.08:.1f},34 {x},56" fill="none" stroke="#ffd6f5" stroke-width="2" opacity="0.45"/>'
+        for x in (20, 35, 65, 80)
+    )
+    eyes = (
+        '<path d="M28,28 L44,35 M72,28 L56,35" stroke="#4a0a3a" stroke-width="4" stroke-linecap="round"/>'
+        '<circle cx="38" cy="40" r="4.5" fill="#4a0a3a"/><circle cx="62" cy="40" r="4.5" fill="#4a0a3a"/>'
+        '<path d="M40,52 Q50,47 60,52" fill="none" stroke="#4a0a3a" stroke-width="3" stroke-linecap="round"/>'
+    )
+    return document(w, h, stingers + bell + ribs + shine + eyes, defs)
 
 
 def _shop_npc(w, h, frame):

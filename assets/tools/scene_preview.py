@@ -108,18 +108,19 @@ def stage_select(s):
     s.sprite("back_stageselect", 0, 0, ax=0, ay=0)
     hud(s)
     s.sprite("btn_pause", W - 10, H - 10, ax=1, ay=1)
-    bw, bh = s.sizes["ui_stagebutton_empty3"]
+    # The last page, unlocked to 88: two-digit numbers, the widest digits among them.
+    bw, bh = s.sizes["ui_stagebutton_empty5"]
     for slot in range(1, 25):
         col, row = (slot - 1) % 6, (slot - 1) // 6
         x, y = 147 + col * (bw + 43), 445 - row * (bh + 12)
-        if slot <= 9:
-            s.sprite("ui_stagebutton_empty3", x, y)
-            s.label(str(slot), x, y, 55, "blue")
+        stage = 72 + slot
+        if stage <= 88:
+            s.sprite("ui_stagebutton_empty5", x, y)
+            s.label(str(stage), x, y, 55, "blue")
         else:
             s.sprite("ui_stagebutton_lock", x, y)
-    aw = s.sizes["ui_right"][0]
-    s.sprite("ui_right", W - aw / 2, H / 2)
-    s.sprite("ui_left", aw / 2, H / 2, opacity=0.5)
+    aw = s.sizes["ui_left"][0]
+    s.sprite("ui_left", aw / 2, H / 2)
     hw, hh = s.sizes["heartbuy"]
     for i, (count, price) in enumerate((("10", "100"), ("30", "200"), ("90", "500"))):
         cx = W / 2 + (i - 1) * (hw + 10)
