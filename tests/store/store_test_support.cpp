@@ -32,6 +32,12 @@ bool hasTempFiles(const std::string& dir) {
   return false;
 }
 
+int countLinesWith(const std::vector<std::string>& lines, const std::string& fragment) {
+  int n = 0;
+  for (const std::string& l : lines) n += l.find(fragment) != std::string::npos;
+  return n;
+}
+
 const char* const kFormat = "tidelark-record";
 const char* const kHeader = "tidelark-record 1\n";
 

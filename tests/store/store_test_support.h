@@ -53,6 +53,8 @@ class LogCapture {
 };
 /// True when some line contains every one of the fragments.
 bool anyLineHas(const std::vector<std::string>& lines, const std::vector<std::string>& fragments);
+/// How many lines contain the fragment.
+int countLinesWith(const std::vector<std::string>& lines, const std::string& fragment);
 std::string joinLines(const std::vector<std::string>& lines);
 
 /// The file calls a flush makes, by kind.
