@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "engine/backends/sdl2/font_library.h"
 #include "engine/backends/sdl2/sdl_render_backend.h"
-#include "engine/backends/sdl2/system_font.h"
 #include "engine/core/engine.h"
 #include "engine/core/texture_cache.h"
 #include "scenes/game/scene_game.h"

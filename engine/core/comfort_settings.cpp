@@ -1,7 +1,10 @@
 #include "engine/core/comfort_settings.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <sstream>
+
+#include "engine/core/decimal.h"
 
 namespace tl::engine {
 
@@ -49,14 +52,10 @@ bool applyLine(const std::string& key, const std::string& value, ComfortSettings
 }  // namespace
 
 bool parseVolume(const std::string& text, int* out) {
-  if (text.empty() || text.size() > 3) return false;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  if (value > ComfortSettings::kMaxVolume) return false;
-  *out = value;
+  int64_t value = 0;
+  if (!parseDigits(text.data(), text.size(), 3, &value) || value > ComfortSettings::kMaxVolume)
+    return false;
+  *out = static_cast<int>(value);
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include "engine/core/crc32.h"
+#include "engine/core/decimal.h"
 #include "engine/core/key_value_store.h"
 
 namespace tl::engine {
@@ -48,14 +49,10 @@ struct Line {
 
 // Optional '-', then 1 to 10 digits, within 32-bit signed range.
 bool parseInt32(const char* p, size_t n, int32_t* out) {
-  bool negative = n > 0 && p[0] == '-';
-  size_t i = negative ? 1 : 0;
-  if (n - i < 1 || n - i > 10) return false;
+  const bool negative = n > 0 && p[0] == '-';
+  const size_t sign = negative ? 1 : 0;
   int64_t v = 0;
-  for (; i < n; ++i) {
-    if (!isDigit(p[i])) return false;
-    v = v * 10 + (p[i] - '0');
-  }
+  if (!parseDigits(p + sign, n - sign, 10, &v)) return false;
   if (negative) v = -v;
   if (v < INT32_MIN || v > INT32_MAX) return false;
   *out = static_cast<int32_t>(v);

@@ -40,15 +40,14 @@ std::string findAssetDir(const Options& options) {
   return "assets";
 }
 
-std::string recordingNote(const Options& options) {
+std::string recordingNote() {
   char when[40] = "";
   std::time_t now = std::time(nullptr);
   std::tm utc{};
   if (gmtime_r(&now, &utc)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S UTC", &utc);
-  // Text is measured by the renderer, so a replay needs the same kind for the same layout.
-  std::string note = std::string("Recorded ") + when +
-                     (options.noRender ? " with --no-render: replay it with --no-render too.\n"
-                                       : " with a renderer: replay it without --no-render.\n");
+  // Text is measured from the shipped font, so any renderer (or none) replays the same layout.
+  std::string note =
+      std::string("Recorded ") + when + "; it replays with or without --no-render.\n";
   const bool hadSave = tl::engine::fileIO().exists(tl::PlayerStore().savePath());
   // The set lines below restore the record in memory; the file is the replay's own.
   note += hadSave ? "It started from a save file: the set lines restore its record in memory; "
@@ -94,7 +93,7 @@ bool prepare(Program& p) {
   tl::engine::setAssetRoot(findAssetDir(p.options));
   tl::PlayerStore().setDirectory(p.options.saveDir);
   tl::engine::guardSaves(p.saveLock, {&tl::PlayerStore()});
-  if (p.recording()) p.note = recordingNote(p.options);
+  if (p.recording()) p.note = recordingNote();
   p.seed = p.options.seed;
   // A recording needs the seed it played with, so one is drawn here when none was given.
   if (p.recording() && !p.seed) p.seed = long(std::random_device{}() & 0x7fffffff);

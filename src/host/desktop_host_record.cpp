@@ -2,9 +2,11 @@
 // progress, kept by the engine's store (format, checksum, backup, crash-safe write). A host.rec
 // of the older plain format ("LEADERBOARD 120" lines, no checksum) is read once and written
 // back in the store's format, so its best score is not lost.
+#include <cstdint>
 #include <sstream>
 #include <vector>
 
+#include "engine/core/decimal.h"
 #include "engine/core/file_io.h"
 #include "engine/core/log.h"
 #include "host/desktop_host.h"
@@ -22,13 +24,8 @@ std::string achievementKey(int index) {
 }
 
 bool parseCount(const std::string& text, int* out) {
-  if (text.empty() || text.size() > 10) return false;
-  long long value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  if (value > 2147483647LL) return false;
+  int64_t value = 0;
+  if (!engine::parseDigits(text.data(), text.size(), 10, &value) || value > INT32_MAX) return false;
   *out = static_cast<int>(value);
   return true;
 }

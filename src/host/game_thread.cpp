@@ -51,9 +51,4 @@ void runQueuedWork() {
   for (auto& work : due) work();
 }
 
-size_t queuedWorkCount() {
-  std::lock_guard<std::mutex> lock(queueMutex());
-  return queue().size();
-}
-
 }  // namespace tl

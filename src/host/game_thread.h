@@ -3,7 +3,6 @@
 // and a host is not always careful about which thread answers a purchase.
 #pragma once
 
-#include <cstddef>
 #include <functional>
 #include <thread>
 
@@ -21,6 +20,5 @@ void runOnGameThread(std::function<void()> work);
 /// Runs the queued work in arrival order; work queued meanwhile waits for the next call. The
 /// app calls it at the start of each tick, on the game thread.
 void runQueuedWork();
-size_t queuedWorkCount();
 
 }  // namespace tl

@@ -4,54 +4,39 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "engine/backends/sdl2/sdl_render_backend.h"
 #include "engine/core/draw_list.h"
 #include "engine/core/file_io.h"
 #include "engine/core/log.h"
+#include "tests/harness/scratch_dir.h"
 
 namespace tl::engine {
 namespace {
 
 // The system's files, with one kind of call made to fail.
-class FailingWrites : public FileIO {
+class FailingWrites : public ForwardingFileIO {
  public:
   enum class Fail { Nothing, Open, Write, Close };
   Fail fail = Fail::Nothing;
   int closes = 0;
 
-  bool readFile(const std::string& p, std::vector<uint8_t>* out) override {
-    return sys().readFile(p, out);
-  }
   int openForWrite(const std::string& p) override {
-    return fail == Fail::Open ? -1 : sys().openForWrite(p);
+    return fail == Fail::Open ? -1 : to().openForWrite(p);
   }
   bool write(int fd, const uint8_t* data, size_t size) override {
-    return fail != Fail::Write && sys().write(fd, data, size);
+    return fail != Fail::Write && to().write(fd, data, size);
   }
-  bool fsync(int fd) override { return sys().fsync(fd); }
   bool close(int fd) override {
     ++closes;
-    return sys().close(fd) && fail != Fail::Close;
+    return to().close(fd) && fail != Fail::Close;
   }
-  bool rename(const std::string& a, const std::string& b) override { return sys().rename(a, b); }
-  bool remove(const std::string& p) override { return sys().remove(p); }
-  bool exists(const std::string& p) override { return sys().exists(p); }
-  bool syncDirectory(const std::string& d) override { return sys().syncDirectory(d); }
-  bool makeDirectories(const std::string& d) override { return sys().makeDirectories(d); }
-
- private:
-  static FileIO& sys() { return systemFileIO(); }
 };
 
 class ScreenshotWrite : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tl_shot_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     setLogToStderr(false);
     backend_ = SdlRenderBackend::createOffscreen();
     ASSERT_TRUE(backend_->isReady());
@@ -62,10 +47,9 @@ class ScreenshotWrite : public ::testing::Test {
     setFileIO(nullptr);
     backend_.reset();
     setLogToStderr(true);
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    (void)std::system(cmd.c_str());
   }
-  std::string dir_;
+  test::ScratchDir scratch_;
+  const std::string dir_ = scratch_.path();
   FailingWrites io_;
   std::unique_ptr<SdlRenderBackend> backend_;
 };

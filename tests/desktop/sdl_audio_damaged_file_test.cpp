@@ -15,6 +15,7 @@
 #include "engine/backends/sdl2/wav_check.h"
 #include "engine/core/file_io.h"
 #include "engine/core/log.h"
+#include "tests/harness/scratch_dir.h"
 
 namespace tl::engine {
 namespace {
@@ -84,9 +85,6 @@ class SdlAudioDamagedFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    char pattern[] = "/tmp/tl_sdl_damaged_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     for (const DamagedCase& c : damagedCases())
       write(std::string(c.name) + ".wav", wavBytes(c.fields));
     write("good.wav", wavBytes(WavFields{}));
@@ -101,8 +99,6 @@ class SdlAudioDamagedFileTest : public ::testing::Test {
     setLogCapture(false);
     setLogToStderr(true);
     audio_.reset();
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    (void)std::system(cmd.c_str());
   }
   void write(const std::string& name, const std::string& bytes) {
     FILE* f = std::fopen((dir_ + "/" + name).c_str(), "wb");
@@ -116,7 +112,8 @@ class SdlAudioDamagedFileTest : public ::testing::Test {
     for (const std::string& line : lines) n += line.find(file) != std::string::npos;
     return n;
   }
-  std::string dir_;
+  test::ScratchDir scratch_;
+  const std::string dir_ = scratch_.path();
   std::unique_ptr<SdlAudioBackend> audio_;
 };
 

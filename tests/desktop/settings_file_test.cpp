@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,6 +10,7 @@
 #include "engine/core/comfort_settings_file.h"
 #include "engine/core/file_io.h"
 #include "engine/core/log.h"
+#include "tests/harness/scratch_dir.h"
 
 namespace tl::desktop {
 using engine::loadSettingsFile;
@@ -28,9 +28,6 @@ class FullDisk final : public engine::ForwardingFileIO {
 class SettingsFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/tl_settings_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     engine::setLogToStderr(false);
     engine::setLogCapture(true);
     engine::takeCapturedLog();
@@ -38,11 +35,10 @@ class SettingsFileTest : public ::testing::Test {
   void TearDown() override {
     engine::setLogCapture(false);
     engine::setLogToStderr(true);
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    (void)std::system(cmd.c_str());
   }
   void writeRaw(const std::string& text) { std::ofstream(settingsFilePath(dir_)) << text; }
-  std::string dir_;
+  test::ScratchDir scratch_;
+  const std::string dir_ = scratch_.path();
 };
 
 TEST_F(SettingsFileTest, WhatIsSavedIsReadBackAndSitsBesideTheSave) {

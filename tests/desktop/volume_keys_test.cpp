@@ -14,6 +14,7 @@
 #include "engine/core/comfort_settings_file.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
+#include "tests/harness/scratch_dir.h"
 
 namespace tl::desktop {
 using engine::loadSettingsFile;
@@ -26,9 +27,6 @@ class VolumeKeys : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    char pattern[] = "/tmp/tl_volume_keys_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     engine::setLogToStderr(false);
     engine::Director::getInstance()->reset();
   }
@@ -37,8 +35,6 @@ class VolumeKeys : public ::testing::Test {
     engine::Director::getInstance()->reset();
     engine::setComfortSettings(engine::ComfortSettings{});
     engine::setLogToStderr(true);
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    (void)std::system(cmd.c_str());
   }
   void open(const Options& extra = Options{}) {
     Options options = extra;
@@ -59,7 +55,8 @@ class VolumeKeys : public ::testing::Test {
     }
     platform_->play(1);
   }
-  std::string dir_;
+  test::ScratchDir scratch_;
+  const std::string dir_ = scratch_.path();
   std::unique_ptr<DesktopPlatform> platform_;
 };
 

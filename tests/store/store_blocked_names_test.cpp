@@ -54,9 +54,8 @@ TEST(BlockedNames, AFolderAtTheTempOrBackupNameDoesNotStopTheSave) {
     EXPECT_TRUE(isDirectory(dir.file(c.blocked))) << c.blocked << " was removed";
     const std::vector<std::string> lines = logs.take();
     if (c.logged) {
-      int said = 0;
-      for (const std::string& l : lines) said += l.find(c.logged) != std::string::npos;
-      EXPECT_EQ(said, 1) << c.blocked << ", said once:\n" << joinLines(lines);
+      EXPECT_EQ(test::countLinesWith(lines, c.logged), 1) << c.blocked << ", said once:\n"
+                                                          << joinLines(lines);
     } else {
       EXPECT_FALSE(anyLineHas(lines, {"record:"})) << c.blocked << ":\n" << joinLines(lines);
     }

@@ -1,40 +1,16 @@
 #include "tests/store/store_test_support.h"
 
 #include <errno.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 
 #include "engine/core/crc32.h"
 #include "engine/core/log.h"
 
 namespace tl::test {
-
-namespace {
-
-std::string scratchBase() {
-  if (::access("/dev/shm", W_OK) == 0) return "/dev/shm";
-  const char* tmp = std::getenv("TMPDIR");
-  return tmp && *tmp ? tmp : "/tmp";
-}
-
-}  // namespace
-
-ScratchDir::ScratchDir() {
-  std::string tmpl = scratchBase() + "/tidelark-store-XXXXXX";
-  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed under " + tmpl);
-  path_ = tmpl;
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
 
 std::string readWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -54,6 +30,12 @@ bool hasTempFiles(const std::string& dir) {
     if (e.path().filename().string().find(engine::kTempFileSuffix) != std::string::npos)
       return true;
   return false;
+}
+
+int countLinesWith(const std::vector<std::string>& lines, const std::string& fragment) {
+  int n = 0;
+  for (const std::string& l : lines) n += l.find(fragment) != std::string::npos;
+  return n;
 }
 
 const char* const kFormat = "tidelark-record";
@@ -173,24 +155,15 @@ bool FailingFileIO::shouldFail(IoOp op) {
   return failAt_ > 0 && op == failOp_ && (sticky_ ? n >= failAt_ : n == failAt_);
 }
 
-bool FailingFileIO::readFile(const std::string& path, std::vector<uint8_t>* out) {
-  return engine::systemFileIO().readFile(path, out);
-}
-
-bool FailingFileIO::readFileUpTo(const std::string& path, std::vector<uint8_t>* out,
-                                 size_t maxBytes) {
-  return engine::systemFileIO().readFileUpTo(path, out, maxBytes);
-}
-
 engine::ReadStatus FailingFileIO::readFileStatus(const std::string& path, std::vector<uint8_t>* out,
                                                  size_t maxBytes, int* error) {
   auto it = refused_.find(std::filesystem::path(path).filename().string());
-  if (it != refused_.end() && engine::systemFileIO().exists(path)) {
+  if (it != refused_.end() && to().exists(path)) {
     out->clear();
     if (error) *error = it->second;
     return engine::ReadStatus::Unreadable;
   }
-  return engine::systemFileIO().readFileStatus(path, out, maxBytes, error);
+  return to().readFileStatus(path, out, maxBytes, error);
 }
 
 int FailingFileIO::createExclusive(const std::string& path) {
@@ -199,7 +172,7 @@ int FailingFileIO::createExclusive(const std::string& path) {
     errno = EACCES;
     return -1;
   }
-  return engine::systemFileIO().createExclusive(path);
+  return to().createExclusive(path);
 }
 
 engine::LockStatus FailingFileIO::lockExclusive(const std::string& path, int* fd) {
@@ -207,59 +180,51 @@ engine::LockStatus FailingFileIO::lockExclusive(const std::string& path, int* fd
     *fd = -1;
     return engine::LockStatus::Failed;
   }
-  return engine::systemFileIO().lockExclusive(path, fd);
+  return to().lockExclusive(path, fd);
 }
 
 int FailingFileIO::openForWrite(const std::string& path) {
   note("open", path);
   if (shouldFail(IoOp::Open)) return -1;
-  return engine::systemFileIO().openForWrite(path);
+  return to().openForWrite(path);
 }
 
 bool FailingFileIO::write(int fd, const uint8_t* data, size_t size) {
   note("write", "");
   if (shouldFail(IoOp::Write)) {
-    engine::systemFileIO().write(fd, data, size / 2);
+    to().write(fd, data, size / 2);
     return false;
   }
-  return engine::systemFileIO().write(fd, data, size);
+  return to().write(fd, data, size);
 }
 
 bool FailingFileIO::fsync(int fd) {
   note("fsync", "");
   if (shouldFail(IoOp::Fsync)) return false;
-  return engine::systemFileIO().fsync(fd);
+  return to().fsync(fd);
 }
 
 bool FailingFileIO::close(int fd) {
   note("close", "");
-  bool ok = engine::systemFileIO().close(fd);
+  bool ok = to().close(fd);
   return !shouldFail(IoOp::Close) && ok;
 }
 
-bool FailingFileIO::rename(const std::string& from, const std::string& to) {
-  note("rename", from, to);
+bool FailingFileIO::rename(const std::string& from, const std::string& target) {
+  note("rename", from, target);
   if (shouldFail(IoOp::Rename)) return false;
-  return engine::systemFileIO().rename(from, to);
+  return to().rename(from, target);
 }
 
 bool FailingFileIO::remove(const std::string& path) {
   note("remove", path);
-  return engine::systemFileIO().remove(path);
-}
-
-bool FailingFileIO::exists(const std::string& path) {
-  return engine::systemFileIO().exists(path);
+  return to().remove(path);
 }
 
 bool FailingFileIO::syncDirectory(const std::string& dir) {
   note("syncDirectory", "");
   if (shouldFail(IoOp::SyncDirectory)) return false;
-  return engine::systemFileIO().syncDirectory(dir);
-}
-
-bool FailingFileIO::makeDirectories(const std::string& dir) {
-  return engine::systemFileIO().makeDirectories(dir);
+  return to().syncDirectory(dir);
 }
 
 }  // namespace tl::test

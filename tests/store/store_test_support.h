@@ -10,6 +10,7 @@
 
 #include "engine/core/file_io.h"
 #include "engine/core/key_value_store.h"
+#include "tests/harness/scratch_dir.h"
 
 namespace tl::engine {
 inline void PrintTo(const KeyValueStore::Entry& e, std::ostream* os) {
@@ -20,21 +21,6 @@ inline void PrintTo(const KeyValueStore::Entry& e, std::ostream* os) {
 namespace tl::test {
 
 using Entries = std::map<std::string, engine::KeyValueStore::Entry>;
-
-/// A fresh folder, removed with everything in it on destruction. Lives on tmpfs when there is
-/// one, so the many fsyncs of these tests cost nothing.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 std::string readWholeFile(const std::string& path);
 void writeWholeFile(const std::string& path, const std::string& bytes);
@@ -67,6 +53,8 @@ class LogCapture {
 };
 /// True when some line contains every one of the fragments.
 bool anyLineHas(const std::vector<std::string>& lines, const std::vector<std::string>& fragments);
+/// How many lines contain the fragment.
+int countLinesWith(const std::vector<std::string>& lines, const std::string& fragment);
 std::string joinLines(const std::vector<std::string>& lines);
 
 /// The file calls a flush makes, by kind.
@@ -76,7 +64,7 @@ const char* ioOpName(IoOp op);
 /// Forwards to the system FileIO, counting calls by kind, and fails the Nth call of one kind.
 /// A failed write writes half its bytes first, as a full disk would; a failed close still
 /// releases the descriptor. Reads of chosen file names can be refused with an errno.
-class FailingFileIO final : public engine::FileIO {
+class FailingFileIO final : public engine::ForwardingFileIO {
  public:
   /// Fails call number n (1-based) of op from now on; n = 0 fails nothing.
   void failNth(IoOp op, int n);
@@ -94,8 +82,6 @@ class FailingFileIO final : public engine::FileIO {
   /// Every write-side call in order, file names only ("rename player.rec.tmp player.rec").
   std::vector<std::string> takeTrace();
 
-  bool readFile(const std::string& path, std::vector<uint8_t>* out) override;
-  bool readFileUpTo(const std::string& path, std::vector<uint8_t>* out, size_t maxBytes) override;
   engine::ReadStatus readFileStatus(const std::string& path, std::vector<uint8_t>* out,
                                     size_t maxBytes, int* error) override;
   int openForWrite(const std::string& path) override;
@@ -106,9 +92,7 @@ class FailingFileIO final : public engine::FileIO {
   bool close(int fd) override;
   bool rename(const std::string& from, const std::string& to) override;
   bool remove(const std::string& path) override;
-  bool exists(const std::string& path) override;
   bool syncDirectory(const std::string& dir) override;
-  bool makeDirectories(const std::string& dir) override;
 
  private:
   bool shouldFail(IoOp op);

@@ -13,6 +13,7 @@ namespace tl::engine {
 namespace {
 
 using test::anyLineHas;
+using test::countLinesWith;
 using test::Entries;
 using test::FailingFileIO;
 using test::intEntry;
@@ -21,12 +22,6 @@ using test::readWholeFile;
 
 const Entries kOlder = {{"COIN", intEntry(90)}};
 const Entries kNewer = {{"COIN", intEntry(150)}};
-
-int countLinesWith(const std::vector<std::string>& lines, const std::string& fragment) {
-  int n = 0;
-  for (const std::string& l : lines) n += l.find(fragment) != std::string::npos;
-  return n;
-}
 
 class UnreadableSave : public ::testing::Test {
  protected:

@@ -16,7 +16,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/backends/sdl2/system_font.h"
+#include "engine/backends/sdl2/font_library.h"
 #include "engine/core/backend.h"
 
 struct SDL_FRect;

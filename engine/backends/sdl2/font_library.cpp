@@ -1,4 +1,4 @@
-#include "engine/backends/sdl2/system_font.h"
+#include "engine/backends/sdl2/font_library.h"
 
 #include <SDL_ttf.h>
 
