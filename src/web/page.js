@@ -154,6 +154,17 @@
   window.addEventListener('keydown', key(true));
   window.addEventListener('keyup', key(false));
 
+  // Calls fn with text as a C string on the game's heap, freed once fn returns.
+  function withCString(text, fn) {
+    var n = Module.lengthBytesUTF8(text) + 1, p = Module._malloc(n);
+    Module.stringToUTF8(text, p, n);
+    try {
+      return fn(p);
+    } finally {
+      Module._free(p);
+    }
+  }
+
   // --- the settings panel --------------------------------------------------------------------
   // The comfort settings travel in the settings file's text form, so the page and the game
   // agree on one format.
@@ -185,10 +196,7 @@
     var text = 'music_volume=' + Math.round(Number(musicSlider.value)) + '\n' +
                'effects_volume=' + Math.round(Number(effectsSlider.value)) + '\n' +
                'reduced_flash=' + (flashSwitch.checked ? 1 : 0) + '\n';
-    var n = Module.lengthBytesUTF8(text) + 1, p = Module._malloc(n);
-    Module.stringToUTF8(text, p, n);
-    Module._tl_web_set_comfort(p);
-    Module._free(p);
+    withCString(text, Module._tl_web_set_comfort);
     showComfort();
   }
   function openPanel(open) {
@@ -254,12 +262,17 @@
       return [];
     }
   }
+  // A file's bytes in an ArrayBuffer of their own: the file system's array may be a view into a
+  // larger buffer, and decodeAudioData takes over the buffer it is given.
+  function ownBuffer(bytes) {
+    return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length);
+  }
   // The shipped font, under the family name the draw list names it by.
   function loadFont() {
     var face = Module.UTF8ToString(Module._tl_web_font_face()).split('\t');
     try {
       var bytes = Module.FS.readFile('/assets/' + face[1]);
-      var font = new FontFace(face[0], bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length));
+      var font = new FontFace(face[0], ownBuffer(bytes));
       document.fonts.add(font);
       return font.load().catch(function () { console.warn('font: cannot load ' + face[1]); });
     } catch (e) {
@@ -285,7 +298,7 @@
       jobs = jobs.concat(listAssets('sound').map(function (name) {
         var bytes = Module.FS.readFile('/assets/sound/' + name);
         return new Promise(function (resolve) {
-          A.ctx.decodeAudioData(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length),
+          A.ctx.decodeAudioData(ownBuffer(bytes),
                                 function (buffer) { A.buffers['sound/' + name] = buffer; resolve(); },
                                 function () { console.warn('sound: cannot decode sound/' + name); resolve(); });
         });
@@ -356,11 +369,7 @@
     },
   };
   Module._tl_web_run_script_text = function (text) {
-    var n = Module.lengthBytesUTF8(text) + 1, p = Module._malloc(n);
-    Module.stringToUTF8(text, p, n);
-    var out = Module._tl_web_run_script(p);
-    Module._free(p);
-    return out;
+    return withCString(text, Module._tl_web_run_script);
   };
 
   if ('serviceWorker' in navigator && !params.has('nosw'))
