@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "engine/backends/web/web_audio_backend.h"
-#include "engine/backends/web/web_calls.h"
 #include "engine/backends/web/web_render_backend.h"
 #include "engine/core/application.h"
 #include "engine/core/audio.h"
@@ -162,7 +161,7 @@ bool WebPlatform::step() {
 
 bool WebPlatform::screenshot(const std::string& path, std::string* why) {
   draw();
-  if (!tlweb_canvas_snapshot(path.c_str())) {
+  if (!render_ || !render_->snapshot(path)) {
     *why = "the page cannot read its canvas";
     return false;
   }

@@ -26,7 +26,7 @@ class DesktopHost;
 }
 
 namespace tl::engine {
-class RenderBackend;
+class WebRenderBackend;
 class AudioBackend;
 }  // namespace tl::engine
 
@@ -81,7 +81,7 @@ class WebPlatform : public desktop::ScriptTarget {
   desktop::EventLog* events_;
   engine::FramePacer pacer_;
   double now_ = 0;  // the page's clock, milliseconds
-  std::unique_ptr<engine::RenderBackend> render_;
+  std::unique_ptr<engine::WebRenderBackend> render_;
   std::unique_ptr<engine::AudioBackend> audio_;
   bool hidden_ = false;
   bool inBackground_ = false;

@@ -24,4 +24,8 @@ void WebRenderBackend::render(const DrawList& list) {
              list.clear.r, list.clear.g, list.clear.b);
 }
 
+bool WebRenderBackend::snapshot(const std::string& name) {
+  return tlweb_canvas_snapshot(name.c_str()) != 0;
+}
+
 }  // namespace tl::engine

@@ -7,7 +7,8 @@
 // box the core computed, with their outline; the canvas keeps 1024:640 at the device's pixel
 // density. Text is measured by the core from the shipped font, so every platform lays out the
 // same. Images and the font are decoded once, before the first tick, by the page.
-// Missing: screenshots from C++ (the page reads its canvas instead), rotation, shaders.
+// A screenshot is the canvas as the page reads it, kept by the page (no file is written).
+// Missing: rotation, shaders.
 #pragma once
 
 #include <string>
@@ -22,6 +23,8 @@ class WebRenderBackend : public RenderBackend {
  public:
   explicit WebRenderBackend(Size design = {1024, 640}) : design_(design) {}
   void render(const DrawList& list) override;
+  /// Has the page keep the canvas as it is now under name; false when it cannot read it.
+  bool snapshot(const std::string& name);
 
  private:
   void bindNewTextures(const DrawList& list);
