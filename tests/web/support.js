@@ -74,7 +74,8 @@ function runScript(page, text) {
   return page.evaluate((t) => window.tidelark.runScript(t), text);
 }
 
-// The desktop program's dumps for the same script, headless, from an empty save folder.
+// The desktop program's dumps for the same script, headless, from an empty save folder (gone
+// afterwards; its path is returned, as the dumps name it).
 function desktopDumps(scriptText, extraArgs = []) {
   const saveDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tidelark-save-'));
   const run = spawnSync(PROGRAM, ['--headless', '--no-render', '--save-dir', saveDir,
@@ -105,10 +106,7 @@ async function runCases(title, cases) {
   process.exitCode = failed ? 1 : 0;
 }
 
-module.exports = {SITE, PROGRAM, setUp, openPage, waitReady, runScript, desktopDumps, readScript,
-                  runCases, launchBrowser};
-
-// The first node of the last dump whose image or text is what, searched depth first.
+// The first of the nodes (a dump's, or their children) whose image or text is what, depth first.
 function findNode(nodes, what) {
   for (const n of nodes || []) {
     if (n.image === what || n.text === what) return n;
@@ -142,7 +140,5 @@ async function play(page, text) {
   return result.dumps[result.dumps.length - 1];
 }
 
-module.exports.findNode = findNode;
-module.exports.designToClient = designToClient;
-module.exports.nodeCentre = nodeCentre;
-module.exports.play = play;
+module.exports = {SITE, PROGRAM, setUp, openPage, waitReady, runScript, desktopDumps, readScript,
+                  runCases, launchBrowser, findNode, designToClient, nodeCentre, play};
