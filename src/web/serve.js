@@ -48,15 +48,17 @@ function startServer(root, port = 0) {
         res.writeHead(304, headers).end();
         return;
       }
-      let body = fs.readFileSync(file);
+      let body;
       if (COMPRESSIBLE.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
         let hit = gzipped.get(file);
         if (!hit || hit.mtime !== st.mtimeMs) {
-          hit = {mtime: st.mtimeMs, bytes: zlib.gzipSync(body, {level: 9})};
+          hit = {mtime: st.mtimeMs, bytes: zlib.gzipSync(fs.readFileSync(file), {level: 9})};
           gzipped.set(file, hit);
         }
         body = hit.bytes;
         headers['Content-Encoding'] = 'gzip';
+      } else {
+        body = fs.readFileSync(file);
       }
       headers['Content-Length'] = body.length;
       if (req.method !== 'HEAD') stats.bytesSent += body.length;
