@@ -28,7 +28,13 @@ function startServer(root, port = 0) {
   const stats = {bytesSent: 0, requests: 0};
   const server = http.createServer((req, res) => {
     stats.requests++;
-    let name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
+    let name;
+    try {
+      name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
+    } catch (e) {  // a malformed escape: refused, and the server stays up
+      res.writeHead(400).end();
+      return;
+    }
     if (name.endsWith('/')) name += 'index.html';
     const file = path.join(root, path.normalize(name));
     if (!file.startsWith(root + path.sep)) {
