@@ -140,20 +140,4 @@ float drawnGap(const PlacedMask& a, const PlacedMask& b, float limit) {
   return best;
 }
 
-engine::Rect drawnBounds(const PlacedMask& m) {
-  bool any = false;
-  TexelRect all{0, 0, 0, 0};
-  for (int index : m.mask->outline) {
-    const TexelRect t = texelRect(m, index);
-    if (!any) {
-      all = t;
-      any = true;
-      continue;
-    }
-    all = {std::min(all.x0, t.x0), std::min(all.y0, t.y0), std::max(all.x1, t.x1),
-           std::max(all.y1, t.y1)};
-  }
-  return {all.x0, all.y0, all.x1 - all.x0, all.y1 - all.y0};
-}
-
 }  // namespace tl::test

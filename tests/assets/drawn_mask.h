@@ -50,7 +50,4 @@ struct PlacedMask {
 /// beyond `limit` come back as `limit`.
 float drawnGap(const PlacedMask& a, const PlacedMask& b, float limit = 64);
 
-/// The drawn texels' bounding rectangle on the design screen (empty when nothing is drawn).
-engine::Rect drawnBounds(const PlacedMask& m);
-
 }  // namespace tl::test
