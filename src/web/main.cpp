@@ -116,6 +116,11 @@ EMSCRIPTEN_KEEPALIVE void tl_web_frame(double milliseconds) {
   if (gPage && !gPage->manual) gPage->platform->frame(milliseconds);
 }
 
+/// Draws the current frame again (resizing the canvas clears it).
+EMSCRIPTEN_KEEPALIVE void tl_web_draw() {
+  if (gPage) gPage->platform->draw();
+}
+
 /// source: 0 mouse, 1 touch; phase: 0 down, 1 move, 2 up, 3 cancel; x, y in design units.
 EMSCRIPTEN_KEEPALIVE void tl_web_pointer(int source, int phase, float x, float y) {
   if (!gPage || phase < 0 || phase > 3) return;

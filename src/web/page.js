@@ -65,7 +65,7 @@
     if (canvas.width !== bw || canvas.height !== bh) {
       canvas.width = bw;
       canvas.height = bh;
-      if (started) Module._tl_web_frame(performance.now());
+      if (started) Module._tl_web_draw();  // resizing cleared it
     }
   }
   window.addEventListener('resize', layout);

@@ -1,10 +1,12 @@
 // A phone held sideways: the canvas fills the screen's height at the device's pixel density,
-// and real touches tap PLAY and a stage and start a run; the back key pauses it.
+// and real touches tap PLAY and a stage and start a run; the back key pauses it; a new size
+// draws the frame again.
 'use strict';
 const assert = require('assert');
 const {setUp, openPage, play, nodeCentre, designToClient, runCases} = require('./support');
 
 const PHONE = {width: 844, height: 390, deviceScaleFactor: 3};
+const SMALLER = {width: 740, height: 360, deviceScaleFactor: 3};
 
 (async () => {
   const env = await setUp();
@@ -45,6 +47,27 @@ const PHONE = {width: 844, height: 390, deviceScaleFactor: 3};
         await play(page, 'frames 1\nexpect scene_fields.isTouching == false');
         await page.keyboard.press('Escape');
         await play(page, 'frames 2\nexpect scene_fields.isPaused == true');
+        assert.deepStrictEqual(page.errors, []);
+      }],
+      ['a new window size resizes the canvas and draws the frame again at once', async () => {
+        // Only scripts step frames here, so nothing but the resize itself can draw.
+        await page.setViewport({...SMALLER, hasTouch: true, isMobile: true});
+        await page.waitForFunction((w, h) => {
+          const c = document.getElementById('game');
+          return c.width === w && c.height === h;
+        }, {timeout: 60000}, 576 * 3, 360 * 3);
+        const lit = await page.evaluate(() => {
+          const c = document.getElementById('game'), ctx = c.getContext('2d');
+          let count = 0;
+          for (let i = 1; i < 8; ++i) {
+            for (let j = 1; j < 8; ++j) {
+              const p = ctx.getImageData(c.width * i / 8, c.height * j / 8, 1, 1).data;
+              if (p[0] + p[1] + p[2] > 0) ++count;
+            }
+          }
+          return count;
+        });
+        assert.ok(lit > 0, 'the resized canvas is blank');
         assert.deepStrictEqual(page.errors, []);
       }],
     ]);
