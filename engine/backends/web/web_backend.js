@@ -19,6 +19,7 @@ var LibraryTidelarkWeb = {
     tints: null,       // "id r g b" -> canvas with the multiplied image (a Map, made on first use)
     maxTints: 256,
     shots: {},         // screenshot name -> data URL
+    decoder: null,     // the frame's texts' UTF-8 decoder (made on first use)
     fontStack: 'sans-serif',  // behind the shipped font, which the page loads before the start
     audio: {
       ctx: null, buffers: {}, unlocked: false, silenced: false, nextId: 1,
@@ -54,6 +55,11 @@ var LibraryTidelarkWeb = {
       return c;
     },
 
+    // The colour of three numbers of a record from i on, as the canvas takes it.
+    rgb: function(rec, i) {
+      return 'rgb(' + rec[i] + ',' + rec[i + 1] + ',' + rec[i + 2] + ')';
+    },
+
     // Lines of the shipped font at the core's baselines, scaled across into the core's box (the
     // browser's shaping differs a little from the core's advances); the outline under the fill.
     drawText: function(ctx, rec, o, text, font, x, y, w) {
@@ -72,8 +78,21 @@ var LibraryTidelarkWeb = {
                           rec[o + 21] / 255 + ')';
         for (var j = 0; j < lines.length; ++j) ctx.strokeText(lines[j], 0, baseline + j * spacing);
       }
-      ctx.fillStyle = 'rgb(' + rec[o + 10] + ',' + rec[o + 11] + ',' + rec[o + 12] + ')';
+      ctx.fillStyle = TLW.rgb(rec, o + 10);
       for (var k = 0; k < lines.length; ++k) ctx.fillText(lines[k], 0, baseline + k * spacing);
+    },
+
+    // An image record: the whole texture or its source rectangle, tinted unless white.
+    drawImage: function(ctx, rec, o, x, y, w, h) {
+      var image = TLW.images[TLW.textures[rec[o + 1]]];
+      if (!image) return;
+      var r = rec[o + 10], g = rec[o + 11], b = rec[o + 12];
+      var src = (r === 255 && g === 255 && b === 255) ? image : TLW.tinted(rec[o + 1], image, r, g, b);
+      var srcW = rec[o + 4], srcH = rec[o + 5];
+      if (srcW > 0 && srcH > 0)
+        ctx.drawImage(src, rec[o + 2], rec[o + 3], srcW, srcH, x, y, w, h);
+      else
+        ctx.drawImage(src, x, y, w, h);
     },
 
     // Records: see draw_packing.h (STRIDE numbers an item).
@@ -97,7 +116,7 @@ var LibraryTidelarkWeb = {
           font = texts[t++];
         }
         if (w <= 0 || h <= 0 || a <= 0) continue;
-        var x = rec[o + 6], y = rec[o + 7], r = rec[o + 10], g = rec[o + 11], b = rec[o + 12];
+        var x = rec[o + 6], y = rec[o + 7];
         ctx.setTransform(sx, 0, 0, sy, 0, 0);
         ctx.globalAlpha = a / 255;
         ctx.globalCompositeOperation = (flags & 1) ? 'lighter' : 'source-over';
@@ -108,19 +127,12 @@ var LibraryTidelarkWeb = {
           y = 0;
         }
         if (kind === 1) {
-          ctx.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
+          ctx.fillStyle = TLW.rgb(rec, o + 10);
           ctx.fillRect(x, y, w, h);
         } else if (kind === 2) {
           if (text) TLW.drawText(ctx, rec, o, text, font, x, y, w);
         } else {
-          var image = TLW.images[TLW.textures[rec[o + 1]]];
-          if (!image) continue;
-          var src = (r === 255 && g === 255 && b === 255) ? image : TLW.tinted(rec[o + 1], image, r, g, b);
-          var srcW = rec[o + 4], srcH = rec[o + 5];
-          if (srcW > 0 && srcH > 0)
-            ctx.drawImage(src, rec[o + 2], rec[o + 3], srcW, srcH, x, y, w, h);
-          else
-            ctx.drawImage(src, x, y, w, h);
+          TLW.drawImage(ctx, rec, o, x, y, w, h);
         }
       }
       ctx.setTransform(1, 0, 0, 1, 0, 0);
