@@ -24,6 +24,7 @@
 #include "engine/core/file_io.h"
 #include "engine/core/log.h"
 #include "host/desktop_host.h"
+#include "record/player_record.h"
 #include "script/recording_host.h"
 #include "script/scene_query.h"
 #include "script/session_recorder.h"
@@ -440,6 +441,17 @@ void DesktopPlatform::runTick() {
   deliverStoreAnswers();
   engine::Director::getInstance()->tick();
   if (recorder_) recorder_->tickDone();
+  showWhenNotSaving();
+}
+
+// A player who never reads the log still sees in the title bar that progress is not kept.
+void DesktopPlatform::showWhenNotSaving() {
+  if (!window_ || notSavingShown_) return;
+  const std::string& reason = PlayerStore().savingBlockedBecause();
+  if (reason.empty()) return;
+  notSavingShown_ = true;
+  SDL_SetWindowTitle(window_,
+                     (std::string(kWindowTitle) + " (not saving: " + reason + ")").c_str());
 }
 
 void DesktopPlatform::followRealClock() {

@@ -95,6 +95,7 @@ class DesktopPlatform : public ScriptTarget {
   void show();
   void toggleFullscreen();
   void runTick();
+  void showWhenNotSaving();
   void playTick();
   void followRealClock();
   void deliverStoreAnswers();
@@ -121,6 +122,7 @@ class DesktopPlatform : public ScriptTarget {
   SessionRecorder* recorder_ = nullptr;
   bool gameClock_ = false;
   bool storeMismatchLogged_ = false;
+  bool notSavingShown_ = false;      // the title bar says so once saving is off
   engine::ComfortSettings comfort_;  // as saved, with this session's options over it
 };
 
