@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/harness/scratch_dir.h"
+
 namespace tl::test {
 namespace {
 
@@ -29,20 +31,12 @@ TEST(IncludeGraphTest, EveryIncludeOfTheSourcesPointsDown) {
 // The checker itself, on a tree small enough to know every bad arrow in it.
 class IncludeGraphFixtureTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/tidelark-layers-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
   void Write(const std::string& path, const std::string& text) {
     fs::create_directories((fs::path(root_) / path).parent_path());
     std::ofstream(fs::path(root_) / path) << text;
   }
-  std::string root_;
+  ScratchDir scratch_;
+  const std::string& root_ = scratch_.path();
 };
 
 TEST_F(IncludeGraphFixtureTest, ReportsUpwardSidewaysUnknownAndPlatformIncludes) {
