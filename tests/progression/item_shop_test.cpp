@@ -1,6 +1,6 @@
 // The shop keeper's visits, buying items, the purchase count and the first gift.
-#include "record/player_record.h"
 #include "progression_fixture.h"
+#include "record/player_record.h"
 
 namespace tl::test {
 namespace {
@@ -168,14 +168,21 @@ TEST_F(ItemShopTest, TheFirstGiftHoldsTheRunUntilTakenThenPays300AndSaves) {
   EXPECT_TRUE(StoredBool("FIRSTGIFT"));
 }
 
-TEST_F(ItemShopTest, AGiftTheWalletCannotTakeInFullStaysOwed) {
+// At or near the cap the wallet fills up and the gift counts as taken: were it left owed, no run
+// could ever start.
+TEST_F(ItemShopTest, AGiftTheWalletCannotTakeInFullIsTakenAndTheRunStarts) {
   g_firstGift = false;
   g_coinCount = 999999800;
   Launch();
   Tap(ButtonOf(game, kTagFirstGift));
   EXPECT_EQ(g_coinCount, 999999999);
-  EXPECT_FALSE(g_firstGift);
-  EXPECT_FALSE(StoredBool("FIRSTGIFT", true));
+  EXPECT_TRUE(g_firstGift);
+  EXPECT_TRUE(StoredBool("FIRSTGIFT", false));
+  EXPECT_EQ(StoredInt("COIN"), 999999999);
+  engine::Director::getInstance()->pushTouchBegan(0, {100, 100});
+  engine::Director::getInstance()->pushTouchEnded(0, {100, 100});
+  Tick();
+  EXPECT_TRUE(game->isGameStarted) << "a touch starts the run once the gift is taken";
 }
 
 TEST_F(ItemShopTest, NoGiftOnceTaken) {

@@ -1,6 +1,6 @@
 // The first gift: 300 coins, offered until taken once; the first run waits for it.
-#include "record/player_record.h"
 #include "engine/core/engine.h"
+#include "record/player_record.h"
 #include "scenes/game/scene_game.h"
 #include "shared/sound_effect.h"
 
@@ -37,10 +37,10 @@ void SceneGame::OnMenuFirstGiftCallback(engine::Node* sender) {
   (void)sender;
   removeChildByTag(kTagFirstGift);
   removeChildByTag(kTagFirstGiftGlow);
-  if (AddCoin(kFirstGiftCoins)) {
-    g_firstGift = true;
-    PlaySoundEffect("sound/getitem.wav");
-  }
+  // Taken whatever the wallet's cap keeps back: a gift left owed would hold every run for good.
+  AddCoin(kFirstGiftCoins);
+  g_firstGift = true;
+  PlaySoundEffect("sound/getitem.wav");
   SaveData(true);
 }
 
