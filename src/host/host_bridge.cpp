@@ -23,11 +23,27 @@ const void* gListenerScene = nullptr;
 PurchaseListener* gListener = nullptr;  // not owned
 
 // Both scene kinds answer through the same listener; an index of no kind reaches nothing.
+PurchaseListener* currentListener() {
+  if (!g_CurrentScene) return nullptr;
+  if (g_SceneIndex != kSceneIndexGame && g_SceneIndex != kSceneIndexStageSelect) return nullptr;
+  if (g_CurrentScene != gListenerScene) return nullptr;
+  return gListener;
+}
+
 void routeToCurrentScene(void (PurchaseListener::*operation)()) {
-  if (!g_CurrentScene) return;
-  if (g_SceneIndex != kSceneIndexGame && g_SceneIndex != kSceneIndexStageSelect) return;
-  if (g_CurrentScene != gListenerScene || !gListener) return;
-  (gListener->*operation)();
+  if (PurchaseListener* listener = currentListener()) (listener->*operation)();
+}
+
+// The player paid: the coins land whichever scene is up, the scene's own effects only where
+// there is a coin shop to answer.
+void routeCompletion(void (PurchaseListener::*operation)(), int coins) {
+  if (PurchaseListener* listener = currentListener()) {
+    (listener->*operation)();
+    return;
+  }
+  CreditPurchasedCoins(coins);
+  engine::log("purchase of %d coins completed without a coin shop on screen; credited and saved",
+              coins);
 }
 
 }  // namespace
@@ -109,21 +125,21 @@ int nativeSetContentType(int value) {
 void nativeCompleteInAppPurchaseCoin1() {
   runOnGameThread([] {
     engine::log("Test : Java에서 호출1");
-    routeToCurrentScene(&PurchaseListener::OnCompleteInAppPurchaseCoin1);
+    routeCompletion(&PurchaseListener::OnCompleteInAppPurchaseCoin1, kPackCoins1);
   });
 }
 
 void nativeCompleteInAppPurchaseCoin2() {
   runOnGameThread([] {
     engine::log("Test : Java에서 호출2");
-    routeToCurrentScene(&PurchaseListener::OnCompleteInAppPurchaseCoin2);
+    routeCompletion(&PurchaseListener::OnCompleteInAppPurchaseCoin2, kPackCoins2);
   });
 }
 
 void nativeCompleteInAppPurchaseCoin3() {
   runOnGameThread([] {
     engine::log("Test : Java에서 호출3");
-    routeToCurrentScene(&PurchaseListener::OnCompleteInAppPurchaseCoin3);
+    routeCompletion(&PurchaseListener::OnCompleteInAppPurchaseCoin3, kPackCoins3);
   });
 }
 

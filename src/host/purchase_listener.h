@@ -5,6 +5,11 @@
 
 namespace tl {
 
+/// Coins in each of the three packs the host sells.
+constexpr int kPackCoins1 = 1000;
+constexpr int kPackCoins2 = 2500;
+constexpr int kPackCoins3 = 5000;
+
 class PurchaseListener {
  public:
   virtual void OnCompleteInAppPurchaseCoin1() = 0;

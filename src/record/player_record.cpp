@@ -1,6 +1,8 @@
 // The player record: its globals, their keys, and the one place that reads and writes them.
 #include "record/player_record.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 
 namespace tl {
@@ -35,7 +37,6 @@ namespace {
 constexpr uint32_t kHeartTimeDivisor = 4294967295u;
 constexpr const char* kHeartTimeHiKey = "HEARTRESTORETIME_HI";
 constexpr const char* kHeartTimeLoKey = "HEARTRESTORETIME_LO";
-constexpr int kWalletMax = 999999999;
 constexpr int kLastStage = 96;
 
 // The stored value brought into the field's range; a mended value is logged.
@@ -115,6 +116,13 @@ void LoadPlayerRecord() {
       }
     }
   }
+}
+
+void CreditPurchasedCoins(int coins) {
+  if (coins <= 0) return;
+  g_coinCount = static_cast<int>(
+      std::min<long long>(static_cast<long long>(g_coinCount) + coins, kWalletMax));
+  SavePlayerRecord(true);
 }
 
 void SavePlayerRecord(bool flush) {

@@ -35,6 +35,9 @@ extern int g_currentPage;
 extern int g_SceneIndex;
 extern void* g_CurrentScene;  // a SceneGame (index 2) or a SceneStageSelect (index 1)
 
+/// The most coins or shells the record holds.
+constexpr int kWalletMax = 999999999;
+
 /// One persisted global and its key, in the record's load and save order. The heart restore
 /// time is one entry of kind Time (stored under two keys). Used by LoadPlayerRecord,
 /// SavePlayerRecord and by tools that show or set the record by key name.
@@ -65,6 +68,8 @@ std::string PlayerSaveDirectory();
 void LoadPlayerRecord();
 /// Writes every persisted global to the store; flushes to disk when flush is true.
 void SavePlayerRecord(bool flush);
+/// A paid coin pack whose scene is gone: credits up to the wallet's limit and saves at once.
+void CreditPurchasedCoins(int coins);
 /// Static start values of every global (tests, and a fresh process).
 void ResetPlayerRecordToStaticStart();
 

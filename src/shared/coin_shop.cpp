@@ -1,8 +1,8 @@
 #include "shared/coin_shop.h"
 
-#include "record/player_record.h"
 #include "engine/core/engine.h"
 #include "host/host_bridge.h"
+#include "record/player_record.h"
 #include "shared/sound_effect.h"
 #include "shared/wallet_hud.h"
 
@@ -10,9 +10,6 @@ namespace tl {
 
 namespace {
 
-constexpr int kPackCoins1 = 1000;
-constexpr int kPackCoins2 = 2500;
-constexpr int kPackCoins3 = 5000;
 constexpr int kButtonZ = 17;
 
 engine::Menu* MakeButton(const char* normal, const char* pressed, engine::Vec2 anchor,

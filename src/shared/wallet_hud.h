@@ -3,6 +3,8 @@
 // members of both scenes and act on each scene's own HUD nodes.
 #pragma once
 
+#include "record/player_record.h"
+
 namespace tl::engine {
 class Node;
 class Sprite;
@@ -11,7 +13,7 @@ class Label;
 
 namespace tl {
 
-constexpr int kWalletLimit = 999999999;
+constexpr int kWalletLimit = kWalletMax;
 
 class WalletHud {
  public:

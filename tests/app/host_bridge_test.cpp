@@ -75,12 +75,15 @@ TEST_F(SceneBridgeTest, SetContentTypeLogsItsArgumentAndReturnsOne) {
   EXPECT_EQ(g_SceneIndex, 0);
 }
 
-TEST_F(SceneBridgeTest, DownCallsWithoutACurrentSceneAreOnlyLogged) {
+// The player paid: with no coin shop to answer, the coins still land and are saved; the
+// globals' scene, whatever they name, is never touched.
+TEST_F(SceneBridgeTest, DownCallsWithoutACurrentSceneCreditTheRecordAndTouchNoScene) {
   int notAScene = 0;
   const struct {
     int index;
     void* scene;
   } states[] = {{0, nullptr}, {1, nullptr}, {2, nullptr}, {3, &notAScene}, {-1, &notAScene}};
+  int expected = 0;
   for (const auto& s : states) {
     g_SceneIndex = s.index;
     g_CurrentScene = s.scene;
@@ -89,16 +92,27 @@ TEST_F(SceneBridgeTest, DownCallsWithoutACurrentSceneAreOnlyLogged) {
     nativeCompleteInAppPurchaseCoin2();
     nativeCompleteInAppPurchaseCoin3();
     nativeCancelInAppPurchase();
-    EXPECT_EQ(g_coinCount, 0) << "index " << s.index;
+    expected += 1000 + 2500 + 5000;
+    EXPECT_EQ(g_coinCount, expected) << "index " << s.index;
+    EXPECT_EQ(StoredCoins(), expected) << "index " << s.index;
     EXPECT_EQ(notAScene, 0);
     const auto log = harness.takeLog();
-    const std::vector<std::string> expected = {
-        "Test : Java에서 호출1", "Test : Java에서 호출2", "Test : Java에서 호출3",
+    const std::vector<std::string> expectedLog = {
+        "Test : Java에서 호출1",
+        "purchase of 1000 coins completed without a coin shop on screen; credited and saved",
+        "Test : Java에서 호출2",
+        "purchase of 2500 coins completed without a coin shop on screen; credited and saved",
+        "Test : Java에서 호출3",
+        "purchase of 5000 coins completed without a coin shop on screen; credited and saved",
         "Test : Java에서 호출(취소) g_SceneIndex : " + std::to_string(s.index)};
-    EXPECT_EQ(log, expected) << "index " << s.index;
+    EXPECT_EQ(log, expectedLog) << "index " << s.index;
   }
+  g_coinCount = kWalletMax - 10;
   g_CurrentScene = nullptr;
   g_SceneIndex = 0;
+  nativeCompleteInAppPurchaseCoin3();
+  EXPECT_EQ(g_coinCount, kWalletMax) << "the wallet's limit holds";
+  EXPECT_EQ(StoredCoins(), kWalletMax);
 }
 
 TEST_F(SceneBridgeTest, CompletionsCreditTheStageSelectSceneAndSave) {
@@ -168,29 +182,39 @@ TEST_F(SceneBridgeTest, DuringTheSlideTheIncomingRunSceneGetsTheAnswer) {
   EXPECT_EQ(g_coinCount, 1000);
 }
 
-// Run under ASan: a dangling g_CurrentScene would be a use after free here.
-TEST_F(SceneBridgeTest, AnswerAfterTheSceneIsDestroyedIsOnlyLogged) {
+// Run under ASan: a dangling g_CurrentScene would be a use after free here. The player asked
+// in one scene's coin shop and left it before the host answered: wherever they went, the coins
+// land and are saved.
+TEST_F(SceneBridgeTest, AnAnswerAfterThePlayerLeftTheShopStillCreditsAndSaves) {
   const struct {
     const char* name;
     std::function<void()> enter;
-  } scenes[] = {{"stage select", [this] { ASSERT_NE(RunStageSelect(), nullptr); }},
-                {"run", [this] { ASSERT_NE(RunGame(), nullptr); }}};
-  for (const auto& s : scenes) {
-    s.enter();
+    std::function<engine::Scene*()> leaveTo;
+  } cases[] = {
+      {"stage select to title", [this] { ASSERT_NE(RunStageSelect(), nullptr); },
+       [] { return SceneTitle::createScene(); }},
+      {"run to title", [this] { ASSERT_NE(RunGame(), nullptr); },
+       [] { return SceneTitle::createScene(); }},
+      {"stage select to run", [this] { ASSERT_NE(RunStageSelect(), nullptr); },
+       [] { return SceneGame::createScene(); }},
+      {"run to stage select", [this] { ASSERT_NE(RunGame(), nullptr); },
+       [] { return SceneStageSelect::createScene(); }},
+  };
+  for (const auto& c : cases) {
+    c.enter();
+    callJavaInAppPurchase3();
     engine::Director* d = engine::Director::getInstance();
-    d->replaceScene(SceneTitle::createScene(), engine::Transition::slideInFromLeft(0.3f));
+    d->replaceScene(c.leaveTo(), engine::Transition::slideInFromLeft(0.3f));
     harness.step(40);
     ASSERT_FALSE(d->isInTransition());
-    ASSERT_NE(LayerOf<SceneTitle>(d->getRunningScene()), nullptr);
-    EXPECT_EQ(g_CurrentScene, nullptr) << s.name;
-    EXPECT_EQ(g_SceneIndex, 0) << s.name;
     const int coins = g_coinCount;
     harness.takeLog();
     nativeCompleteInAppPurchaseCoin3();
+    EXPECT_EQ(g_coinCount, coins + 5000) << c.name;
+    EXPECT_EQ(StoredCoins(), coins + 5000) << c.name;
+    EXPECT_TRUE(harness.logContains("Test : Java에서 호출3")) << c.name;
     nativeCancelInAppPurchase();
-    EXPECT_EQ(g_coinCount, coins) << s.name;
-    EXPECT_TRUE(harness.logContains("Test : Java에서 호출3"));
-    EXPECT_TRUE(harness.logContains("Test : Java에서 호출(취소) g_SceneIndex : 0"));
+    EXPECT_EQ(g_coinCount, coins + 5000) << c.name << ": a cancellation changes nothing";
   }
 }
 

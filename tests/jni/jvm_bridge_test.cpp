@@ -250,12 +250,13 @@ TEST_F(JvmBridgeTest, SetContentTypeReturnsOneAndLogsItsArgument) {
   EXPECT_EQ(Count(TakeLog(), "Test : Java에서 호출한 .so 라이브러리 안에 있는 함수 : 7"), 1);
 }
 
-TEST_F(JvmBridgeTest, DownCallBeforeAnySceneIsOnlyLogged) {
+// A paid pack lands even with no scene to answer; no scene operation runs.
+TEST_F(JvmBridgeTest, DownCallBeforeAnySceneCreditsTheRecordOnly) {
   ASSERT_EQ(g_SceneIndex, 0);
   ASSERT_EQ(g_CurrentScene, nullptr);
   for (int pack = 1; pack <= 3; ++pack) Complete(pack);
   Cancel();
-  EXPECT_EQ(g_coinCount, 0);
+  EXPECT_EQ(g_coinCount, 1000 + 2500 + 5000);
   const auto log = TakeLog();
   EXPECT_EQ(Count(log, "Test : Java에서 호출1"), 1);
   EXPECT_EQ(Count(log, "Test : Java에서 호출2"), 1);
@@ -328,7 +329,7 @@ TEST_F(JvmBridgeTest, DuringTheSlideTheDownCallReachesTheIncomingRunScene) {
   EXPECT_EQ(g_CurrentScene, static_cast<void*>(game));
 }
 
-TEST_F(JvmBridgeTest, DownCallAfterTheSceneWasDestroyedIsOnlyLogged) {
+TEST_F(JvmBridgeTest, DownCallAfterTheSceneWasDestroyedCreditsTheRecordOnly) {
   ASSERT_NE(RunGame(), nullptr);
   engine::Director* d = engine::Director::getInstance();
   d->replaceScene(SceneTitle::createScene(), engine::Transition::slideInFromLeft(0.3f));
@@ -338,7 +339,7 @@ TEST_F(JvmBridgeTest, DownCallAfterTheSceneWasDestroyedIsOnlyLogged) {
   TakeLog();
   Complete(3);
   Cancel();
-  EXPECT_EQ(g_coinCount, 0);
+  EXPECT_EQ(g_coinCount, 5000);
   const auto log = TakeLog();
   EXPECT_EQ(Count(log, "Test : Java에서 호출3"), 1);
   EXPECT_EQ(Count(log, "Test : Java에서 호출(취소) g_SceneIndex : 0"), 1);
