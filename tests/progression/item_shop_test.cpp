@@ -24,6 +24,9 @@ engine::MenuItemImage* PanelButtonOf(SceneGame* game, PanelButton which) {
   return nullptr;
 }
 
+// The shop's buttons take touches once it has been open 15 ticks (250 ms).
+constexpr int kShopArmTicks = 15;
+
 TEST_F(ItemShopTest, Stage7SendsABigKeeperFirstThenNormalOnesEvery30) {
   g_iStageNumber = 7;
   Launch();
@@ -71,6 +74,7 @@ TEST_F(ItemShopTest, With40CoinsTheMagnetIsBoughtAndTheGunSendsToTheCoinShop) {
   }
   game->GenerateShopNpc(false);
   game->ShopOpen();
+  Tick(kShopArmTicks);
   ASSERT_TRUE(game->isShopOpen);
   ASSERT_NE(game->getChildByTag(kTagItemShopBg), nullptr);
   EXPECT_EQ(game->getChildByTag(kTagItemShopBg)->getLocalZOrder(), kZItemShop);
@@ -92,6 +96,7 @@ TEST_F(ItemShopTest, With40CoinsTheMagnetIsBoughtAndTheGunSendsToTheCoinShop) {
 
   for (PanelButton which : {kGunButton, kShieldButton}) {
     game->ShopOpen();
+    Tick(kShopArmTicks);
     TakeLog();
     TakeEffects();
     Tap(PanelButtonOf(game, which));
@@ -121,17 +126,60 @@ TEST_F(ItemShopTest, The50thPurchaseIsReportedAndThe51stIsNot) {
   g_achievementBuy50Items = 49;
   TakeUpCalls();
   game->ShopOpen();
+  Tick(kShopArmTicks);
   Tap(PanelButtonOf(game, kShieldButton));
   EXPECT_EQ(g_achievementBuy50Items, 50);
   EXPECT_EQ(TakeUpCalls(), (std::vector<UpCall>{{"callJavaAchievementUpdate3", true, 1}}));
   EXPECT_EQ(game->shieldTimer, 630);
 
   game->ShopOpen();
+  Tick(kShopArmTicks);
   Tap(PanelButtonOf(game, kGunButton));
   EXPECT_EQ(g_achievementBuy50Items, 51);
   EXPECT_TRUE(TakeUpCalls().empty());
   EXPECT_EQ(game->gunTimer, 600);
   EXPECT_EQ(g_coinCount, 1000 - 100 - 50);
+}
+
+// A finger tapping to steer when the shop opens under it: a tap that began before the shop, or
+// within 250 ms of it, buys nothing; the first tap after that buys as ever.
+TEST_F(ItemShopTest, TapsFromBeforeAndJustAfterTheShopOpensBuyNothing) {
+  Launch();
+  g_coinCount = 1000;
+  game->isGameStarted = true;
+  engine::Director* director = engine::Director::getInstance();
+  game->ShopOpen();
+  engine::MenuItemImage* gun = PanelButtonOf(game, kGunButton);
+  ASSERT_NE(gun, nullptr);
+  const engine::Vec2 onGun =
+      gun->convertToWorldSpace({gun->getContentSize().width / 2, gun->getContentSize().height / 2});
+
+  // Held from before: the touch went to the course, so lifting it on a button buys nothing.
+  game->ShopClose();
+  director->pushTouchBegan(0, onGun);
+  Tick();
+  game->ShopOpen();
+  Tick();
+  director->pushTouchEnded(0, onGun);
+  Tick();
+  EXPECT_EQ(g_coinCount, 1000) << "a touch that began before the shop bought something";
+
+  // One tap a tick (down and up together) on ticks 1 to 15 after the shop opened, then on 16.
+  game->ShopClose();
+  game->ShopOpen();
+  for (int tick = 1; tick <= kShopArmTicks; ++tick) {
+    director->pushTouchBegan(0, onGun);
+    director->pushTouchEnded(0, onGun);
+    Tick();
+    ASSERT_EQ(g_coinCount, 1000) << "a tap " << tick << " ticks after the shop opened bought";
+    ASSERT_TRUE(game->isShopOpen);
+  }
+  director->pushTouchBegan(0, onGun);
+  director->pushTouchEnded(0, onGun);
+  Tick();
+  EXPECT_EQ(g_coinCount, 1000 - 50) << "the first tap 16 ticks after the shop opened buys";
+  EXPECT_FALSE(game->isShopOpen);
+  EXPECT_GT(game->gunTimer, 0) << "the gun is equipped";
 }
 
 TEST_F(ItemShopTest, PurchasesAreIgnoredWhilePaused) {

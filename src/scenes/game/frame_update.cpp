@@ -27,6 +27,7 @@ void SceneGame::update(float dt) {
     SceneGame& game;
     ~ForgetOnExit() { ForgetRemovedNodes(game); }
   } forgetOnExit{*this};
+  ArmShopButtons();
   if (!isGameStarted || isGameOver || isPaused) return;
 
   StepCutsceneShark();

@@ -1,9 +1,9 @@
 // The shop keeper on the course and the item shop it opens: magnet, gun and shield for coins.
 #include <climits>
 
-#include "record/player_record.h"
 #include "engine/core/engine.h"
 #include "host/host_bridge.h"
+#include "record/player_record.h"
 #include "scenes/game/scene_game.h"
 #include "shared/sound_effect.h"
 
@@ -18,10 +18,19 @@ constexpr int kPanelButtonZ = 16;
 constexpr int kPanelCoinShopButtonZ = 17;
 constexpr int kBlinkZ = 17;
 constexpr int kPurchasesReported = 50;
+// The shop opens under a finger that is tapping to steer: a tap that begins within this many
+// ticks (250 ms) of it buys nothing. Counted on the game's own clock, so replays agree.
+constexpr uint64_t kShopArmTicks = 15;
 
 constexpr int kMagnetPrice = 30;
 constexpr int kGunPrice = 50;
 constexpr int kShieldPrice = 100;
+
+void EnablePanelButtons(engine::Node* panel, bool enabled) {
+  for (engine::Node* child : panel->getChildren()) {
+    if (auto* menu = dynamic_cast<engine::Menu*>(child)) menu->setEnabled(enabled);
+  }
+}
 
 engine::Menu* MakePanelButton(const char* normal, const char* pressed, engine::Vec2 anchor,
                               engine::Vec2 at, engine::MenuItem::Callback cb, bool blink) {
@@ -97,7 +106,18 @@ void SceneGame::ShopOpen() {
           [this](engine::Node* s) { OnMenuCoinShopOpenButtonCallback(s); }, false),
       kPanelCoinShopButtonZ);
 
+  EnablePanelButtons(itemShopBg, false);
+  shopOpenedTick_ = engine::Director::getInstance()->getTotalFrames();
   isShopOpen = true;
+}
+
+void SceneGame::ArmShopButtons() {
+  if (!isShopOpen) return;
+  engine::Node* panel = getChildByTag(kTagItemShopBg);
+  if (panel == nullptr) return;
+  if (engine::Director::getInstance()->getTotalFrames() - shopOpenedTick_ >= kShopArmTicks) {
+    EnablePanelButtons(panel, true);
+  }
 }
 
 void SceneGame::ShopClose() {

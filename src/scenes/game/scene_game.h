@@ -5,6 +5,8 @@
 // graph owns the nodes). Follow one only after getChildByTag found its tag.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/engine.h"
 #include "scenes/game/scene_game_tags.h"
 #include "scenes/scene_layer.h"
@@ -202,6 +204,8 @@ class SceneGame : public SceneLayer<SceneGame>, public WalletHud, public HeartHu
 
   // --- the frame update's steps ----------------------------------------------------------------
   void StepCutsceneShark();
+  /// Lets the item shop's buttons take touches once the shop has been open a quarter second.
+  void ArmShopButtons();
   void RunWorldFrame();
   void ScrollBackground();
   void RunGenerators();
@@ -222,6 +226,9 @@ class SceneGame : public SceneLayer<SceneGame>, public WalletHud, public HeartHu
                       int tag, void (SceneGame::*onEnd)());
   /// With reduced flashing: the ink's darkness for the frame it has been shown.
   void ShadeBlackout();
+
+  /// The director's tick on which the item shop last opened.
+  uint64_t shopOpenedTick_ = 0;
 };
 
 /// Shell-row state shared by every run scene of the process (not reset between runs).
