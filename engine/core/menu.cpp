@@ -10,6 +10,10 @@
 
 namespace tl::engine {
 
+namespace {
+constexpr float kPressedShade = 0.7f;
+}  // namespace
+
 void MenuItem::activate() {
   if (!enabled_) return;
   // A copy: the callback may replace itself or remove the whole menu.
@@ -35,7 +39,14 @@ MenuItemImage* MenuItemImage::create(const std::string& normalImage,
 
 void MenuItemImage::draw(DrawContext& ctx, const Affine& world) const {
   const Texture* tex = selected_ && pressed_ != nullptr ? pressed_ : normal_;
-  if (tex != nullptr) ctx.addImage(*tex, contentSize_, world, tintOf(color_, ctx.opacity));
+  if (tex == nullptr) return;
+  Color3B tint = color_;
+  // A button with one picture for both states still shows the press: it darkens while held.
+  if (selected_ && pressed_ == normal_) {
+    tint = {uint8_t(tint.r * kPressedShade), uint8_t(tint.g * kPressedShade),
+            uint8_t(tint.b * kPressedShade)};
+  }
+  ctx.addImage(*tex, contentSize_, world, tintOf(tint, ctx.opacity));
 }
 
 Menu* Menu::create(MenuItem* item) {

@@ -102,6 +102,26 @@ TEST_F(InputTest, PressedImageShowsWhileHeld) {
   EXPECT_EQ(item->currentImage(), "image/button.png");
 }
 
+TEST_F(InputTest, AButtonWithOnePictureForBothStatesDarkensWhileHeld) {
+  auto* item = MenuItemImage::create("image/button.png", "image/button.png", [](Node*) {});
+  Menu* menu = Menu::create(item);
+  menu->setPosition(200, 200);
+  stage()->addChild(menu);
+  const Color4B idle = director()->buildDrawList().items.at(0).color;
+  director()->pushTouchBegan(0, {200, 200});
+  tick();
+  const Color4B held = director()->buildDrawList().items.at(0).color;
+  EXPECT_LT(held.r, idle.r);
+  EXPECT_LT(held.g, idle.g);
+  EXPECT_LT(held.b, idle.b);
+  EXPECT_EQ(held.a, idle.a) << "darker, not see-through";
+  director()->pushTouchEnded(0, {200, 200});
+  tick();
+  const Color4B released = director()->buildDrawList().items.at(0).color;
+  EXPECT_EQ(released.r, idle.r);
+  EXPECT_EQ(released.a, idle.a);
+}
+
 TEST_F(InputTest, NonSwallowingClaimLetsTheListenerBehindSeeTheTouch) {
   TouchLayer* back = TouchLayer::create(true, true);
   TouchLayer* front = TouchLayer::create(true, false);
