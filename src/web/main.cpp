@@ -3,6 +3,7 @@
 // frames, input, visibility, and scripts through window.tidelark.runScript.
 #include <emscripten/emscripten.h>
 
+#include <cstdint>
 #include <ctime>
 #include <memory>
 #include <sstream>
@@ -56,9 +57,11 @@ Page* gPage = nullptr;
 
 extern "C" {
 
-/// Starts the game. manual: only scripts step frames; seed < 0: none; saving: 1 this tab holds
-/// the save, 0 another tab does, -1 the browser keeps no storage; sound: Web Audio is there.
-EMSCRIPTEN_KEEPALIVE int tl_web_start(int manual, int seed, int storeGrant, int saving, int sound) {
+/// Starts the game. manual: only scripts step frames; seeded: every run is seeded with seed (0 to
+/// 4294967295); saving: 1 this tab holds the save, 0 another tab does, -1 the browser keeps no
+/// storage; sound: Web Audio is there.
+EMSCRIPTEN_KEEPALIVE int tl_web_start(int manual, int seeded, uint32_t seed, int storeGrant,
+                                      int saving, int sound) {
   if (gPage) return 0;
   gPage = new Page();
   Page& page = *gPage;
@@ -75,7 +78,9 @@ EMSCRIPTEN_KEEPALIVE int tl_web_start(int manual, int seed, int storeGrant, int 
   tl::engine::setFileIO(page.files.get());
   tl::engine::setAssetRoot(kAssetFolder);
   tl::PlayerStore().setDirectory(kSaveFolder);
-  if (seed >= 0) tl::setRunSeedOverride(seed);
+  // long is 32 bits here, but srand48 takes only the low 32 bits of its seed on every platform,
+  // so a seed past 2^31 seeds the same generator as the desktop's.
+  if (seeded) tl::setRunSeedOverride(static_cast<long>(seed));
 
   using Mode = tl::DesktopHost::StoreMode;
   const Mode mode = storeGrant ? Mode::Grant : Mode::Cancel;

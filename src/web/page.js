@@ -11,8 +11,15 @@
   var DESIGN_W = 1024, DESIGN_H = 640;
   var params = new URLSearchParams(location.search);
   var manual = params.has('manual');
+  // The desktop's --seed range. The seed crosses into C++ as an unsigned 32-bit number beside a
+  // flag, so no value in range is mistaken for "no seed".
+  var MAX_SEED = 4294967295;
   var seedText = params.get('seed');
-  var seed = seedText !== null && /^\d+$/.test(seedText) ? Number(seedText) : -1;
+  var seed = seedText !== null && /^\d{1,10}$/.test(seedText) ? Number(seedText) : -1;
+  if (seed > MAX_SEED) seed = -1;
+  if (seedText !== null && seed < 0)
+    console.warn('seed: "' + seedText + '" is not a number from 0 to ' + MAX_SEED +
+                 '; runs are not seeded');
   var storeGrant = params.get('store') === 'grant';
   var canvas = document.getElementById('game');
   var fill = document.getElementById('fill');
@@ -314,7 +321,8 @@
     api.saving = saving;
     if (storage && !saving) say('Tidelark is open in another tab: this one plays without saving.');
     TLW.canvas = canvas;
-    Module._tl_web_start(manual ? 1 : 0, seed, storeGrant ? 1 : 0, !storage ? -1 : saving ? 1 : 0,
+    Module._tl_web_start(manual ? 1 : 0, seed >= 0 ? 1 : 0, seed >= 0 ? seed : 0,
+                         storeGrant ? 1 : 0, !storage ? -1 : saving ? 1 : 0,
                          AudioCtor ? 1 : 0);
     started = true;
     api.firstFrameAt = performance.now();
