@@ -1,18 +1,22 @@
-// What the browser tests share: the site on a local server, headless Chromium, the page opened
-// in a given mode, and the desktop program's scripted runs to compare against.
+// What the browser tests share: the site on a local server, a headless browser, a page of each
+// test's own in a given mode, and the desktop program's scripted runs to compare against.
 //
 // Settings (the CMake test sets them): TIDELARK_SITE (the built site), TIDELARK_PROGRAM (the
-// desktop program), CHROMIUM (the browser; else chromium on PATH).
+// desktop program), TIDELARK_BROWSER (the engine the pages run in: chromium, the default),
+// CHROMIUM (Chromium's program; else chromium on PATH).
 'use strict';
+const assert = require('assert');
 const {spawnSync, execFileSync} = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const {before, after} = require('node:test');
 const puppeteer = require('puppeteer-core');
 const {startServer} = require('../../src/web/serve.js');
 
 const SITE = process.env.TIDELARK_SITE || path.join(__dirname, '../../build/web/site');
 const PROGRAM = process.env.TIDELARK_PROGRAM || path.join(__dirname, '../../build/dev/tidelark');
+const ENGINE = process.env.TIDELARK_BROWSER || 'chromium';
 const SCRIPTS = path.join(__dirname, 'scripts');
 
 function chromiumPath() {
@@ -25,7 +29,8 @@ function chromiumPath() {
   throw new Error('no chromium on PATH (set CHROMIUM)');
 }
 
-async function launchBrowser(extraArgs = []) {
+// A headless Chromium with a profile folder of its own, removed when it closes.
+async function launchChromium(extraArgs) {
   const args = [
     '--disable-background-networking', '--disable-component-update', '--no-first-run',
     '--disable-default-apps', '--disable-sync', '--disable-dev-shm-usage',
@@ -47,10 +52,66 @@ async function launchBrowser(extraArgs = []) {
   return browser;
 }
 
+// How each engine is started: a puppeteer Browser whose close() also removes what it made.
+const ENGINES = {chromium: launchChromium};
+
+// A headless browser of the given engine (TIDELARK_BROWSER, else chromium), with extra
+// command-line arguments where the engine takes them.
+async function launchBrowser(engine = ENGINE, {args = []} = {}) {
+  const launch = ENGINES[engine];
+  if (!launch) throw new Error(`no browser engine "${engine}" (known: ${Object.keys(ENGINES)})`);
+  return launch(args);
+}
+
+// The site's server and a browser for the tests of one file: started before its first test and
+// closed after its last. env.open(t, query) gives test t a page of its own.
+function useBrowser({engine = ENGINE, args = [], site = SITE} = {}) {
+  const env = {server: null, browser: null};
+  env.url = (query = '') => env.server.url + (query ? '?' + query : '');
+  env.open = (t, query, options) => openOwnPage(t, env.browser, env.url(query), options);
+  before(async () => {
+    env.server = await startServer(site, 0);
+    env.browser = await launchBrowser(engine, {args});
+  });
+  after(async () => {
+    if (env.browser) await env.browser.close();
+    if (env.server) await env.server.close();
+  });
+  return env;
+}
+
+// A page in a browser context of its own (its own storage, service workers and cache), closed
+// when test t ends, so that no test sees what another left. beforeLoad runs in the page before
+// any of its own code; unless wait is false, this resolves once the game has drawn its title.
+async function openOwnPage(t, browser, url, {beforeLoad = null, wait = true, ...options} = {}) {
+  const context = await browser.createBrowserContext();
+  t.after(() => context.close());
+  const page = await context.newPage();
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+  return preparePage(page, url, {wait, ...options});
+}
+
+// Another tab beside page: same browser context, so the same storage.
+async function openBeside(page, url, options) {
+  return preparePage(await page.browserContext().newPage(), url, options);
+}
+
+async function preparePage(page, url, {viewport = {width: 1024, height: 640}, touch = false,
+                                       wait = true} = {}) {
+  page.errors = [];
+  page.warnings = [];
+  page.on('pageerror', (e) => page.errors.push(e.message));
+  page.on('console', (m) => { if (m.type() === 'warn') page.warnings.push(m.text()); });
+  await page.setViewport({...viewport, hasTouch: touch, isMobile: touch});
+  await page.goto(url);
+  if (wait) await waitReady(page);
+  return page;
+}
+
 // A server and a browser for one test file; done() closes both.
 async function setUp(extraArgs) {
   const server = await startServer(SITE, 0);
-  const browser = await launchBrowser(extraArgs);
+  const browser = await launchBrowser(ENGINE, {args: extraArgs});
   return {server, browser, done: async () => { await browser.close(); await server.close(); }};
 }
 
@@ -84,6 +145,41 @@ function desktopDumps(scriptText, extraArgs = []) {
   fs.rmSync(saveDir, {recursive: true, force: true});
   const dumps = run.stdout.split('\n').filter((l) => l.trim()).map((l) => JSON.parse(l));
   return {status: run.status, dumps, stderr: run.stderr, saveDir};
+}
+
+// Paths of the save folder differ by platform; nothing else may.
+function normalise(dump, saveDir) {
+  const text = JSON.stringify(dump).split(saveDir).join('<save>').split('/save').join('<save>');
+  return JSON.parse(text);
+}
+
+// Every path where a and b differ (at most limit of them).
+function differences(a, b, where = '', out = [], limit = 12) {
+  if (out.length >= limit) return out;
+  if (typeof a !== typeof b || Array.isArray(a) !== Array.isArray(b) || a === null || b === null ||
+      typeof a !== 'object') {
+    if (JSON.stringify(a) !== JSON.stringify(b))
+      out.push(`${where || '.'}: desktop ${JSON.stringify(a)}, page ${JSON.stringify(b)}`);
+    return out;
+  }
+  const keys = new Set([...Object.keys(a), ...Object.keys(b)]);
+  for (const k of keys) differences(a[k], b[k], `${where}.${k}`, out, limit);
+  return out;
+}
+
+// Fails unless the page's script result passed with the desktop run's dumps, dump for dump and
+// field for field (the save folder's path aside).
+function assertSameDumps(result, desktop, what) {
+  assert.strictEqual(desktop.status, 0, `desktop run failed: ${desktop.stderr}`);
+  assert.deepStrictEqual(result.errors, [], 'the page ran the script without a failure');
+  assert.strictEqual(result.status, 'passed');
+  assert.strictEqual(result.dumps.length, desktop.dumps.length, 'as many dumps');
+  assert.ok(result.dumps.length > 0, 'the script dumps');
+  result.dumps.forEach((dump, i) => {
+    const diff = differences(normalise(desktop.dumps[i], desktop.saveDir),
+                             normalise(dump, desktop.saveDir));
+    assert.deepStrictEqual(diff, [], `dump ${i + 1} of ${what} differs`);
+  });
 }
 
 function readScript(name) {
@@ -140,5 +236,6 @@ async function play(page, text) {
   return result.dumps[result.dumps.length - 1];
 }
 
-module.exports = {SITE, PROGRAM, setUp, openPage, waitReady, runScript, desktopDumps, readScript,
-                  runCases, launchBrowser, findNode, designToClient, nodeCentre, play};
+module.exports = {SITE, PROGRAM, ENGINE, useBrowser, openBeside, setUp, openPage, waitReady,
+                  runScript, desktopDumps, normalise, assertSameDumps, readScript, runCases,
+                  launchBrowser, findNode, designToClient, nodeCentre, play};
