@@ -9,7 +9,7 @@
 
 #include "app/game_app.h"
 #include "app/library_entry.h"
-#include "desktop/desktop_platform.h"
+#include "desktop/desktop_device.h"
 #include "desktop/options.h"
 #include "desktop/script_file.h"
 #include "engine/core/clock.h"
@@ -19,11 +19,11 @@
 #include "host/desktop_host.h"
 #include "record/player_record.h"
 #include "scenes/game/run_seed.h"
-#include "script/recording_host.h"
 #include "script/script.h"
 #include "script/script_runner.h"
 #include "script/session_recorder.h"
 #include "script/state_dump.h"
+#include "session/session.h"
 
 namespace {
 
@@ -102,13 +102,13 @@ bool prepare(Program& p) {
 }
 
 // Runs the script, or plays; returns the exit code and whether the player closed the window.
-int playOrRunScript(Program& p, tl::desktop::DesktopPlatform& platform,
-                    tl::desktop::EventLog& events, bool* closedByPlayer) {
+int playOrRunScript(Program& p, tl::desktop::DesktopDevice& device, tl::session::Session& session,
+                    bool* closedByPlayer) {
   if (!p.scripted()) {
-    *closedByPlayer = platform.play(p.options.frames);
+    *closedByPlayer = device.play(p.options.frames);
     return 0;
   }
-  tl::desktop::ScriptRunner runner(platform, events, std::cout, std::cerr);
+  tl::desktop::ScriptRunner runner(session, session.events(), std::cout, std::cerr);
   if (p.recording()) runner.setRecorder(&p.sessionRecorder);
   tl::desktop::ScriptReader reader(p.script.stream());
   int code = runner.run(reader);
@@ -119,7 +119,7 @@ int playOrRunScript(Program& p, tl::desktop::DesktopPlatform& platform,
 }
 
 // The recording's closing state and the --screenshot, once the run is over.
-int finishRun(Program& p, tl::desktop::DesktopPlatform& platform, int code) {
+int finishRun(Program& p, tl::session::Session& session, int code) {
   std::string error;
   if (p.recording()) {
     // The state before the exit's own save: a replay ends there too.
@@ -127,10 +127,10 @@ int finishRun(Program& p, tl::desktop::DesktopPlatform& platform, int code) {
       std::cerr << "tidelark: " << error << std::endl;
       code = 1;
     }
-    platform.setRecorder(nullptr);
+    session.setRecorder(nullptr);
   }
   if (code == 0 && !p.options.screenshot.empty()) {
-    if (!platform.screenshot(p.options.screenshot, &error)) {
+    if (!session.screenshot(p.options.screenshot, &error)) {
       std::cerr << "tidelark: screenshot failed: " << error << std::endl;
       code = 1;
     }
@@ -139,19 +139,19 @@ int finishRun(Program& p, tl::desktop::DesktopPlatform& platform, int code) {
 }
 
 // The game from its launch to the end of the run.
-int runGame(Program& p, tl::desktop::DesktopPlatform& platform, tl::desktop::EventLog& events) {
+int runGame(Program& p, tl::desktop::DesktopDevice& device, tl::session::Session& session) {
   tl::GameApp* app = tl::libraryEntryHook(nullptr, nullptr);
   if (p.recording()) {
     // The record is loaded now; the recording starts from it.
     p.sessionRecorder.begin(*p.seed, p.startClock, p.note);
-    platform.setRecorder(&p.sessionRecorder);
-    platform.setGameClock(true);
+    session.setRecorder(&p.sessionRecorder);
+    session.setGameClock(true);
   }
   app->applicationDidFinishLaunching();
-  if (p.options.autoplay) platform.setAutoplay(true);
+  if (p.options.autoplay) session.setAutoplay(true);
   bool closedByPlayer = false;
-  int code = playOrRunScript(p, platform, events, &closedByPlayer);
-  code = finishRun(p, platform, code);
+  int code = playOrRunScript(p, device, session, &closedByPlayer);
+  code = finishRun(p, session, code);
   // A played session keeps what happened; a scripted or counted run leaves the save as the
   // game itself wrote it.
   if (closedByPlayer || (!p.scripted() && p.options.frames < 0)) app->SaveData(true);
@@ -171,21 +171,20 @@ int main(int argc, char** argv) {
   Program program(options);
   if (!prepare(program)) return 1;
 
-  tl::DesktopHost::StoreMode storeMode = tl::DesktopHost::StoreMode::Cancel;
-  tl::DesktopHost::parseStoreMode(options.store.empty() ? "cancel" : options.store, &storeMode);
-  tl::DesktopHost host(options.saveDir, storeMode, &program.saveLock);
-  tl::desktop::RecordingHost recorder(&host, storeMode == tl::DesktopHost::StoreMode::Grant);
-  tl::setHostServices(&recorder);
-  tl::desktop::EventLog events(&recorder);
-
-  auto platform = std::make_unique<tl::desktop::DesktopPlatform>(options, &host, &events);
-  std::string error;
+  tl::session::Config config;
+  config.saveDir = options.saveDir;
+  tl::DesktopHost::parseStoreMode(options.store.empty() ? "cancel" : options.store, &config.store);
+  config.lock = &program.saveLock;
+  tl::desktop::DesktopDevice device(options);
   int code = 1;
-  if (platform->open(&error))
-    code = runGame(program, *platform, events);
-  else
-    std::cerr << "tidelark: " << error << std::endl;
-  tl::setHostServices(nullptr);
-  platform.reset();
+  {
+    tl::session::Session session(device, config);
+    std::string error;
+    if (device.open(&session, &error))
+      code = runGame(program, device, session);
+    else
+      std::cerr << "tidelark: " << error << std::endl;
+    device.close();
+  }
   return code;
 }

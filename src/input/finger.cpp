@@ -51,6 +51,21 @@ void Finger::up(Source source, engine::Vec2 p, bool cancelled) {
   if (heldBy(source)) release(p, cancelled);
 }
 
+void Finger::pointer(Source source, Phase phase, engine::Vec2 p) {
+  switch (phase) {
+    case Phase::Down:
+      down(source, p);
+      break;
+    case Phase::Move:
+      move(source, p);
+      break;
+    case Phase::Up:
+    case Phase::Cancel:
+      up(source, p, phase == Phase::Cancel);
+      break;
+  }
+}
+
 void Finger::holdKey(bool down) {
   if (down) {
     if (!down_) press(Source::Keys, desktop::emptyCourseSpot());

@@ -16,6 +16,7 @@ namespace tl::input {
 class Finger {
  public:
   enum class Source { Mouse, Touch, Keys };
+  enum class Phase { Down, Move, Up, Cancel };
 
   /// The autoplay a press takes over from (not owned; nullptr for none).
   explicit Finger(Autoplay* autoplay) : autoplay_(autoplay) {}
@@ -25,6 +26,8 @@ class Finger {
   /// A move or a release counts only from the source that holds the finger.
   void move(Source source, engine::Vec2 p);
   void up(Source source, engine::Vec2 p, bool cancelled = false);
+  /// down, move or up by phase (a cancel is an up that presses nothing).
+  void pointer(Source source, Phase phase, engine::Vec2 p);
   /// Space or Up pressed or let go.
   void holdKey(bool down);
   /// The back key pressed or released.

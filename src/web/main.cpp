@@ -22,11 +22,10 @@
 #include "host/desktop_host.h"
 #include "record/player_record.h"
 #include "scenes/game/run_seed.h"
-#include "script/recording_host.h"
 #include "script/script_runner.h"
-#include "script/state_dump.h"
+#include "session/session.h"
 #include "web/page_script.h"
-#include "web/web_platform.h"
+#include "web/web_device.h"
 
 namespace {
 
@@ -39,10 +38,8 @@ constexpr float kDesignHeight = 640;
 struct Page {
   tl::engine::LocalStorage storage;
   std::unique_ptr<tl::engine::StorageFileIO> files;
-  std::unique_ptr<tl::DesktopHost> host;
-  std::unique_ptr<tl::desktop::RecordingHost> recorder;
-  std::unique_ptr<tl::desktop::EventLog> events;
-  std::unique_ptr<tl::web::WebPlatform> platform;
+  tl::web::WebDevice device;
+  std::unique_ptr<tl::session::Session> session;
   // Scripts run through one runner, so frames count on from one script to the next.
   std::ostringstream unusedOut, unusedErr;
   std::unique_ptr<tl::desktop::ScriptRunner> runner;
@@ -82,24 +79,23 @@ EMSCRIPTEN_KEEPALIVE int tl_web_start(int manual, int seeded, uint32_t seed, int
   // so a seed past 2^31 seeds the same generator as the desktop's.
   if (seeded) tl::setRunSeedOverride(static_cast<long>(seed));
 
-  using Mode = tl::DesktopHost::StoreMode;
-  const Mode mode = storeGrant ? Mode::Grant : Mode::Cancel;
-  page.host = std::make_unique<tl::DesktopHost>(kSaveFolder, mode);
-  page.recorder = std::make_unique<tl::desktop::RecordingHost>(page.host.get(), storeGrant != 0);
-  tl::setHostServices(page.recorder.get());
-  page.events = std::make_unique<tl::desktop::EventLog>(page.recorder.get());
-  page.platform = std::make_unique<tl::web::WebPlatform>(page.host.get(), page.events.get());
-  page.runner = std::make_unique<tl::desktop::ScriptRunner>(*page.platform, *page.events,
+  tl::session::Config config;
+  config.saveDir = kSaveFolder;
+  config.store =
+      storeGrant ? tl::DesktopHost::StoreMode::Grant : tl::DesktopHost::StoreMode::Cancel;
+  config.clock = [&page] { return page.device.nanos(); };
+  page.session = std::make_unique<tl::session::Session>(page.device, config);
+  page.runner = std::make_unique<tl::desktop::ScriptRunner>(*page.session, page.session->events(),
                                                             page.unusedOut, page.unusedErr);
 
   auto* director = tl::engine::Director::getInstance();
   if (!director->getView())
     director->setView(std::make_unique<tl::engine::View>(tl::GameApp::kViewName));
   director->getView()->setFrameSize(kDesignWidth, kDesignHeight);
-  page.platform->open(sound != 0, kSaveFolder);
+  page.device.open(page.session.get(), sound != 0);
   tl::GameApp* app = tl::libraryEntryHook(nullptr, nullptr);
   app->applicationDidFinishLaunching();
-  page.platform->draw();
+  page.session->draw();
   return 1;
 }
 
@@ -118,34 +114,34 @@ EMSCRIPTEN_KEEPALIVE double tl_web_ticks() {
 
 /// A display frame (requestAnimationFrame's time stamp, milliseconds).
 EMSCRIPTEN_KEEPALIVE void tl_web_frame(double milliseconds) {
-  if (gPage && !gPage->manual) gPage->platform->frame(milliseconds);
+  if (gPage && !gPage->manual) gPage->device.frame(milliseconds);
 }
 
 /// Draws the current frame again (resizing the canvas clears it).
 EMSCRIPTEN_KEEPALIVE void tl_web_draw() {
-  if (gPage) gPage->platform->draw();
+  if (gPage) gPage->session->draw();
 }
 
 /// source: 0 mouse, 1 touch; phase: 0 down, 1 move, 2 up, 3 cancel; x, y in design units.
 EMSCRIPTEN_KEEPALIVE void tl_web_pointer(int source, int phase, float x, float y) {
   if (!gPage || phase < 0 || phase > 3) return;
-  using P = tl::web::WebPlatform;
-  gPage->platform->pointer(source == 1 ? P::Source::Touch : P::Source::Mouse, P::Phase(phase),
-                           {x, y});
+  using Finger = tl::input::Finger;
+  gPage->session->pointer(source == 1 ? Finger::Source::Touch : Finger::Source::Mouse,
+                          Finger::Phase(phase), {x, y});
 }
 
 /// key: 0 Space or Up (holds the finger), 1 the back key.
 EMSCRIPTEN_KEEPALIVE void tl_web_key(int key, int down) {
   if (!gPage) return;
-  if (key == 0) gPage->platform->holdKey(down != 0);
-  if (key == 1) gPage->platform->backKey(down != 0);
+  if (key == 0) gPage->session->holdKey(down != 0);
+  if (key == 1) gPage->session->backKey(down != 0);
 }
 
 /// A volume key: music 1 for the music, 0 for the effects; up 1 raises it, 0 lowers it.
 EMSCRIPTEN_KEEPALIVE void tl_web_volume_key(int music, int up) {
   if (!gPage) return;
-  const int step = tl::engine::ComfortSettings::kVolumeStep;
-  gPage->platform->stepVolume(music != 0, up ? step : -step);
+  gPage->session->volumeKey(music ? tl::session::Volume::Music : tl::session::Volume::Effects,
+                            up != 0);
 }
 
 /// The comfort settings the game plays with, in the settings file's text form; valid until the
@@ -166,12 +162,13 @@ EMSCRIPTEN_KEEPALIVE int tl_web_set_comfort(const char* text) {
     tl::engine::logAt(tl::engine::LogLevel::Warn, "web: comfort settings refused: %s", why.c_str());
     return 0;
   }
-  gPage->platform->setComfort(settings);
+  gPage->session->setComfort(settings);
   return 1;
 }
 
 EMSCRIPTEN_KEEPALIVE void tl_web_visibility(int visible) {
-  if (gPage) gPage->platform->visibility(visible != 0);
+  using tl::session::Lifecycle;
+  if (gPage) gPage->session->lifecycle(visible ? Lifecycle::Shown : Lifecycle::Hidden);
 }
 
 /// Runs a script; the JSON result stays valid until the next call.
@@ -184,7 +181,7 @@ EMSCRIPTEN_KEEPALIVE const char* tl_web_run_script(const char* text) {
   page.scriptResult = tl::web::scriptResultJson(page.runner->runScript(text ? text : ""));
   // In real time the system clock comes back after the script; in manual mode scripts own it.
   if (!page.manual) tl::engine::useSystemWallTime();
-  page.platform->draw();
+  page.session->draw();
   return page.scriptResult.c_str();
 }
 

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
-#include "desktop/desktop_platform.h"
 #include "desktop/options.h"
 #include "engine/core/director.h"
+#include "tests/desktop/windowed_session.h"
 
 namespace tl::desktop {
 namespace {
@@ -53,7 +54,7 @@ class AutoplayTakeover : public ::testing::Test {
     engine::Director::getInstance()->reset();
     Options options;
     options.mute = true;
-    platform_ = std::make_unique<DesktopPlatform>(options, nullptr, nullptr);
+    platform_ = std::make_unique<WindowedSession>(options);
     std::string error;
     if (!platform_->open(&error)) GTEST_SKIP() << "no window with the dummy driver: " << error;
   }
@@ -63,12 +64,12 @@ class AutoplayTakeover : public ::testing::Test {
   }
   // Autoplay on, the events arrive, one tick is played.
   bool autoplayAfter(std::initializer_list<SDL_Event> events) {
-    platform_->setAutoplay(true);
+    platform_->session.setAutoplay(true);
     for (SDL_Event e : events) SDL_PushEvent(&e);
-    platform_->play(1);
-    return platform_->autoplaying();
+    platform_->device.play(1);
+    return platform_->session.autoplaying();
   }
-  std::unique_ptr<DesktopPlatform> platform_;
+  std::unique_ptr<WindowedSession> platform_;
 };
 
 TEST_F(AutoplayTakeover, APressOfThePlayerTurnsAutoplayOff) {

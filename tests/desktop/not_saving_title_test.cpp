@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 
-#include "desktop/desktop_platform.h"
 #include "desktop/options.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/save_lock.h"
 #include "record/player_record.h"
+#include "tests/desktop/windowed_session.h"
 #include "tests/harness/scratch_dir.h"
 
 namespace tl::desktop {
@@ -29,12 +29,12 @@ std::string titleAfterOneFrame(bool heldElsewhere) {
   engine::Director::getInstance()->reset();
   Options options;
   options.mute = true;
-  auto platform = std::make_unique<DesktopPlatform>(options, nullptr, nullptr);
+  auto platform = std::make_unique<WindowedSession>(options);
   std::string error;
   if (!platform->open(&error)) return "no window: " + error;
   engine::Director::getInstance()->runWithScene(engine::Scene::create());
-  platform->play(1);
-  std::string title = SDL_GetWindowTitle(platform->window());
+  platform->device.play(1);
+  std::string title = SDL_GetWindowTitle(platform->device.window());
   platform.reset();
   engine::Director::getInstance()->reset();
   return title;

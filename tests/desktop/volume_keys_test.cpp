@@ -5,15 +5,16 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "desktop/desktop_platform.h"
 #include "desktop/options.h"
 #include "engine/core/comfort_settings.h"
 #include "engine/core/comfort_settings_file.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
+#include "tests/desktop/windowed_session.h"
 #include "tests/harness/scratch_dir.h"
 
 namespace tl::desktop {
@@ -40,7 +41,7 @@ class VolumeKeys : public ::testing::Test {
     Options options = extra;
     options.mute = true;
     options.saveDir = dir_;
-    platform_ = std::make_unique<DesktopPlatform>(options, nullptr, nullptr);
+    platform_ = std::make_unique<WindowedSession>(options);
     std::string error;
     if (!platform_->open(&error)) GTEST_SKIP() << "no window with the dummy driver: " << error;
   }
@@ -53,11 +54,11 @@ class VolumeKeys : public ::testing::Test {
       e.type = SDL_KEYUP;
       SDL_PushEvent(&e);
     }
-    platform_->play(1);
+    platform_->device.play(1);
   }
   test::ScratchDir scratch_;
   const std::string dir_ = scratch_.path();
-  std::unique_ptr<DesktopPlatform> platform_;
+  std::unique_ptr<WindowedSession> platform_;
 };
 
 TEST_F(VolumeKeys, StepWithinRangeAndAreKeptForTheNextStart) {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "desktop/desktop_platform.h"
 #include "desktop/options.h"
 #include "engine/core/engine.h"
+#include "tests/desktop/windowed_session.h"
 
 namespace tl::desktop {
 namespace {
@@ -59,16 +59,16 @@ TEST(WindowBars, AClickOnABarReachesNoButton) {
     Options options;
     options.mute = true;
     options.stretch = c.stretch;
-    auto platform = std::make_unique<DesktopPlatform>(options, nullptr, nullptr);
+    auto platform = std::make_unique<WindowedSession>(options);
     std::string error;
     if (!platform->open(&error)) GTEST_SKIP() << "no window with the dummy driver: " << error;
-    SDL_SetWindowSize(platform->window(), 2048, 640);
+    SDL_SetWindowSize(platform->device.window(), 2048, 640);
     int* presses = buildButtonScene();
-    platform->play(1);
+    platform->device.play(1);
     SDL_Event down = click(SDL_MOUSEBUTTONDOWN, c.x, 320), up = click(SDL_MOUSEBUTTONUP, c.x, 320);
     SDL_PushEvent(&down);
     SDL_PushEvent(&up);
-    platform->play(2);
+    platform->device.play(2);
     EXPECT_EQ(*presses, c.presses) << c.name;
     platform.reset();
   }

@@ -66,16 +66,17 @@ const std::vector<Layer>& gameLayers() {
   // clang-format off
   static const std::vector<Layer> layers = {
       {"src/desktop", 0}, {"src/web", 0},
-      {"src/input", 1},
-      {"src/script", 2},
-      {"src/app", 3},
-      {"src/autoplay", 4},
-      {"src/scenes", 5},
-      {"src/shared", 6}, {"src/effects", 6},
-      {"src/host", 7},
-      {"src/record", 8},
-      {"engine/backends", 9, true},
-      {"engine/core", 10},
+      {"src/session", 1},
+      {"src/input", 2},
+      {"src/script", 3},
+      {"src/app", 4},
+      {"src/autoplay", 5},
+      {"src/scenes", 6},
+      {"src/shared", 7}, {"src/effects", 7},
+      {"src/host", 8},
+      {"src/record", 9},
+      {"engine/backends", 10, true},
+      {"engine/core", 11},
   };
   // clang-format on
 

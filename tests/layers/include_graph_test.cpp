@@ -1,5 +1,6 @@
-// Includes point one way: programs, scripted runs, the app, autoplay, the scenes, the shared
-// HUD and effects, the host bridge, the player record, then the engine core.
+// Includes point one way: programs, the session they share, the finger, scripted runs, the app,
+// autoplay, the scenes, the shared HUD and effects, the host bridge, the player record, then the
+// engine core.
 #include "include_graph.h"
 
 #include <gtest/gtest.h>

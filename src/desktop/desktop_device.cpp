@@ -1,33 +1,24 @@
-// The desktop platform's window, input, lifecycle and frame loop.
+// The desktop device's window, its events and the real-time loop.
 //
 // Sections:
-//   set-up          open and close the window or the off-screen canvas, audio, the host
-//   lifecycle       background and foreground, hiding, autoplay and the player taking over
+//   set-up          open and close the window or the off-screen canvas, audio
 //   events          window events, the finger, keys
-//   frames          store answers, ticks, the real clock, screenshots, the play loop
-#include "desktop/desktop_platform.h"
+//   frames          screenshots, the title, the play loop
+#include "desktop/desktop_device.h"
 
 #include <SDL.h>
 
 #include <cstdlib>
-#include <ctime>
 
 #include "engine/backends/null/null_backend.h"
 #include "engine/backends/sdl2/sdl_audio_backend.h"
 #include "engine/backends/sdl2/sdl_render_backend.h"
 #include "engine/core/application.h"
 #include "engine/core/audio.h"
-#include "engine/core/clock.h"
-#include "engine/core/comfort_settings_file.h"
 #include "engine/core/director.h"
-#include "engine/core/event.h"
 #include "engine/core/file_io.h"
 #include "engine/core/log.h"
-#include "host/desktop_host.h"
-#include "record/player_record.h"
-#include "script/recording_host.h"
-#include "script/scene_query.h"
-#include "script/session_recorder.h"
+#include "session/session.h"
 
 namespace tl::desktop {
 
@@ -38,19 +29,17 @@ constexpr float kDesignHeight = 640;
 constexpr const char* kWindowTitle = "Tidelark";
 // The bars beside the picture when the window has other proportions: the sea's own blue.
 constexpr engine::Color4B kOpenWater{42, 131, 181, 255};
-// Seconds the game's clock may trail or lead the real one in a window before it is set again.
-constexpr std::time_t kMaxClockDrift = 1;
 
 }  // namespace
 
-DesktopPlatform::DesktopPlatform(const Options& options, DesktopHost* host, EventLog* events)
-    : options_(options), host_(host), events_(events), finger_(&autoplay_) {}
+DesktopDevice::DesktopDevice(const Options& options) : options_(options) {}
 
-DesktopPlatform::~DesktopPlatform() {
+DesktopDevice::~DesktopDevice() {
   close();
 }
 
-bool DesktopPlatform::open(std::string* error) {
+bool DesktopDevice::open(session::Session* session, std::string* error) {
+  session_ = session;
   auto* director = engine::Director::getInstance();
   if (options_.headless) {
     // Nothing here may reach for a display or a sound card.
@@ -96,22 +85,20 @@ bool DesktopPlatform::open(std::string* error) {
 
   if (!director->getView()) director->setView(std::make_unique<engine::View>(kWindowTitle));
   director->getView()->setFrameSize(float(width), float(height));
-  director->setRenderBackend(render_.get());
 
-  loadComfortSettings();
+  // Without a save folder (tests) nothing is read or written.
+  session_->loadComfort({options_.musicVolume, options_.effectsVolume, options_.reducedFlash});
   if (!options_.headless && !options_.mute) {
     auto audio = std::make_unique<engine::SdlAudioBackend>();
     if (audio->hasDevice()) audio_ = std::move(audio);
   }
-  if (audio_) audio_->setVolumes(comfort_.musicVolume, comfort_.effectsVolume);
-  engine::AudioEngine::getInstance().setBackend(audio_.get());
-  pacer_.reset();
+  session_->useBackends(render_.get(), audio_.get());
   return true;
 }
 
 // The window asked for by --scale, kept inside the display's usable area (its frame included)
 // with the design's proportions.
-bool DesktopPlatform::openWindow(std::string* error) {
+bool DesktopDevice::openWindow(std::string* error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     *error = std::string("cannot open a window (") + SDL_GetError() +
              "); use --headless where there is no display";
@@ -147,7 +134,7 @@ bool DesktopPlatform::openWindow(std::string* error) {
 
 // Where the design screen sits in the window: for input in window points, for drawing in the
 // renderer's pixels (more of them on a high-density display).
-void DesktopPlatform::fitPicture() {
+void DesktopDevice::fitPicture() {
   if (!window_) return;
   const engine::Size design{kDesignWidth, kDesignHeight};
   int w = 0, h = 0;
@@ -158,11 +145,12 @@ void DesktopPlatform::fitPicture() {
   sdlRender_->setPresentArea(area.x, area.y, area.w, area.h, kOpenWater);
 }
 
-void DesktopPlatform::close() {
+void DesktopDevice::close() {
   auto* director = engine::Director::getInstance();
   if (director->getRenderBackend() == render_.get()) director->setRenderBackend(nullptr);
   if (engine::AudioEngine::getInstance().backend() == audio_.get())
     engine::AudioEngine::getInstance().setBackend(nullptr);
+  session_ = nullptr;
   audio_.reset();
   render_.reset();
   sdlRender_ = nullptr;
@@ -174,78 +162,7 @@ void DesktopPlatform::close() {
   sdlStarted_ = false;
 }
 
-// --- lifecycle ------------------------------------------------------------------------------
-
-void DesktopPlatform::appToBackground() {
-  if (appInBackground_) return;
-  appInBackground_ = true;
-  // A finger that was down when the window went away would otherwise stay down for ever.
-  finger_.lift();
-  if (recorder_) recorder_->command("background");
-  if (auto* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
-}
-
-void DesktopPlatform::appToForeground() {
-  if (!appInBackground_) return;
-  appInBackground_ = false;
-  if (recorder_) recorder_->command("foreground");
-  if (auto* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
-  pacer_.reset();  // the time away is not played back
-}
-
-void DesktopPlatform::hide() {
-  appToBackground();
-  if (hidden_) return;
-  hidden_ = true;
-  if (audio_) audio_->pauseAll();
-}
-
-void DesktopPlatform::show() {
-  if (hidden_) {
-    hidden_ = false;
-    if (audio_) audio_->resumeAll();
-  }
-  appToForeground();
-}
-
-void DesktopPlatform::background() {
-  hide();
-}
-
-void DesktopPlatform::foreground() {
-  show();
-}
-
-void DesktopPlatform::setAutoplay(bool on) {
-  autoplay_.setEnabled(on);
-}
-
-void DesktopPlatform::setHostStore(bool open) {
-  if (RecordingHost* host = events_ ? events_->host() : nullptr) host->setStoreOpen(open);
-}
-
-void DesktopPlatform::loadComfortSettings() {
-  // Without a save folder (tests) nothing is read or written.
-  comfort_ = options_.saveDir.empty() ? engine::ComfortSettings{}
-                                      : engine::loadSettingsFile(options_.saveDir);
-  if (options_.musicVolume) comfort_.musicVolume = *options_.musicVolume;
-  if (options_.effectsVolume) comfort_.effectsVolume = *options_.effectsVolume;
-  if (options_.reducedFlash) comfort_.reducedFlash = true;
-  engine::setComfortSettings(comfort_);
-}
-
-// A volume key: the new value sounds at once and is kept for the next start.
-void DesktopPlatform::changeVolume(int* volume, int delta) {
-  const int next = engine::stepVolume(*volume, delta);
-  if (next == *volume) return;
-  *volume = next;
-  engine::setComfortSettings(comfort_);
-  if (audio_) audio_->setVolumes(comfort_.musicVolume, comfort_.effectsVolume);
-  engine::log("volumes: music %d, effects %d", comfort_.musicVolume, comfort_.effectsVolume);
-  if (!options_.saveDir.empty()) engine::saveSettingsFile(options_.saveDir, comfort_);
-}
-
-void DesktopPlatform::toggleFullscreen() {
+void DesktopDevice::toggleFullscreen() {
   if (!window_) return;
   bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -253,19 +170,19 @@ void DesktopPlatform::toggleFullscreen() {
 
 // --- events ---------------------------------------------------------------------------------
 
-engine::Vec2 DesktopPlatform::windowToDesign(float x, float y) const {
+engine::Vec2 DesktopDevice::windowToDesign(float x, float y) const {
   if (!window_) return engine::Director::getInstance()->getView()->frameToDesign({x, y});
   return viewportToDesign(viewport_, {kDesignWidth, kDesignHeight}, x, y);
 }
 
 // A touch comes as a fraction of the window's width and height.
-engine::Vec2 DesktopPlatform::touchToDesign(float fx, float fy) const {
+engine::Vec2 DesktopDevice::touchToDesign(float fx, float fy) const {
   int w = int(kDesignWidth), h = int(kDesignHeight);
   if (window_) SDL_GetWindowSize(window_, &w, &h);
   return windowToDesign(fx * float(w), fy * float(h));
 }
 
-void DesktopPlatform::handleWindowEvent(const SDL_Event& e, bool scripted) {
+void DesktopDevice::handleWindowEvent(const SDL_Event& e, bool scripted) {
   auto* view = engine::Director::getInstance()->getView();
   switch (e.window.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -282,34 +199,35 @@ void DesktopPlatform::handleWindowEvent(const SDL_Event& e, bool scripted) {
       break;
   }
   if (scripted) return;  // a script owns the lifecycle; the window manager does not
+  using session::Lifecycle;
   switch (e.window.event) {
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
-      hide();
+      session_->lifecycle(Lifecycle::Hidden);
       break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_MAXIMIZED:
-      show();
+      session_->lifecycle(Lifecycle::Shown);
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      appToBackground();
+      session_->lifecycle(Lifecycle::FocusLost);
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      if (!hidden_) appToForeground();
+      session_->lifecycle(Lifecycle::FocusGained);
       break;
     default:
       break;
   }
 }
 
-void DesktopPlatform::handleInput(const SDL_Event& e) {
+void DesktopDevice::handleInput(const SDL_Event& e) {
   switch (e.type) {
     case SDL_KEYDOWN:
-      handleKeyDown(e);
+      if (!e.key.repeat) handleKey(e, true);
       break;
     case SDL_KEYUP:
-      handleKeyUp(e);
+      handleKey(e, false);
       break;
     default:
       handlePointer(e);
@@ -318,90 +236,71 @@ void DesktopPlatform::handleInput(const SDL_Event& e) {
 }
 
 // The mouse's left button and the first finger on the screen.
-void DesktopPlatform::handlePointer(const SDL_Event& e) {
+void DesktopDevice::handlePointer(const SDL_Event& e) {
   using Source = input::Finger::Source;
+  using Phase = input::Finger::Phase;
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-        finger_.down(Source::Mouse, windowToDesign(e.button.x, e.button.y));
+        session_->pointer(Source::Mouse, Phase::Down, windowToDesign(e.button.x, e.button.y));
       break;
     case SDL_MOUSEMOTION:
-      finger_.move(Source::Mouse, windowToDesign(e.motion.x, e.motion.y));
+      session_->pointer(Source::Mouse, Phase::Move, windowToDesign(e.motion.x, e.motion.y));
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.button == SDL_BUTTON_LEFT)
-        finger_.up(Source::Mouse, windowToDesign(e.button.x, e.button.y));
+        session_->pointer(Source::Mouse, Phase::Up, windowToDesign(e.button.x, e.button.y));
       break;
     case SDL_FINGERDOWN:
-      if (!finger_.isDown()) {
+      if (!session_->fingerIsDown()) {
         touchFinger_ = e.tfinger.fingerId;
-        finger_.down(Source::Touch, touchToDesign(e.tfinger.x, e.tfinger.y));
+        session_->pointer(Source::Touch, Phase::Down, touchToDesign(e.tfinger.x, e.tfinger.y));
       }
       break;
     case SDL_FINGERMOTION:
       if (e.tfinger.fingerId == touchFinger_)
-        finger_.move(Source::Touch, touchToDesign(e.tfinger.x, e.tfinger.y));
+        session_->pointer(Source::Touch, Phase::Move, touchToDesign(e.tfinger.x, e.tfinger.y));
       break;
     case SDL_FINGERUP:
       if (e.tfinger.fingerId == touchFinger_)
-        finger_.up(Source::Touch, touchToDesign(e.tfinger.x, e.tfinger.y));
+        session_->pointer(Source::Touch, Phase::Up, touchToDesign(e.tfinger.x, e.tfinger.y));
       break;
     default:
       break;
   }
 }
 
-// Space and up hold the finger; back, fullscreen and the volume keys act at once.
-void DesktopPlatform::handleKeyDown(const SDL_Event& e) {
-  if (e.key.repeat) return;
+// Space and up hold the finger; back, fullscreen and the volume keys act as they go down.
+void DesktopDevice::handleKey(const SDL_Event& e, bool down) {
+  using session::Volume;
   switch (e.key.keysym.sym) {
     case SDLK_SPACE:
     case SDLK_UP:
-      finger_.holdKey(true);
+      session_->holdKey(down);
       break;
     case SDLK_ESCAPE:
     case SDLK_BACKSPACE:
     case SDLK_AC_BACK:
-      finger_.backKey(true);
+      session_->backKey(down);
       break;
     case SDLK_F11:
-      toggleFullscreen();
+      if (down) toggleFullscreen();
       break;
     case SDLK_LEFTBRACKET:
-      changeVolume(&comfort_.musicVolume, -engine::ComfortSettings::kVolumeStep);
-      break;
     case SDLK_RIGHTBRACKET:
-      changeVolume(&comfort_.musicVolume, engine::ComfortSettings::kVolumeStep);
+      if (down) session_->volumeKey(Volume::Music, e.key.keysym.sym == SDLK_RIGHTBRACKET);
       break;
     case SDLK_MINUS:
-      changeVolume(&comfort_.effectsVolume, -engine::ComfortSettings::kVolumeStep);
-      break;
     case SDLK_EQUALS:
-      changeVolume(&comfort_.effectsVolume, engine::ComfortSettings::kVolumeStep);
+      if (down) session_->volumeKey(Volume::Effects, e.key.keysym.sym == SDLK_EQUALS);
       break;
     default:
       break;
   }
 }
 
-void DesktopPlatform::handleKeyUp(const SDL_Event& e) {
-  switch (e.key.keysym.sym) {
-    case SDLK_SPACE:
-    case SDLK_UP:
-      finger_.holdKey(false);
-      break;
-    case SDLK_ESCAPE:
-    case SDLK_BACKSPACE:
-    case SDLK_AC_BACK:
-      finger_.backKey(false);
-      break;
-    default:
-      break;
-  }
-}
-
-void DesktopPlatform::pumpEvents(bool scripted) {
-  if (!window_) return;
+bool DesktopDevice::pollEvents(bool scripted) {
+  if (!window_ || !session_) return !closed_;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) {
@@ -412,71 +311,10 @@ void DesktopPlatform::pumpEvents(bool scripted) {
       handleInput(e);
     }
   }
+  return !closed_;
 }
 
 // --- frames ---------------------------------------------------------------------------------
-
-// The store's answers are written down as they reach the game; a replay closes the store and
-// gives them from its own lines.
-void DesktopPlatform::deliverStoreAnswers() {
-  RecordingHost* recording = events_ ? events_->host() : nullptr;
-  if (recording) {
-    std::vector<int> answers = recording->takeStoreAnswers();
-    if (recorder_ && host_ && host_->pendingAnswers() != answers.size() && !storeMismatchLogged_) {
-      storeMismatchLogged_ = true;
-      engine::logAt(engine::LogLevel::Warn,
-                    "recording: the store holds %zu answers, %zu were seen; the replay may differ",
-                    host_->pendingAnswers(), answers.size());
-    }
-    if (recorder_) {
-      for (int pack : answers)
-        recorder_->command(pack ? "host complete " + std::to_string(pack) : "host cancel");
-    }
-  }
-  if (host_) host_->pump();
-}
-
-void DesktopPlatform::runTick() {
-  autoplay_.beforeTick();
-  deliverStoreAnswers();
-  engine::Director::getInstance()->tick();
-  if (recorder_) recorder_->tickDone();
-  showWhenNotSaving();
-}
-
-// A player who never reads the log still sees in the title bar that progress is not kept.
-void DesktopPlatform::showWhenNotSaving() {
-  if (!window_ || notSavingShown_) return;
-  const std::string& reason = PlayerStore().savingBlockedBecause();
-  if (reason.empty()) return;
-  notSavingShown_ = true;
-  SDL_SetWindowTitle(window_,
-                     (std::string(kWindowTitle) + " (not saving: " + reason + ")").c_str());
-}
-
-void DesktopPlatform::followRealClock() {
-  const std::time_t now = std::time(nullptr);
-  const std::time_t game = engine::wallTime();
-  if (now - game <= kMaxClockDrift && game - now <= kMaxClockDrift) return;
-  engine::setWallTime(now);
-  if (recorder_) recorder_->command("clock " + std::to_string(static_cast<long long>(now)));
-}
-
-void DesktopPlatform::playTick() {
-  if (gameClock_ && window_) followRealClock();
-  runTick();
-  if (gameClock_) engine::advanceWallTime(1.0 / engine::FramePacer::kTicksPerSecond);
-}
-
-bool DesktopPlatform::step() {
-  pumpEvents(true);
-  if (closed_) return false;
-  runTick();
-  engine::advanceWallTime(1.0 / engine::FramePacer::kTicksPerSecond);
-  if (events_) events_->collect();
-  if (window_) engine::Director::getInstance()->render();
-  return true;
-}
 
 namespace {
 
@@ -503,43 +341,45 @@ bool makeShotFolder(const std::string& path, std::string* why) {
 
 }  // namespace
 
-bool DesktopPlatform::screenshot(const std::string& path, std::string* why) {
+bool DesktopDevice::prepareScreenshot(const std::string& path, std::string* why) {
   if (!sdlRender_) {
     *why = "no pixels to save with --no-render";
     return false;
   }
-  if (!makeShotFolder(path, why)) return false;
-  engine::Director::getInstance()->render();
-  if (!sdlRender_->saveScreenshot(path)) {
+  return makeShotFolder(path, why);
+}
+
+bool DesktopDevice::saveScreenshot(const std::string& path, std::string* why) {
+  if (!sdlRender_ || !sdlRender_->saveScreenshot(path)) {
     *why = "cannot write " + path;
     return false;
   }
   return true;
 }
 
-bool DesktopPlatform::play(long maxFrames) {
+void DesktopDevice::setTitle(const std::string& title) {
+  if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
+bool DesktopDevice::play(long maxFrames) {
   auto* director = engine::Director::getInstance();
   long ticks = 0;
-  pacer_.reset();
+  session_->resetPacer();
   while (!closed_ && !director->isEnded() && (maxFrames < 0 || ticks < maxFrames)) {
-    pumpEvents(false);
+    pollEvents(false);
     if (closed_) break;
     if (!window_) {  // off screen: as fast as the game runs
-      playTick();
+      session_->playTick();
       ++ticks;
       continue;
     }
-    if (hidden_) {
+    if (session_->hidden()) {
       SDL_WaitEventTimeout(nullptr, 100);
       continue;
     }
-    int due = pacer_.ticksDue();
-    for (int i = 0; i < due && (maxFrames < 0 || ticks < maxFrames); ++i, ++ticks) playTick();
-    if (due > 0) {
-      director->render();
-    } else {
-      SDL_Delay(Uint32(pacer_.nanosUntilNextTick() / 1000000));
-    }
+    const int ran = session_->playDue(maxFrames < 0 ? -1 : maxFrames - ticks);
+    ticks += ran;
+    if (ran == 0) SDL_Delay(Uint32(session_->nanosUntilNextTick() / 1000000));
   }
   return closed_;
 }

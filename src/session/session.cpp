@@ -1,0 +1,243 @@
+#include "session/session.h"
+
+#include <ctime>
+
+#include "engine/core/application.h"
+#include "engine/core/audio.h"
+#include "engine/core/backend.h"
+#include "engine/core/clock.h"
+#include "engine/core/comfort_settings_file.h"
+#include "engine/core/director.h"
+#include "engine/core/log.h"
+#include "host/host_bridge.h"
+#include "script/session_recorder.h"
+#include "session/device.h"
+
+namespace tl::session {
+
+namespace {
+// Seconds the game's clock may trail or lead the real one before it is set again.
+constexpr std::time_t kMaxClockDrift = 1;
+constexpr double kTickSeconds = 1.0 / engine::FramePacer::kTicksPerSecond;
+}  // namespace
+
+// --- set-up ---------------------------------------------------------------------------------
+
+Session::Session(Device& device, const Config& config)
+    : device_(device),
+      saveDir_(config.saveDir),
+      host_(config.saveDir, config.store, config.lock),
+      recording_(&host_, config.store == DesktopHost::StoreMode::Grant),
+      events_(&recording_),
+      pacer_(config.clock),
+      finger_(&autoplay_) {
+  setHostServices(&recording_);
+}
+
+Session::~Session() {
+  if (hostServices() == &recording_) setHostServices(nullptr);
+  dropBackends();
+}
+
+void Session::loadComfort(const ComfortOptions& options) {
+  comfort_ = saveDir_.empty() ? engine::ComfortSettings{} : engine::loadSettingsFile(saveDir_);
+  if (options.musicVolume) comfort_.musicVolume = *options.musicVolume;
+  if (options.effectsVolume) comfort_.effectsVolume = *options.effectsVolume;
+  if (options.reducedFlash) comfort_.reducedFlash = true;
+  engine::setComfortSettings(comfort_);
+}
+
+void Session::useBackends(engine::RenderBackend* render, engine::AudioBackend* audio) {
+  render_ = render;
+  audio_ = audio;
+  engine::Director::getInstance()->setRenderBackend(render_);
+  if (audio_) audio_->setVolumes(comfort_.musicVolume, comfort_.effectsVolume);
+  engine::AudioEngine::getInstance().setBackend(audio_);
+  pacer_.reset();
+}
+
+void Session::dropBackends() {
+  auto* director = engine::Director::getInstance();
+  if (render_ && director->getRenderBackend() == render_) director->setRenderBackend(nullptr);
+  engine::AudioEngine& sound = engine::AudioEngine::getInstance();
+  if (audio_ && sound.backend() == audio_) sound.setBackend(nullptr);
+  render_ = nullptr;
+  audio_ = nullptr;
+}
+
+// --- comfort settings -----------------------------------------------------------------------
+
+void Session::setComfort(const engine::ComfortSettings& settings) {
+  if (settings == comfort_) return;
+  const bool flashChanged = settings.reducedFlash != comfort_.reducedFlash;
+  comfort_ = settings;
+  engine::setComfortSettings(comfort_);
+  if (audio_) audio_->setVolumes(comfort_.musicVolume, comfort_.effectsVolume);
+  engine::log("volumes: music %d, effects %d", comfort_.musicVolume, comfort_.effectsVolume);
+  if (flashChanged) engine::log("reduced flash %s", comfort_.reducedFlash ? "on" : "off");
+  if (!saveDir_.empty()) engine::saveSettingsFile(saveDir_, comfort_);
+}
+
+// The new value sounds at once and is kept for the next start.
+void Session::volumeKey(Volume which, bool up) {
+  engine::ComfortSettings next = comfort_;
+  int* volume = which == Volume::Music ? &next.musicVolume : &next.effectsVolume;
+  const int step = engine::ComfortSettings::kVolumeStep;
+  *volume = engine::stepVolume(*volume, up ? step : -step);
+  setComfort(next);
+}
+
+// --- input ----------------------------------------------------------------------------------
+
+void Session::pointer(input::Finger::Source source, input::Finger::Phase phase,
+                      engine::Vec2 point) {
+  finger_.pointer(source, phase, point);
+}
+
+void Session::holdKey(bool down) {
+  finger_.holdKey(down);
+}
+
+void Session::backKey(bool down) {
+  finger_.backKey(down);
+}
+
+// --- lifecycle ------------------------------------------------------------------------------
+
+void Session::lifecycle(Lifecycle event) {
+  switch (event) {
+    case Lifecycle::Hidden:
+      hide();
+      break;
+    case Lifecycle::Shown:
+      show();
+      break;
+    case Lifecycle::FocusLost:
+      toBackground();
+      break;
+    case Lifecycle::FocusGained:
+      if (!hidden_) toForeground();
+      break;
+  }
+}
+
+void Session::toBackground() {
+  if (inBackground_) return;
+  inBackground_ = true;
+  // A finger that was down when the window went away would otherwise stay down for ever.
+  finger_.lift();
+  if (recorder_) recorder_->command("background");
+  if (auto* app = engine::Application::getInstance()) app->applicationDidEnterBackground();
+}
+
+void Session::toForeground() {
+  if (!inBackground_) return;
+  inBackground_ = false;
+  if (recorder_) recorder_->command("foreground");
+  if (auto* app = engine::Application::getInstance()) app->applicationWillEnterForeground();
+  pacer_.reset();  // the time away is not played back
+}
+
+void Session::hide() {
+  toBackground();
+  if (hidden_) return;
+  hidden_ = true;
+  if (audio_) audio_->pauseAll();
+}
+
+void Session::show() {
+  if (hidden_) {
+    hidden_ = false;
+    if (audio_) audio_->resumeAll();
+  }
+  toForeground();
+}
+
+// --- frames ---------------------------------------------------------------------------------
+
+// The store's answers are written down as they reach the game; a replay closes the store and
+// gives them from its own lines.
+void Session::deliverStoreAnswers() {
+  std::vector<int> answers = recording_.takeStoreAnswers();
+  if (recorder_) {
+    if (host_.pendingAnswers() != answers.size() && !storeMismatchLogged_) {
+      storeMismatchLogged_ = true;
+      engine::logAt(engine::LogLevel::Warn,
+                    "recording: the store holds %zu answers, %zu were seen; the replay may differ",
+                    host_.pendingAnswers(), answers.size());
+    }
+    for (int pack : answers)
+      recorder_->command(pack ? "host complete " + std::to_string(pack) : "host cancel");
+  }
+  host_.pump();
+}
+
+void Session::tick() {
+  autoplay_.beforeTick();
+  deliverStoreAnswers();
+  engine::Director::getInstance()->tick();
+  events_.collect();
+  if (recorder_) recorder_->tickDone();
+  notices_.afterTick(device_);
+}
+
+void Session::followRealClock() {
+  const std::time_t now = std::time(nullptr);
+  const std::time_t game = engine::wallTime();
+  if (now - game <= kMaxClockDrift && game - now <= kMaxClockDrift) return;
+  engine::setWallTime(now);
+  if (recorder_) recorder_->command("clock " + std::to_string(static_cast<long long>(now)));
+}
+
+void Session::playTick() {
+  if (gameClock_ && device_.showsFrames()) followRealClock();
+  tick();
+  if (gameClock_) engine::advanceWallTime(kTickSeconds);
+}
+
+int Session::playDue(long limit) {
+  if (hidden_) return 0;
+  const int due = pacer_.ticksDue();
+  int ran = 0;
+  for (; ran < due && (limit < 0 || ran < limit); ++ran) playTick();
+  if (due > 0) draw();
+  return ran;
+}
+
+void Session::draw() {
+  engine::Director::getInstance()->render();
+}
+
+// --- scripts --------------------------------------------------------------------------------
+
+bool Session::step() {
+  if (!device_.pollEvents(true)) return false;
+  tick();
+  engine::advanceWallTime(kTickSeconds);
+  if (device_.showsFrames()) draw();
+  return true;
+}
+
+bool Session::screenshot(const std::string& path, std::string* why) {
+  if (!device_.prepareScreenshot(path, why)) return false;
+  draw();
+  return device_.saveScreenshot(path, why);
+}
+
+void Session::background() {
+  hide();
+}
+
+void Session::foreground() {
+  show();
+}
+
+void Session::setAutoplay(bool on) {
+  autoplay_.setEnabled(on);
+}
+
+void Session::setHostStore(bool open) {
+  recording_.setStoreOpen(open);
+}
+
+}  // namespace tl::session

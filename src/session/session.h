@@ -1,0 +1,168 @@
+// One play session, the same in every program: the finger and autoplay's hand-over, the frame
+// pacer, the comfort settings and the volume keys, the host with its recording and the event log,
+// background and foreground, the one order of a tick, and what scripts drive. A program keeps a
+// small Device: it turns its events into the calls below, draws, saves screenshots, sets its title.
+//
+// A tick, in order: autoplay queues its input, the store's answers are delivered, the director
+// ticks (queued input first), the event log collects what happened, the recorder counts the
+// tick, notices are shown.
+//
+// Sections of session.cpp: set-up, comfort settings, input, lifecycle, frames, scripts.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "autoplay/autoplay.h"
+#include "engine/core/comfort_settings.h"
+#include "engine/core/frame_pacer.h"
+#include "engine/core/geometry.h"
+#include "host/desktop_host.h"
+#include "input/finger.h"
+#include "script/recording_host.h"
+#include "script/script_runner.h"
+#include "script/state_dump.h"
+#include "session/notices.h"
+
+namespace tl::engine {
+class RenderBackend;
+class AudioBackend;
+class SaveLock;
+}  // namespace tl::engine
+
+namespace tl::desktop {
+class SessionRecorder;
+}
+
+namespace tl::session {
+
+class Device;
+
+/// What the program's device says happened to it.
+enum class Lifecycle {
+  Hidden,       ///< minimised or hidden: the game goes to the background and falls silent
+  Shown,        ///< visible again: the sound and the game come back
+  FocusLost,    ///< another window has the focus: the game goes to the background, still heard
+  FocusGained,  ///< the focus is back: the game comes back unless the window is hidden
+};
+
+enum class Volume { Music, Effects };
+
+struct Config {
+  std::string saveDir;  ///< host.rec and settings.ini; empty keeps both in memory only (tests)
+  DesktopHost::StoreMode store = DesktopHost::StoreMode::Cancel;
+  const engine::SaveLock* lock = nullptr;  ///< held by the program; nullptr: saves are not guarded
+  engine::FramePacer::Clock clock;         ///< the pacer's clock; empty: the steady clock
+};
+
+/// This session's comfort options, over the settings file (none of them is saved by itself).
+struct ComfortOptions {
+  std::optional<int> musicVolume;
+  std::optional<int> effectsVolume;
+  bool reducedFlash = false;
+};
+
+class Session : public desktop::ScriptTarget {
+ public:
+  /// Makes the host and its recording and puts them in service. The device is not owned and
+  /// outlives the session.
+  Session(Device& device, const Config& config);
+  ~Session() override;
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // --- set-up -------------------------------------------------------------------------------
+  /// Reads the comfort settings beside the save (defaults without a save folder), the options
+  /// over them, and puts them in force.
+  void loadComfort(const ComfortOptions& options = {});
+  /// Hands the device's backends to the engine (not owned; nullptr for none), the volumes to the
+  /// sound, and starts pacing.
+  void useBackends(engine::RenderBackend* render, engine::AudioBackend* audio);
+  /// Takes them away from the engine again, where they are still in use (the device is about
+  /// to destroy them).
+  void dropBackends();
+
+  // --- comfort settings ---------------------------------------------------------------------
+  const engine::ComfortSettings& comfort() const { return comfort_; }
+  /// Puts new comfort settings in force at once and keeps them beside the save.
+  void setComfort(const engine::ComfortSettings& settings);
+  /// A volume key: one step up or down, within 0..100.
+  void volumeKey(Volume which, bool up);
+
+  // --- input (design units, origin bottom left) ----------------------------------------------
+  void pointer(input::Finger::Source source, input::Finger::Phase phase, engine::Vec2 point);
+  /// Space or Up held (down) or let go.
+  void holdKey(bool down);
+  /// The back key pressed or released.
+  void backKey(bool down);
+  bool fingerIsDown() const { return finger_.isDown(); }
+
+  // --- lifecycle ----------------------------------------------------------------------------
+  void lifecycle(Lifecycle event);
+  bool hidden() const { return hidden_; }
+
+  // --- frames -------------------------------------------------------------------------------
+  /// One tick in the order above.
+  void tick();
+  /// A tick played by the program (not a script): on the game's own clock when set.
+  void playTick();
+  /// The ticks due on the pacer's clock (none while hidden), at most limit (negative: no
+  /// limit); draws when any ran. Returns how many ran.
+  int playDue(long limit = -1);
+  /// Forgets the time that passed: no burst of ticks (a new loop, a long load).
+  void resetPacer() { pacer_.reset(); }
+  int64_t nanosUntilNextTick() const { return pacer_.nanosUntilNextTick(); }
+  /// Draws the current frame.
+  void draw();
+
+  // --- recording ----------------------------------------------------------------------------
+  /// Tells the recorder of every tick and of what the device, the store and the clock did (not
+  /// owned; nullptr for none).
+  void setRecorder(desktop::SessionRecorder* recorder) { recorder_ = recorder; }
+  /// Played ticks then run on the game's own clock, 1/60 s a tick as in a script; where frames
+  /// are shown it is set to the real time again (and the setting recorded) whenever the two
+  /// drift more than a second apart, as after the window was hidden.
+  void setGameClock(bool on) { gameClock_ = on; }
+
+  // --- scripts ------------------------------------------------------------------------------
+  /// Scripted frames run as fast as they can; a window only shows them.
+  bool step() override;
+  bool screenshot(const std::string& path, std::string* why) override;
+  void background() override;
+  void foreground() override;
+  void setAutoplay(bool on) override;
+  void setHostStore(bool open) override;
+  bool autoplaying() const { return autoplay_.isEnabled(); }
+
+  DesktopHost& host() { return host_; }
+  desktop::EventLog& events() { return events_; }
+
+ private:
+  void toBackground();
+  void toForeground();
+  void hide();
+  void show();
+  void deliverStoreAnswers();
+  void followRealClock();
+
+  Device& device_;
+  std::string saveDir_;
+  DesktopHost host_;
+  desktop::RecordingHost recording_;
+  desktop::EventLog events_;
+  engine::FramePacer pacer_;
+  engine::RenderBackend* render_ = nullptr;
+  engine::AudioBackend* audio_ = nullptr;
+  engine::ComfortSettings comfort_;  // as saved, with this session's options over it
+  Autoplay autoplay_;
+  input::Finger finger_;  // after autoplay_, which it takes over from
+  bool inBackground_ = false;
+  bool hidden_ = false;
+  Notices notices_;
+  desktop::SessionRecorder* recorder_ = nullptr;
+  bool gameClock_ = false;
+  bool storeMismatchLogged_ = false;
+};
+
+}  // namespace tl::session
