@@ -1,6 +1,7 @@
 // POSIX file calls behind the FileIO seam, and the asset root.
 #include "engine/core/file_io.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -94,8 +95,14 @@ class PosixFileIO final : public FileIO {
 
   LockStatus lockExclusive(const std::string& path, int* fd) override {
     *fd = -1;
-    int f = openRetrying(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW, 0644);
+    int f = openRetrying(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (f < 0) return LockStatus::Failed;
+    struct stat st;
+    if (::fstat(f, &st) != 0 || !S_ISREG(st.st_mode)) {  // a FIFO or device is no lock file
+      closeOnce(f);
+      errno = EINVAL;
+      return LockStatus::Failed;
+    }
     int rc;
     do {
       rc = ::flock(f, LOCK_EX | LOCK_NB);
@@ -104,9 +111,30 @@ class PosixFileIO final : public FileIO {
       *fd = f;
       return LockStatus::Acquired;
     }
-    const bool busy = errno == EWOULDBLOCK;
+    const int error = errno;
     closeOnce(f);
-    return busy ? LockStatus::Busy : LockStatus::Failed;
+    errno = error;
+    if (error == EWOULDBLOCK) return LockStatus::Busy;
+    if (error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS) return LockStatus::Unsupported;
+    return LockStatus::Failed;
+  }
+
+  bool isOpenAt(int fd, const std::string& path) override {
+    struct stat open, named;
+    if (::fstat(fd, &open) != 0 || ::lstat(path.c_str(), &named) != 0) return false;
+    return open.st_dev == named.st_dev && open.st_ino == named.st_ino && open.st_nlink > 0;
+  }
+
+  bool listDirectory(const std::string& dir, std::vector<std::string>* names) override {
+    names->clear();
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return false;
+    while (const dirent* e = ::readdir(d)) {
+      const std::string name = e->d_name;
+      if (name != "." && name != "..") names->push_back(name);
+    }
+    ::closedir(d);
+    return true;
   }
 
   bool write(int fd, const uint8_t* data, size_t size) override {
@@ -235,7 +263,30 @@ int FileIO::createExclusive(const std::string& path) {
 
 LockStatus FileIO::lockExclusive(const std::string&, int* fd) {
   *fd = -1;
-  return LockStatus::Failed;
+  return LockStatus::Unsupported;
+}
+
+bool FileIO::isOpenAt(int, const std::string&) {
+  return true;
+}
+
+bool FileIO::listDirectory(const std::string&, std::vector<std::string>* names) {
+  names->clear();
+  return false;
+}
+
+bool isTempFileOf(const std::string& name, const std::string& fileName) {
+  const std::string prefix = fileName + kTempFileSuffix + "-";
+  if (fileName.empty() || name.compare(0, prefix.size(), prefix) != 0) return false;
+  // Three runs of digits joined by '-': pid, counter, random.
+  size_t at = prefix.size();
+  for (int field = 0; field < 3; ++field) {
+    const size_t start = at;
+    while (at < name.size() && name[at] >= '0' && name[at] <= '9') ++at;
+    if (at == start) return false;
+    if (field < 2 && (at >= name.size() || name[at++] != '-')) return false;
+  }
+  return at == name.size();
 }
 
 FileIO& systemFileIO() {
@@ -264,6 +315,12 @@ int ForwardingFileIO::createExclusive(const std::string& path) {
 }
 LockStatus ForwardingFileIO::lockExclusive(const std::string& path, int* fd) {
   return to_->lockExclusive(path, fd);
+}
+bool ForwardingFileIO::isOpenAt(int fd, const std::string& path) {
+  return to_->isOpenAt(fd, path);
+}
+bool ForwardingFileIO::listDirectory(const std::string& dir, std::vector<std::string>* names) {
+  return to_->listDirectory(dir, names);
 }
 bool ForwardingFileIO::write(int fd, const uint8_t* data, size_t size) {
   return to_->write(fd, data, size);

@@ -11,7 +11,9 @@ namespace tl::engine {
 
 /// What reading a file found: a missing file is not an unreadable one.
 enum class ReadStatus { Ok, Missing, Unreadable, NotAFile, TooLarge };
-enum class LockStatus { Acquired, Busy, Failed };
+/// Failed: the lock file cannot be opened or locked (a folder or link in its place, no
+/// permission; errno says why); Unsupported: the file system has no locks at all.
+enum class LockStatus { Acquired, Busy, Failed, Unsupported };
 
 class FileIO {
  public:
@@ -29,8 +31,13 @@ class FileIO {
   /// Creates a new file for writing; -1 when anything at all exists under that name.
   virtual int createExclusive(const std::string& path);
   /// Opens (creating) path and takes an exclusive lock on it without waiting; on Acquired
-  /// *fd is the descriptor whose close() releases the lock.
+  /// *fd is the descriptor whose close() releases the lock. Never follows a link at path.
   virtual LockStatus lockExclusive(const std::string& path, int* fd);
+  /// True while the file open on fd is still the one named path (not deleted, not replaced);
+  /// true where the seam has no real files to tell apart.
+  virtual bool isOpenAt(int fd, const std::string& path);
+  /// Names in dir (no "." or ".."); false when it cannot be listed.
+  virtual bool listDirectory(const std::string& dir, std::vector<std::string>* names);
   /// Writes all bytes; false on any short or failed write.
   virtual bool write(int fd, const uint8_t* data, size_t size) = 0;
   virtual bool fsync(int fd) = 0;
@@ -57,6 +64,8 @@ class ForwardingFileIO : public FileIO {
   int openForWrite(const std::string& path) override;
   int createExclusive(const std::string& path) override;
   LockStatus lockExclusive(const std::string& path, int* fd) override;
+  bool isOpenAt(int fd, const std::string& path) override;
+  bool listDirectory(const std::string& dir, std::vector<std::string>* names) override;
   bool write(int fd, const uint8_t* data, size_t size) override;
   bool fsync(int fd) override;
   bool close(int fd) override;
@@ -82,6 +91,8 @@ void setFileIO(FileIO* io);
 
 /// Temp files are "<path>.tmp-<pid>-<counter>-<random>".
 constexpr const char* kTempFileSuffix = ".tmp";
+/// True when name is a temp file of fileName ("player.rec.tmp-12-3-456").
+bool isTempFileOf(const std::string& name, const std::string& fileName);
 /// Writes text to a new temp file beside path, of a name no one else holds, and syncs it: the
 /// first half of every crash-safe write. *temp gets its name; on failure *step names the call
 /// that failed and no temp file is left.

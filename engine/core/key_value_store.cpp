@@ -229,6 +229,10 @@ void KeyValueStore::reload() {
 bool KeyValueStore::flush() {
   if (dir_.empty()) dir_ = defaultSaveDirectory(config_.folderName, config_.folderEnv);
   if (!blockedReason_.empty()) return false;
+  if (std::string why; saveCheck_ && !saveCheck_(&why)) {
+    blockSaving(why);
+    return false;
+  }
   FileIO& io = fileIO();
   const std::string save = savePath(), backup = backupPath();
   const char* prefix = config_.logPrefix.c_str();
@@ -285,6 +289,23 @@ bool KeyValueStore::flush() {
     return false;
   }
   return true;
+}
+
+void KeyValueStore::sweepTempFiles() {
+  if (dir_.empty() || config_.fileName.empty()) return;
+  FileIO& io = fileIO();
+  std::vector<std::string> names;
+  if (!io.listDirectory(dir_, &names)) return;
+  // Held under the folder's lock before any save of ours: every temp file is a dead one's.
+  int removed = 0;
+  for (const std::string& name : names) {
+    if (!isTempFileOf(name, config_.fileName)) continue;
+    // unlink takes a link itself, never what it points to.
+    if (io.remove((dir_.back() == '/' ? dir_ : dir_ + "/") + name)) ++removed;
+  }
+  if (removed > 0)
+    log("%s: removed %d temp file%s that earlier runs left in %s", config_.logPrefix.c_str(),
+        removed, removed == 1 ? "" : "s", dir_.c_str());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -58,6 +59,13 @@ class KeyValueStore {
   void blockSaving(const std::string& reason);
   /// Why flushes are refused, or empty when they are not.
   const std::string& savingBlockedBecause() const { return blockedReason_; }
+  /// Asked before every flush; false (with why) blocks saving from then on, as blockSaving.
+  /// The folder's lock installs one that checks it still holds the folder.
+  using SaveCheck = std::function<bool(std::string* why)>;
+  void setSaveCheck(SaveCheck check) { saveCheck_ = std::move(check); }
+  /// Removes the temp files of this store's save file that earlier processes left in the folder
+  /// (a save killed before its rename). Only for the folder's one writer.
+  void sweepTempFiles();
 
   /// Reads the save file again (used at start-up; tests use it to reopen).
   void reload();
@@ -101,7 +109,8 @@ class KeyValueStore {
   std::string dir_;
   Entries entries_;
   bool dirty_ = false;
-  std::string blockedReason_;     // flushes refused until the folder changes
+  std::string blockedReason_;  // flushes refused until the folder changes
+  SaveCheck saveCheck_;
   bool saidBlocked_ = false;      // "cannot be saved" is said once per folder
   bool saidNoBackup_ = false;     // so is a lost backup
   bool saidFlushFailed_ = false;  // and a run of failed flushes

@@ -1,6 +1,10 @@
 #include "tests/store/store_test_support.h"
 
 #include <errno.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -108,6 +112,36 @@ std::string joinLines(const std::vector<std::string>& lines) {
   return out.empty() ? "  (no log lines)\n" : out;
 }
 
+void runUnprivileged(const std::string& dir, const std::function<void()>& body) {
+  if (::geteuid() != 0) {
+    body();
+    return;
+  }
+  constexpr uid_t kNobody = 65534;
+  ASSERT_EQ(::chown(dir.c_str(), kNobody, kNobody), 0);
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+    ASSERT_EQ(::lchown(e.path().c_str(), kNobody, kNobody), 0) << e.path();
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 &&
+                         ::setuid(kNobody) == 0 && ::geteuid() == kNobody;
+    if (!dropped) {
+      std::fprintf(stderr, "could not drop to user %u\n", static_cast<unsigned>(kNobody));
+      ::_exit(2);
+    }
+    body();
+    std::fflush(nullptr);
+    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the unprivileged child failed (status " << status << "); its output is above";
+}
+
 const char* ioOpName(IoOp op) {
   switch (op) {
     case IoOp::Open:
@@ -178,7 +212,7 @@ int FailingFileIO::createExclusive(const std::string& path) {
 engine::LockStatus FailingFileIO::lockExclusive(const std::string& path, int* fd) {
   if (refuseLocks_) {
     *fd = -1;
-    return engine::LockStatus::Failed;
+    return engine::LockStatus::Unsupported;
   }
   return to().lockExclusive(path, fd);
 }

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
@@ -75,7 +76,7 @@ class FailingFileIO final : public engine::ForwardingFileIO {
   }
   /// Every read of a file with this name (not path) fails with error (EACCES, EIO...).
   void refuseReads(const std::string& fileName, int error) { refused_[fileName] = error; }
-  /// Every lock fails outright (a folder where no lock can be had).
+  /// Every lock is refused as unsupported (a file system without locks).
   void refuseLocks() { refuseLocks_ = true; }
   void resetCounts() { calls_.fill(0); }
   int calls(IoOp op) const { return calls_[static_cast<size_t>(op)]; }
@@ -105,6 +106,12 @@ class FailingFileIO final : public engine::ForwardingFileIO {
   bool sticky_ = false;
   bool refuseLocks_ = false;
 };
+
+/// Runs body as a user without privileges: in a child that drops to "nobody" when the suite
+/// runs as root (who reads and writes whatever the mode bits say), in this process otherwise.
+/// The folder dir and all in it are handed to that user first. Failures of the body fail the
+/// calling test.
+void runUnprivileged(const std::string& dir, const std::function<void()>& body);
 
 /// Installs a FileIO for a scope.
 class ScopedFileIO {

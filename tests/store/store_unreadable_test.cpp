@@ -65,11 +65,28 @@ TEST_F(UnreadableSave, ReadErrorsThroughTheSeamReplaceNothing) {
   }
 }
 
+// Root reads a file of mode 000, so the check runs as a user without privileges. The mode is
+// put back only after the bytes are compared: reading them first would need it.
 TEST_F(UnreadableSave, AFileWithoutReadPermissionIsLeftAlone) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads a file of mode 000";
-  ASSERT_EQ(::chmod(dir.file("player.rec").c_str(), 0), 0);
-  expectNothingReplaced("mode 000");
-  ::chmod(dir.file("player.rec").c_str(), 0644);
+  test::runUnprivileged(dir.path(), [this] {
+    ASSERT_EQ(::chmod(dir.file("player.rec").c_str(), 0), 0);
+    KeyValueStore store{test::recordConfig()};
+    logs.take();
+    store.setDirectory(dir.path());
+    EXPECT_EQ(store.entries(), kOlder) << "plays on the backup it could read";
+    store.setIntegerForKey("COIN", 5);
+    EXPECT_FALSE(store.flush());
+    EXPECT_FALSE(store.flush());
+    const std::vector<std::string> lines = logs.take();
+    EXPECT_EQ(countLinesWith(lines, "record:"), 1) << joinLines(lines);
+    EXPECT_TRUE(anyLineHas(lines, {"record: save file cannot be read (Permission denied)",
+                                   "using backup", "without saving"}))
+        << joinLines(lines);
+    EXPECT_FALSE(test::hasTempFiles(dir.path()));
+    ASSERT_EQ(::chmod(dir.file("player.rec").c_str(), 0644), 0);
+    EXPECT_EQ(readWholeFile(dir.file("player.rec")), saveBytes);
+    EXPECT_EQ(readWholeFile(dir.file("player.rec.bak")), backupBytes);
+  });
 }
 
 TEST_F(UnreadableSave, AnUnreadableBackupIsNeverReplacedButTheSaveStaysCurrent) {
