@@ -49,15 +49,47 @@ std::string wavBytes(const WavFields& f) {
   return wav;
 }
 
+// A RIFF/WAVE file of the given chunks (tag and body), each padded to an even size.
+std::string riffOf(const std::vector<std::pair<std::string, std::string>>& chunks) {
+  auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+  std::string body = "WAVE";
+  for (const auto& [tag, bytes] : chunks) {
+    body += tag + u32(uint32_t(bytes.size())) + bytes;
+    if (bytes.size() % 2) body += '\0';
+  }
+  return "RIFF" + u32(uint32_t(body.size())) + body;
+}
+
+// A fmt chunk's body: classic 16 bytes, or the extensible 40 naming subFormat.
+std::string fmtBody(uint16_t channels, uint16_t bits, uint16_t format = 1, int subFormat = -1) {
+  auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [](uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
+  const uint32_t rate = 22050;
+  const uint16_t align = uint16_t(channels * bits / 8);
+  std::string fmt =
+      u16(format) + u16(channels) + u32(rate) + u32(rate * align) + u16(align) + u16(bits);
+  if (subFormat >= 0) {
+    fmt += u16(22) + u16(bits) + u32(0) + u16(uint16_t(subFormat));
+    fmt += std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
+  }
+  return fmt;
+}
+
+std::string samples(size_t bytes) {
+  std::string data(bytes, '\0');
+  for (size_t i = 0; i < data.size(); ++i) data[i] = char((i / 50) % 2 ? 40 : -40);
+  return data;
+}
+
 struct DamagedCase {
   const char* name;
-  WavFields fields;
+  std::string bytes;
 };
 
-WavFields with(void (*edit)(WavFields&)) {
+std::string with(void (*edit)(WavFields&)) {
   WavFields f;
   edit(f);
-  return f;
+  return wavBytes(f);
 }
 
 const std::vector<DamagedCase>& damagedCases() {
@@ -77,6 +109,47 @@ const std::vector<DamagedCase>& damagedCases() {
       {"not_wave", with([](WavFields& f) { f.wave = "AVI "; })},
       {"unknown_format", with([](WavFields& f) { f.format = 0x55; })},
       {"header_only", with([](WavFields& f) { f.cutAt = 12; })},
+      // Layouts the library's readers would each read their own way.
+      {"second_fmt_after_data",
+       riffOf({{"fmt ", fmtBody(8, 16)}, {"data", samples(1600)}, {"fmt ", fmtBody(0, 16)}})},
+      {"second_fmt_before_data",
+       riffOf({{"fmt ", fmtBody(2, 16)}, {"fmt ", fmtBody(0, 16)}, {"data", samples(1600)}})},
+      {"data_before_fmt", riffOf({{"data", samples(1600)}, {"fmt ", fmtBody(1, 16)}})},
+      {"two_data_chunks",
+       riffOf({{"fmt ", fmtBody(1, 16)}, {"data", samples(1600)}, {"data", samples(1600)}})},
+      {"list_after_data",
+       riffOf({{"fmt ", fmtBody(1, 16)}, {"data", samples(1600)}, {"LIST", "INFOINAM\xff"}})},
+      {"loop_points", riffOf({{"fmt ", fmtBody(1, 16)}, {"smpl", std::string(60, '\x7f')},
+                              {"data", samples(1600)}})},
+      {"empty_padding",
+       riffOf({{"fmt ", fmtBody(1, 16)}, {"JUNK", ""}, {"data", samples(1600)}})},
+      {"empty_data", riffOf({{"fmt ", fmtBody(1, 16)}, {"data", ""}})},
+      {"partial_frame", riffOf({{"fmt ", fmtBody(2, 16)}, {"data", samples(1601)}})},
+      {"riff_size_short", riffOf({{"fmt ", fmtBody(1, 16)}, {"data", samples(1600)}}) + "tail"},
+      {"extensible_adpcm", riffOf({{"fmt ", fmtBody(1, 16, 0xFFFE, 2)}, {"data", samples(1600)}})},
+      {"fmt_with_extra_bytes", riffOf({{"fmt ", fmtBody(1, 16) + std::string("\x04\x00" "abcd", 6)},
+                                       {"data", samples(1600)}})},
+      {"byte_rate_wrong", [] {
+         std::string fmt = fmtBody(1, 16);
+         fmt[8] = 1;
+         return riffOf({{"fmt ", fmt}, {"data", samples(1600)}});
+       }()},
+  };
+  return cases;
+}
+
+// Layouts every reader of the library reads alike: they load and play.
+const std::vector<DamagedCase>& soundCases() {
+  static const std::vector<DamagedCase> cases = {
+      {"good", wavBytes(WavFields{})},
+      {"empty_extension",
+       riffOf({{"fmt ", fmtBody(1, 16) + std::string(2, '\0')}, {"data", samples(1600)}})},
+      {"padding_first",
+       riffOf(
+           {{"JUNK", std::string(28, '\0')}, {"fmt ", fmtBody(1, 16)}, {"data", samples(1600)}})},
+      {"odd_data_padded", riffOf({{"fmt ", fmtBody(1, 8)}, {"data", samples(1601)}})},
+      {"extensible_pcm", riffOf({{"fmt ", fmtBody(2, 16, 0xFFFE, 1)}, {"data", samples(1600)}})},
+      {"float", riffOf({{"fmt ", fmtBody(1, 32, 3)}, {"data", samples(1600)}})},
   };
   return cases;
 }
@@ -85,9 +158,8 @@ class SdlAudioDamagedFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    for (const DamagedCase& c : damagedCases())
-      write(std::string(c.name) + ".wav", wavBytes(c.fields));
-    write("good.wav", wavBytes(WavFields{}));
+    for (const DamagedCase& c : damagedCases()) write(std::string(c.name) + ".wav", c.bytes);
+    for (const DamagedCase& c : soundCases()) write(std::string(c.name) + ".wav", c.bytes);
     setAssetRoot(dir_);
     audio_ = std::make_unique<SdlAudioBackend>();
     if (!audio_->hasDevice()) GTEST_SKIP() << "no dummy audio driver in this SDL build";
@@ -118,10 +190,14 @@ class SdlAudioDamagedFileTest : public ::testing::Test {
 };
 
 TEST_F(SdlAudioDamagedFileTest, AGoodFilePlaysAsMusicAndAsAnEffect) {
-  audio_->playMusic("good.wav", true);
-  EXPECT_TRUE(Mix_PlayingMusic());
-  EXPECT_NE(audio_->playEffect("good.wav", false, 1, 0, 1), 0u);
-  EXPECT_EQ(takeCapturedLog().size(), 0u);
+  for (const DamagedCase& c : soundCases()) {
+    const std::string file = std::string(c.name) + ".wav";
+    audio_->playMusic(file, true);
+    EXPECT_TRUE(Mix_PlayingMusic()) << file;
+    audio_->stopMusic();
+    EXPECT_NE(audio_->playEffect(file, false, 1, 0, 1), 0u) << file;
+    EXPECT_EQ(takeCapturedLog(), std::vector<std::string>{}) << file;
+  }
 }
 
 TEST_F(SdlAudioDamagedFileTest, DamagedMusicPlaysNothingAndIsLoggedOnce) {

@@ -8,8 +8,9 @@
 
 namespace tl::engine {
 
-/// True when bytes hold a RIFF/WAVE file with a sane PCM or float fmt chunk and a data chunk that
-/// fits; otherwise false and *why says what is wrong.
+/// True when bytes hold a RIFF/WAVE file laid out as every reader of the audio library reads it
+/// alike: one sane PCM or float fmt chunk, then one data chunk of whole frames that ends the
+/// file (only padding chunks besides); otherwise false and *why says what is wrong.
 bool checkWavHeader(const std::vector<uint8_t>& bytes, std::string* why);
 
 }  // namespace tl::engine
