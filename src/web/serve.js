@@ -4,9 +4,13 @@
 // between runs, but every file carries an ETag, so a browser (or the service worker filling its
 // cache) revalidates instead of fetching again. Usage: node serve.js SITE_DIR [PORT] (PORT 0: a
 // free one).
+//
+// Any page the player visits can send requests here, so a request never takes the server down:
+// only GET and HEAD, a path that decodes cleanly and holds no NUL, and only files whose real
+// path (links resolved) lies inside the site; no handler throws; slow clients are cut off.
 'use strict';
 const http = require('http');
-const fs = require('fs');
+const nodeFs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 
@@ -21,56 +25,151 @@ const TYPES = {
   '.txt': 'text/plain; charset=utf-8',
 };
 const COMPRESSIBLE = new Set(['.html', '.js', '.wasm', '.data', '.webmanifest', '.json', '.txt']);
+// Bigger files stream as they are: compressing one means holding it whole in memory.
+const MAX_GZIP_BYTES = 64 << 20;
 
-function startServer(root, port = 0) {
+// A file that vanished, is not there or is not ours to read: 404 or 403, never a throw.
+function statusOf(err) {
+  if (err && (err.code === 'EACCES' || err.code === 'EPERM')) return 403;
+  if (err && (err.code === 'ENOENT' || err.code === 'ENOTDIR' || err.code === 'ELOOP' ||
+              err.code === 'EISDIR')) return 404;
+  return 500;
+}
+
+// options: timeoutMs (a request not done by then is cut off; idle connections too), and fs
+// (the file calls, for tests that make a file vanish mid-request).
+function startServer(root, port = 0, {timeoutMs = 30000, fs = nodeFs} = {}) {
   root = path.resolve(root);
-  const gzipped = new Map();  // file -> {mtime, bytes}
+  const realRoot = fs.realpathSync(root);
+  const gzipped = new Map();  // real path -> {mtime, size, bytes}
   const stats = {bytesSent: 0, requests: 0};
-  const server = http.createServer((req, res) => {
+
+  function fail(res, status, extra = {}) {
+    if (res.headersSent) {
+      res.destroy();
+      return;
+    }
+    res.writeHead(status, {'Content-Type': 'text/plain', ...extra}).end(String(status));
+  }
+
+  function send(req, res, file, fd, st) {
+    let closed = false;
+    const done = (err) => {
+      if (!closed) fs.close(fd, () => {});
+      closed = true;
+      if (err) fail(res, statusOf(err));
+    };
+    const ext = path.extname(file);
+    const etag = `"${st.size.toString(16)}-${Math.floor(st.mtimeMs).toString(16)}"`;
+    const headers = {'Content-Type': TYPES[ext] || 'application/octet-stream',
+                     'Cache-Control': 'no-cache', 'ETag': etag, 'Accept-Ranges': 'none'};
+    if (req.headers['if-none-match'] === etag) {
+      res.writeHead(304, headers).end();
+      done();
+      return;
+    }
+    const head = req.method === 'HEAD';
+    if (COMPRESSIBLE.has(ext) && st.size <= MAX_GZIP_BYTES &&
+        /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+      const answer = (bytes) => {
+        headers['Content-Encoding'] = 'gzip';
+        headers['Content-Length'] = bytes.length;
+        if (!head) stats.bytesSent += bytes.length;
+        res.writeHead(200, headers).end(head ? undefined : bytes);
+      };
+      const hit = gzipped.get(file);
+      if (hit && hit.mtime === st.mtimeMs && hit.size === st.size) {
+        answer(hit.bytes);
+        done();
+        return;
+      }
+      fs.readFile(fd, (err, plain) => {
+        if (err) return done(err);
+        zlib.gzip(plain, {level: 9}, (zerr, bytes) => {
+          if (zerr) return done(zerr);
+          gzipped.set(file, {mtime: st.mtimeMs, size: st.size, bytes});
+          answer(bytes);
+          done();
+        });
+      });
+      return;
+    }
+    headers['Content-Length'] = st.size;
+    if (head || st.size === 0) {
+      res.writeHead(200, headers).end();
+      done();
+      return;
+    }
+    res.writeHead(200, headers);
+    const stream = fs.createReadStream(null, {fd, autoClose: false, start: 0, end: st.size - 1});
+    stream.on('data', (chunk) => { stats.bytesSent += chunk.length; });
+    stream.on('error', (err) => done(err));
+    stream.on('close', () => done());  // after the end, an error or the client going away
+    res.on('close', () => stream.destroy());
+    stream.pipe(res);
+  }
+
+  function handle(req, res) {
     stats.requests++;
+    if (req.method !== 'GET' && req.method !== 'HEAD') {
+      fail(res, 405, {'Allow': 'GET, HEAD'});
+      return;
+    }
     let name;
     try {
       name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
-    } catch (e) {  // a malformed escape: refused, and the server stays up
-      res.writeHead(400).end();
+    } catch (e) {  // a malformed escape
+      fail(res, 400);
+      return;
+    }
+    if (name.includes('\0')) {
+      fail(res, 400);
       return;
     }
     if (name.endsWith('/')) name += 'index.html';
     const file = path.join(root, path.normalize(name));
     if (!file.startsWith(root + path.sep)) {
-      res.writeHead(403).end();
+      fail(res, 403);
       return;
     }
-    fs.stat(file, (err, st) => {
-      if (err || !st.isFile()) {
-        res.writeHead(404, {'Content-Type': 'text/plain'}).end('not found');
-        return;
-      }
-      const ext = path.extname(file);
-      const etag = `"${st.size.toString(16)}-${Math.floor(st.mtimeMs).toString(16)}"`;
-      const headers = {'Content-Type': TYPES[ext] || 'application/octet-stream',
-                       'Cache-Control': 'no-cache', 'ETag': etag};
-      if (req.headers['if-none-match'] === etag) {
-        res.writeHead(304, headers).end();
-        return;
-      }
-      let body;
-      if (COMPRESSIBLE.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
-        let hit = gzipped.get(file);
-        if (!hit || hit.mtime !== st.mtimeMs) {
-          hit = {mtime: st.mtimeMs, bytes: zlib.gzipSync(fs.readFileSync(file), {level: 9})};
-          gzipped.set(file, hit);
-        }
-        body = hit.bytes;
-        headers['Content-Encoding'] = 'gzip';
-      } else {
-        body = fs.readFileSync(file);
-      }
-      headers['Content-Length'] = body.length;
-      if (req.method !== 'HEAD') stats.bytesSent += body.length;
-      res.writeHead(200, headers);
-      res.end(req.method === 'HEAD' ? undefined : body);
+    // The check is on the real path, so no link leads out of the site; the file is then opened
+    // once and everything after reads that descriptor, so it cannot change or vanish under us.
+    fs.realpath(file, (err, real) => {
+      if (err) return fail(res, statusOf(err));
+      if (!real.startsWith(realRoot + path.sep)) return fail(res, 403);
+      fs.open(real, nodeFs.constants.O_RDONLY | nodeFs.constants.O_NOFOLLOW, (oerr, fd) => {
+        if (oerr) return fail(res, statusOf(oerr));
+        fs.fstat(fd, (serr, st) => {
+          if (serr || !st.isFile()) {
+            fs.close(fd, () => {});
+            return fail(res, serr ? statusOf(serr) : 404);
+          }
+          try {
+            send(req, res, real, fd, st);
+          } catch (e) {
+            fs.close(fd, () => {});
+            fail(res, 500);
+          }
+        });
+      });
     });
+  }
+
+  const server = http.createServer({
+    requestTimeout: timeoutMs,
+    headersTimeout: timeoutMs,
+    connectionsCheckingInterval: Math.max(10, Math.min(1000, timeoutMs / 4)),
+  }, (req, res) => {
+    try {
+      handle(req, res);
+    } catch (e) {
+      fail(res, 500);
+    }
+  });
+  server.setTimeout(timeoutMs, (socket) => socket.destroy());
+  server.on('clientError', (err, socket) => {
+    if (socket.writable && !socket.destroyed) socket.end('HTTP/1.1 400 Bad Request\r\n\r\n');
+    else socket.destroy();
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);

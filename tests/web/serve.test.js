@@ -1,10 +1,14 @@
 // The local server the page is played and tested from: each file goes out whole (gzipped where
 // asked), a revalidation gets 304, and a request it cannot answer gets an error status while the
-// server stays up for the next one.
+// server stays up for the next one. Any page the player visits can send it requests, so the
+// hostile ones are here too.
 'use strict';
 const assert = require('assert');
+const {spawn} = require('child_process');
 const fs = require('fs');
 const http = require('http');
+const net = require('net');
+const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const {SITE, runCases} = require('./support');
@@ -22,6 +26,68 @@ function get(url, headers = {}) {
 }
 
 const GZIP = {'accept-encoding': 'gzip'};
+
+// A request whose path goes out byte for byte as given (a URL string would be normalised first).
+function raw(base, rawPath, {method = 'GET', headers = {}, firstChunkOnly = false} = {}) {
+  const {port} = new URL(base);
+  return new Promise((resolve, reject) => {
+    const req = http.request({host: '127.0.0.1', port, path: rawPath, method, headers}, (res) => {
+      const parts = [];
+      res.on('data', (d) => {
+        parts.push(d);
+        if (firstChunkOnly) {
+          req.destroy();
+          resolve({status: res.statusCode, headers: res.headers, body: Buffer.concat(parts)});
+        }
+      });
+      res.on('end', () => resolve({status: res.statusCode, headers: res.headers,
+                                   body: Buffer.concat(parts)}));
+    });
+    req.on('error', (e) => (firstChunkOnly ? undefined : reject(e)));
+    req.end();
+  });
+}
+
+const NOBODY = 65534;
+const asRoot = process.getuid && process.getuid() === 0;
+
+// A site of its own beside a folder that is not part of it: links in and out, a file this user
+// cannot read, a sparse file over 2 GiB.
+function scratchSite() {
+  const top = fs.mkdtempSync(path.join(os.tmpdir(), 'tidelark-serve-'));
+  const site = path.join(top, 'site'), outside = path.join(top, 'outside');
+  fs.mkdirSync(site);
+  fs.mkdirSync(outside);
+  fs.writeFileSync(path.join(site, 'index.html'), '<p>inside</p>');
+  fs.writeFileSync(path.join(site, 'vanishing.txt'), 'here a moment');
+  fs.writeFileSync(path.join(outside, 'secret.txt'), 'not for the web');
+  fs.symlinkSync('index.html', path.join(site, 'in-link.html'));
+  fs.symlinkSync(path.join(outside, 'secret.txt'), path.join(site, 'out-link.txt'));
+  fs.symlinkSync(outside, path.join(site, 'out-dir'));
+  fs.writeFileSync(path.join(site, 'locked.txt'), 'nobody reads this');
+  fs.chmodSync(path.join(site, 'locked.txt'), 0);
+  fs.closeSync(fs.openSync(path.join(site, 'huge.data'), 'w'));
+  fs.truncateSync(path.join(site, 'huge.data'), 3 * 2 ** 30);
+  for (const d of [top, site, outside]) fs.chmodSync(d, 0o755);
+  return {top, site, remove: () => fs.rmSync(top, {recursive: true, force: true})};
+}
+
+// serve.js as its own process (as a user without privileges when the tests run as root, so a
+// mode-000 file is truly unreadable); resolves once it says where it serves.
+function serveInChild(site) {
+  const script = path.join(__dirname, '../../src/web/serve.js');
+  const child = spawn(process.execPath, [script, site, '0'],
+                      {stdio: ['ignore', 'pipe', 'inherit'], ...(asRoot ? {uid: NOBODY, gid: NOBODY} : {})});
+  return new Promise((resolve, reject) => {
+    let out = '';
+    child.stdout.on('data', (d) => {
+      out += d;
+      const m = /served at (http:\/\/\S+)/.exec(out);
+      if (m) resolve({child, url: m[1]});
+    });
+    child.on('exit', (code) => reject(new Error(`serve.js exited with ${code}: ${out}`)));
+  });
+}
 
 (async () => {
   const server = await startServer(SITE, 0);
@@ -48,13 +114,101 @@ const GZIP = {'accept-encoding': 'gzip'};
         assert.strictEqual(again.status, 304);
       }],
       ['bad requests get an error status and the server answers on', async () => {
-        const cases = [['%E0%A4%A', 400], ['no-such-file', 404], ['icon', 404]];
-        for (const [name, status] of cases)
-          assert.strictEqual((await get(server.url + name)).status, status, name);
+        const cases = [
+          ['/%E0%A4%A', 400], ['/%00', 400], ['/..%00/etc/passwd', 400],
+          ['/index.html%00.png', 400], ['/%2e%2e/%2e%2e/etc/passwd', 404],
+          ['/..%2f..%2f..%2fetc%2fpasswd', 404], ['/../../../etc/passwd', 404],
+          ['/no-such-file', 404], ['/icon', 404], ['/index.html/x', 404],
+        ];
+        for (const [name, status] of cases) {
+          const r = await raw(server.url, name);
+          assert.strictEqual(r.status, status, name);
+          assert.ok(!/root:/.test(r.body.toString()), name);
+        }
         assert.strictEqual((await get(server.url)).status, 200);
+      }],
+      ['only GET and HEAD are answered', async () => {
+        for (const method of ['POST', 'PUT', 'DELETE', 'TRACE', 'OPTIONS', 'PATCH']) {
+          const r = await raw(server.url, '/index.html', {method});
+          assert.strictEqual(r.status, 405, method);
+          assert.strictEqual(r.headers.allow, 'GET, HEAD', method);
+        }
+        const head = await raw(server.url, '/index.html', {method: 'HEAD'});
+        assert.strictEqual(head.status, 200);
+        assert.strictEqual(Number(head.headers['content-length']), file('index.html').length);
+        assert.strictEqual(head.body.length, 0);
       }],
     ]);
   } finally {
     await server.close();
+  }
+
+  const scratch = scratchSite();
+  let served = null;
+  try {
+    served = await serveInChild(scratch.site);
+    const url = served.url;
+    await runCases('serve, a site of its own', [
+      ['links are followed only as far as the site', async () => {
+        const cases = [['/in-link.html', 200], ['/out-link.txt', 403], ['/out-dir/secret.txt', 403],
+                       ['/out-dir/none', 404]];
+        for (const [name, status] of cases) {
+          for (const headers of [{}, GZIP]) {
+            const r = await raw(url, name, {headers});
+            assert.strictEqual(r.status, status, name);
+            assert.ok(!/not for the web/.test(r.body.toString()), name);
+          }
+        }
+      }],
+      ['a file it cannot read is refused and the server answers on', async () => {
+        for (const headers of [{}, GZIP])
+          assert.strictEqual((await raw(url, '/locked.txt', {headers})).status, 403);
+        assert.strictEqual((await raw(url, '/index.html')).status, 200);
+      }],
+      ['a file over 2 GiB streams, and a client that leaves halfway harms nothing', async () => {
+        const head = await raw(url, '/huge.data', {method: 'HEAD', headers: GZIP});
+        assert.strictEqual(head.status, 200);
+        assert.strictEqual(Number(head.headers['content-length']), 3 * 2 ** 30);
+        for (const headers of [{}, GZIP]) {
+          const r = await raw(url, '/huge.data', {headers, firstChunkOnly: true});
+          assert.strictEqual(r.status, 200);
+          assert.strictEqual(r.headers['content-encoding'], undefined);
+          assert.ok(r.body.length > 0 && r.body.every((b) => b === 0));
+        }
+        assert.strictEqual((await raw(url, '/index.html')).status, 200);
+      }],
+      ['after all of it the process still runs', async () => {
+        assert.strictEqual(served.child.exitCode, null);
+        assert.strictEqual((await raw(url, '/')).status, 200);
+      }],
+    ]);
+  } finally {
+    if (served) served.child.kill();
+  }
+
+  // In this process: a file that goes between the lookup and the open, and a client too slow.
+  const vanishing = path.join(fs.realpathSync(scratch.site), 'vanishing.txt');
+  const shaky = {...fs, open: (p, flags, cb) => {
+    if (p === vanishing) fs.rmSync(p, {force: true});
+    return fs.open(p, flags, cb);
+  }};
+  const local = await startServer(scratch.site, 0, {timeoutMs: 200, fs: shaky});
+  try {
+    await runCases('serve, files and clients that go', [
+      ['a file that vanished mid-request is not found', async () => {
+        assert.strictEqual((await raw(local.url, '/vanishing.txt')).status, 404);
+        assert.strictEqual((await raw(local.url, '/index.html')).status, 200);
+      }],
+      ['a client that never finishes its request is cut off', async () => {
+        const socket = net.connect(local.port, '127.0.0.1');
+        socket.on('error', () => {});
+        socket.write('GET /index.html HTTP/1.1\r\nHost: 127.0.0.1\r\n');
+        await new Promise((resolve) => socket.on('close', resolve));
+        assert.strictEqual((await raw(local.url, '/index.html')).status, 200);
+      }],
+    ]);
+  } finally {
+    await local.close();
+    scratch.remove();
   }
 })();

@@ -199,7 +199,9 @@ async function runCases(title, cases) {
     }
   }
   console.log(`${cases.length - failed} passed, ${failed} failed`);
-  process.exitCode = failed ? 1 : 0;
+  // A file may run several groups: a failure in any one fails the file.
+  if (failed) process.exitCode = 1;
+  else if (process.exitCode === undefined) process.exitCode = 0;
 }
 
 // The first of the nodes (a dump's, or their children) whose image or text is what, depth first.
