@@ -4,7 +4,7 @@ PRESETS ?= dev asan
 JOBS ?= $(shell nproc)
 STAMP := build/.deps-installed
 
-.PHONY: all deps build play test format clean web play-web $(addprefix test-,$(PRESETS))
+.PHONY: all deps build play test format clean web play-web board $(addprefix test-,$(PRESETS))
 
 all: build
 
@@ -22,6 +22,13 @@ build: build/dev/CMakeCache.txt
 
 play: build
 	./build/dev/tidelark $(ARGS)
+
+# The board server on SQLite (board.db here) at http://127.0.0.1:8090/; BOARD_ARGS for more,
+# e.g. BOARD_ARGS="--db postgresql://user@host/board --site build/web/site".
+BOARD_ARGS ?=
+board: build/dev/CMakeCache.txt
+	cmake --build --preset dev -j $(JOBS) --target tidelark-board tidelark-replay
+	./build/dev/tidelark-board --db sqlite:board.db $(BOARD_ARGS)
 
 # The browser build: assets from the native build (its tools run natively), code from em++.
 # emscripten's linker needs Debian's node modules (acorn) whatever node runs it.
