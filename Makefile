@@ -23,12 +23,13 @@ build: build/dev/CMakeCache.txt
 play: build
 	./build/dev/tidelark $(ARGS)
 
-# The board server on SQLite (board.db here) at http://127.0.0.1:8090/; BOARD_ARGS for more,
-# e.g. BOARD_ARGS="--db postgresql://user@host/board --site build/web/site".
+# The board server at http://127.0.0.1:8090/, on SQLite in board.db here unless BOARD_DB says
+# otherwise (BOARD_DB=postgresql://user@host/board); BOARD_ARGS for more (--site build/web/site).
+BOARD_DB ?= sqlite:board.db
 BOARD_ARGS ?=
 board: build/dev/CMakeCache.txt
 	cmake --build --preset dev -j $(JOBS) --target tidelark-board tidelark-replay
-	./build/dev/tidelark-board --db sqlite:board.db $(BOARD_ARGS)
+	./build/dev/tidelark-board --db $(BOARD_DB) $(BOARD_ARGS)
 
 # The browser build: assets from the native build (its tools run natively), code from em++.
 # emscripten's linker needs Debian's node modules (acorn) whatever node runs it.
