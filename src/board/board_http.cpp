@@ -90,8 +90,12 @@ int BoardHttp::bind(const std::string& address, int port) {
   return server_->bind_to_port(address, port) ? port : -1;
 }
 
-bool BoardHttp::listen() { return server_->listen_after_bind(); }
+bool BoardHttp::listen() {
+  return server_->listen_after_bind();
+}
 
-void BoardHttp::stop() { server_->stop(); }
+void BoardHttp::stop() {
+  server_->stop();
+}
 
 }  // namespace tl::board

@@ -34,8 +34,8 @@ bool isPlayerKey(const std::string& s) {
 }
 
 Json entryJson(const BoardEntry& e) {
-  return {{"rank", e.rank}, {"player", e.tag}, {"name", e.name}, {"score", e.score},
-          {"run", e.run}};
+  return {
+      {"rank", e.rank}, {"player", e.tag}, {"name", e.name}, {"score", e.score}, {"run", e.run}};
 }
 
 // The run's final record as the replay confirmed it: the achievements it had reached.
@@ -45,9 +45,12 @@ std::map<std::string, int64_t> achievementsOf(const std::map<std::string, std::s
   for (const auto& [path, value] : finals) {
     if (path.rfind(prefix, 0) != 0) continue;
     const std::string key = path.substr(7);
-    if (value == "true") out[key] = 1;
-    else if (value == "false") out[key] = 0;
-    else if (int64_t n = 0; readCount(value, 1000000000, &n)) out[key] = n;
+    if (value == "true")
+      out[key] = 1;
+    else if (value == "false")
+      out[key] = 0;
+    else if (int64_t n = 0; readCount(value, 1000000000, &n))
+      out[key] = n;
   }
   return out;
 }
@@ -97,7 +100,8 @@ Answer BoardService::submit(const std::string& body, const std::string& address)
     auto it = request.find(name);
     return it != request.end() && it->is_string() ? it->get<std::string>() : std::string();
   };
-  const std::string playerId = field("player"), name = field("name"), recording = field("recording");
+  const std::string playerId = field("player"), name = field("name"),
+                    recording = field("recording");
   if (!isValidPlayerId(playerId))
     return errorAnswer(400, "malformed", "player must be 32 lowercase hex digits");
   if (!isValidDisplayName(name))
@@ -151,8 +155,8 @@ Answer BoardService::submit(const std::string& body, const std::string& address)
   run.createdAt = int64_t(std::time(nullptr));
   const AddedRun added = store_.addRun(run);
   serverLog("run %lld by %s scores %lld, rank %lld%s", static_cast<long long>(added.id),
-              playerTag(playerId).c_str(), static_cast<long long>(added.score),
-              static_cast<long long>(added.rank), added.duplicate ? " (sent before)" : "");
+            playerTag(playerId).c_str(), static_cast<long long>(added.score),
+            static_cast<long long>(added.rank), added.duplicate ? " (sent before)" : "");
   Answer a;
   a.status = added.duplicate ? 200 : 201;
   a.body = {{"id", added.id}, {"score", added.score}, {"rank", added.rank}};
@@ -182,8 +186,12 @@ Answer BoardService::player(const std::string& idOrTag) {
   const auto p = store_.player(idOrTag);
   if (!p) return errorAnswer(404, "not-found", "no run of this player is on the board");
   Answer a;
-  a.body = {{"player", p->tag}, {"name", p->name},       {"best", p->best},
-            {"run", p->bestRun}, {"rank", p->rank},      {"runs", p->runs},
+  a.body = {{"player", p->tag},
+            {"name", p->name},
+            {"best", p->best},
+            {"run", p->bestRun},
+            {"rank", p->rank},
+            {"runs", p->runs},
             {"achievements", Json::object()}};
   for (const auto& [k, v] : p->achievements) a.body["achievements"][k] = v;
   return a;
@@ -196,7 +204,10 @@ Answer BoardService::run(const std::string& idText, std::string* recording) {
   if (!r) return errorAnswer(404, "not-found", "no such run");
   *recording = r->recording;
   Answer a;
-  a.body = {{"id", r->id}, {"player", r->tag}, {"score", r->score}, {"frames", r->frames},
+  a.body = {{"id", r->id},
+            {"player", r->tag},
+            {"score", r->score},
+            {"frames", r->frames},
             {"version", r->version}};
   return a;
 }

@@ -5,9 +5,8 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "board/board_store.h"
 #include "board/rate_limiter.h"
@@ -19,9 +18,9 @@ namespace tl::board {
 struct BoardConfig {
   RecordingLimits recording;
   ReplayLimits replay;
-  std::string replayer;       // the replayer program
+  std::string replayer;          // the replayer program
   std::string scratch = "/tmp";  // where replays get their private folders
-  int concurrentReplays = 4;  // replays beyond this wait their turn
+  int concurrentReplays = 4;     // replays beyond this wait their turn
   double playerPerMinute = 6, playerBurst = 12;
   double addressPerMinute = 30, addressBurst = 60;
   int boardLimitMax = 100;

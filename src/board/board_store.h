@@ -36,8 +36,8 @@ struct NewRun {
 struct AddedRun {
   int64_t id = 0;
   int64_t score = 0;
-  int64_t rank = 0;         // the player's place after this run
-  bool duplicate = false;   // the same recording was stored before, under id
+  int64_t rank = 0;        // the player's place after this run
+  bool duplicate = false;  // the same recording was stored before, under id
 };
 
 struct BoardEntry {

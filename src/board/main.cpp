@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
                  "sqlite:FILE or a postgresql:// URL (default: $TIDELARK_BOARD_DB, else "
                  "sqlite:tidelark-board.db); give a password through PGPASSWORD or ~/.pgpass, "
                  "not in the URL");
-  app.add_option("--port", port, "port to listen on; 0 picks a free one")->check(CLI::Range(0, 65535));
+  app.add_option("--port", port, "port to listen on; 0 picks a free one")
+      ->check(CLI::Range(0, 65535));
   app.add_option("--bind", bindAddress, "address to listen on");
   app.add_option("--site", site, "also serve the game's page from this folder (build/web/site)");
   app.add_option("--replayer", config.replayer, "the replay program (default: beside this one)");

@@ -21,8 +21,7 @@ class PostgresConnection : public SqlConnection {
 
   SqlDialect dialect() const override { return SqlDialect::Postgres; }
 
-  std::vector<SqlRow> query(const std::string& sql,
-                            const std::vector<SqlValue>& params) override {
+  std::vector<SqlRow> query(const std::string& sql, const std::vector<SqlValue>& params) override {
     std::vector<std::string> text;
     text.reserve(params.size());
     for (const SqlValue& p : params)

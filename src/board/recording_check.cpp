@@ -20,7 +20,9 @@ RecordingCheck fail(Verdict verdict, std::string reason) {
   return c;
 }
 
-std::string lineNote(int line) { return "line " + std::to_string(line) + ": "; }
+std::string lineNote(int line) {
+  return "line " + std::to_string(line) + ": ";
+}
 
 // A `set` of the start state, read before the game's parser so that a value past the record's
 // range is answered as a start state the rules cannot reach, not as a typo.
@@ -64,8 +66,8 @@ const char* notInARecording(const desktop::ScriptAction& a) {
 RecordingCheck checkRecording(const std::string& text, const RecordingLimits& limits) {
   namespace s = desktop::script;
   if (text.size() > limits.maxBytes)
-    return fail(Verdict::TooLarge, "the recording is over " + std::to_string(limits.maxBytes) +
-                                       " bytes");
+    return fail(Verdict::TooLarge,
+                "the recording is over " + std::to_string(limits.maxBytes) + " bytes");
   if (text.find('\0') != std::string::npos)
     return fail(Verdict::Malformed, "the recording holds a NUL byte");
 
@@ -92,8 +94,8 @@ RecordingCheck checkRecording(const std::string& text, const RecordingLimits& li
     if (const auto* f = std::get_if<s::Frames>(&c.action)) {
       out.frames += f->count;
       if (out.frames > limits.maxFrames)
-        return fail(Verdict::Refused, "the run is longer than " +
-                                          std::to_string(limits.maxFrames) + " frames");
+        return fail(Verdict::Refused,
+                    "the run is longer than " + std::to_string(limits.maxFrames) + " frames");
       if (f->count > 0) started = true;
       sawFrames = true;
       finalDump = false;

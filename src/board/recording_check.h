@@ -10,8 +10,8 @@
 namespace tl::board {
 
 struct RecordingLimits {
-  size_t maxBytes = 8u << 20;     // a 10-minute run is about 1 MiB
-  int64_t maxFrames = 1200000;    // 5.5 hours of play
+  size_t maxBytes = 8u << 20;   // a 10-minute run is about 1 MiB
+  int64_t maxFrames = 1200000;  // 5.5 hours of play
 };
 
 struct RecordingCheck {

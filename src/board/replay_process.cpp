@@ -100,8 +100,10 @@ ReplayVerdict parseReplayVerdict(const std::string& output, int exitCode) {
   if (kind == "ok" && exitCode == 0) {
     bool haveScore = false, haveFrames = false, haveVersion = false;
     for (std::string w; words >> w;) {
-      if (readNumber(w, "score", &v.score)) haveScore = true;
-      else if (readNumber(w, "frames", &v.frames)) haveFrames = true;
+      if (readNumber(w, "score", &v.score))
+        haveScore = true;
+      else if (readNumber(w, "frames", &v.frames))
+        haveFrames = true;
       else if (w.rfind("version=", 0) == 0 && w.size() > 8 && w.size() <= 72) {
         v.version = cleanReason(w.substr(8));
         haveVersion = true;
@@ -167,7 +169,8 @@ ReplayVerdict ReplayProcess::replay(const std::string& recording) const {
   std::string output;
   size_t total = 0;
   bool timedOut = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits_.wallSeconds);
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(limits_.wallSeconds);
   char buffer[8192];
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -11,7 +11,9 @@ namespace {
 std::atomic<bool> gQuiet{false};
 }
 
-void setServerLogQuiet(bool quiet) { gQuiet = quiet; }
+void setServerLogQuiet(bool quiet) {
+  gQuiet = quiet;
+}
 
 void serverLog(const char* fmt, ...) {
   if (gQuiet) return;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
-
 #include <nlohmann/json.hpp>
 
 #include "board/schema_migrations.h"
@@ -15,8 +14,12 @@ namespace tl::board {
 
 namespace {
 
-int64_t number(const std::optional<std::string>& v) { return v ? std::stoll(*v) : 0; }
-std::string text(const std::optional<std::string>& v) { return v ? *v : std::string(); }
+int64_t number(const std::optional<std::string>& v) {
+  return v ? std::stoll(*v) : 0;
+}
+std::string text(const std::optional<std::string>& v) {
+  return v ? *v : std::string();
+}
 
 std::map<std::string, int64_t> readAchievements(const std::string& json) {
   std::map<std::string, int64_t> out;
@@ -29,7 +32,8 @@ std::map<std::string, int64_t> readAchievements(const std::string& json) {
 
 // Achievements only grow: a flag once set stays set, a count keeps its highest value, whatever
 // order the runs arrive in.
-std::string mergedAchievements(const std::string& stored, const std::map<std::string, int64_t>& run) {
+std::string mergedAchievements(const std::string& stored,
+                               const std::map<std::string, int64_t>& run) {
   std::map<std::string, int64_t> all = readAchievements(stored);
   for (const auto& [k, v] : run) all[k] = std::max(all.count(k) ? all[k] : v, v);
   nlohmann::json out = nlohmann::json::object();
@@ -147,8 +151,8 @@ class SqlBoardStore : public BoardStore {
     if (int(above.size()) < each) {
       auto more = db->query(
           "SELECT tag, name, best_score, best_run FROM players WHERE best_score > $1"
-          " ORDER BY best_score ASC, best_run DESC LIMIT $3",
-          at);
+          " ORDER BY best_score ASC, best_run DESC LIMIT $2",
+          {score, int64_t(each)});
       above.insert(above.end(), more.begin(), more.end());
     }
     auto below = db->query(
@@ -158,8 +162,8 @@ class SqlBoardStore : public BoardStore {
     if (int(below.size()) < each) {
       auto more = db->query(
           "SELECT tag, name, best_score, best_run FROM players WHERE best_score < $1"
-          " ORDER BY best_score DESC, best_run ASC LIMIT $3",
-          at);
+          " ORDER BY best_score DESC, best_run ASC LIMIT $2",
+          {score, int64_t(each)});
       below.insert(below.end(), more.begin(), more.end());
     }
     above.resize(std::min(above.size(), size_t(each)));
@@ -258,8 +262,7 @@ class SqlBoardStore : public BoardStore {
         "INSERT INTO runs (player, digest, score, frames, version, recording, created_at)"
         " VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (player, digest) DO NOTHING"
         " RETURNING id",
-        {run.player, run.digest, run.score, run.frames, run.version, run.recording,
-         run.createdAt});
+        {run.player, run.digest, run.score, run.frames, run.version, run.recording, run.createdAt});
     if (inserted.empty()) {
       const auto old = db.query("SELECT id, score FROM runs WHERE player = $1 AND digest = $2",
                                 {run.player, run.digest});
@@ -316,7 +319,9 @@ class SqlBoardStore : public BoardStore {
 
 }  // namespace
 
-int latestSchemaVersion() { return boardMigrations().back().version; }
+int latestSchemaVersion() {
+  return boardMigrations().back().version;
+}
 
 std::unique_ptr<BoardStore> openBoardStore(const std::string& url, int connections, int upTo) {
   std::vector<std::unique_ptr<SqlConnection>> pool;
@@ -341,7 +346,8 @@ std::string redactedUrl(const std::string& url) {
   std::string out = url;
   if (at != std::string::npos && (slash == std::string::npos || at < slash)) {
     const size_t colon = url.find(':', start);
-    if (colon != std::string::npos && colon < at) out = url.substr(0, colon + 1) + "***" + url.substr(at);
+    if (colon != std::string::npos && colon < at)
+      out = url.substr(0, colon + 1) + "***" + url.substr(at);
   }
   // A password may also come as a query parameter.
   const size_t q = out.find("password=");
@@ -365,6 +371,8 @@ std::string sha256Hex(const std::string& data) {
   return out;
 }
 
-std::string playerTag(const std::string& id) { return sha256Hex(id).substr(0, 16); }
+std::string playerTag(const std::string& id) {
+  return sha256Hex(id).substr(0, 16);
+}
 
 }  // namespace tl::board

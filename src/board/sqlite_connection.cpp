@@ -14,8 +14,7 @@ class SqliteConnection : public SqlConnection {
 
   SqlDialect dialect() const override { return SqlDialect::Sqlite; }
 
-  std::vector<SqlRow> query(const std::string& sql,
-                            const std::vector<SqlValue>& params) override {
+  std::vector<SqlRow> query(const std::string& sql, const std::vector<SqlValue>& params) override {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db_, sql.c_str(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
       fail("prepare");
@@ -65,8 +64,8 @@ class SqliteConnection : public SqlConnection {
 
  private:
   void open() {
-    if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
       const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
       close();
       throw StoreError("cannot open the SQLite database " + file_ + ": " + why);
