@@ -61,6 +61,26 @@ const char* notInARecording(const desktop::ScriptAction& a) {
   return nullptr;
 }
 
+// Stored as text on every database, so it must be UTF-8.
+bool isUtf8(const std::string& s) {
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : 9;
+    if (n == 9 || (n > 0 && c < 0xC2) ||
+        (c == 0xF4 && i + 1 < s.size() && (s[i + 1] & 0xFF) > 0x8F) || c > 0xF4)
+      return false;
+    if (i + n >= s.size() && n > 0) return false;
+    for (size_t k = 1; k <= n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
+    if (n == 2 && ((c == 0xE0 && static_cast<unsigned char>(s[i + 1]) < 0xA0) ||
+                   (c == 0xED && static_cast<unsigned char>(s[i + 1]) > 0x9F)))
+      return false;
+    if (n == 3 && c == 0xF0 && static_cast<unsigned char>(s[i + 1]) < 0x90) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 RecordingCheck checkRecording(const std::string& text, const RecordingLimits& limits) {
@@ -70,6 +90,7 @@ RecordingCheck checkRecording(const std::string& text, const RecordingLimits& li
                 "the recording is over " + std::to_string(limits.maxBytes) + " bytes");
   if (text.find('\0') != std::string::npos)
     return fail(Verdict::Malformed, "the recording holds a NUL byte");
+  if (!isUtf8(text)) return fail(Verdict::Malformed, "the recording is not UTF-8 text");
 
   RecordingCheck out;
   std::istringstream in(text);

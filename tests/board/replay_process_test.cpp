@@ -1,0 +1,116 @@
+// The replay runs in a process of its own: its verdict is read from its last line, and a
+// replayer that loops, sleeps, floods or dies is stopped and never taken for a verdict.
+#include "board/replay_process.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/harness/scratch_dir.h"
+
+namespace tl::test {
+namespace {
+
+using board::ReplayVerdict;
+using Kind = ReplayVerdict::Kind;
+
+class ReplayProcessTest : public ::testing::Test {
+ protected:
+  // A stand-in replayer: a shell script.
+  std::string Replayer(const std::string& body) {
+    const std::string path = scratch_.file("replayer" + std::to_string(++count_) + ".sh");
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    ::chmod(path.c_str(), 0755);
+    return path;
+  }
+  ReplayVerdict Replay(const std::string& body, board::ReplayLimits limits = {}) {
+    return board::ReplayProcess(Replayer(body), work_.path(), limits).replay("seed 1\nframes 9\n");
+  }
+  ScratchDir scratch_;
+  ScratchDir work_;
+  int count_ = 0;
+};
+
+TEST_F(ReplayProcessTest, ReadsTheVerdictFromTheLastLine) {
+  const ReplayVerdict ok =
+      Replay("echo 'replaying...'; echo 'result ok score=633 frames=20000 version=0.1.0'");
+  EXPECT_EQ(ok.kind, Kind::Accepted) << ok.reason;
+  EXPECT_EQ(ok.score, 633);
+  EXPECT_EQ(ok.frames, 20000);
+  EXPECT_EQ(ok.version, "0.1.0");
+
+  const ReplayVerdict no = Replay("echo 'result refused reason=expect record.COIN failed'; exit 1");
+  EXPECT_EQ(no.kind, Kind::Refused);
+  EXPECT_EQ(no.reason, "expect record.COIN failed");
+}
+
+TEST_F(ReplayProcessTest, AVerdictThatDisagreesWithItselfIsNoVerdict) {
+  struct Case {
+    const char* script;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"echo 'result ok score=5 frames=9 version=1'; exit 1", "does not match its exit status"},
+      {"echo 'result refused reason=x'; exit 0", "does not match its exit status"},
+      {"echo 'result ok score=5 frames=9 version=1'; echo done", "gave no verdict"},
+      {"echo 'result ok score=-5 frames=9 version=1'", "lacks score"},
+      {"echo 'result ok score=5 version=1'", "lacks score"},
+      {"true", "gave no verdict"},
+      {"kill -SEGV $$", "died of signal 11"},
+  };
+  for (const Case& c : cases) {
+    const ReplayVerdict v = Replay(c.script);
+    EXPECT_EQ(v.kind, Kind::Failed) << c.script;
+    EXPECT_NE(v.reason.find(c.reason), std::string::npos) << c.script << ": " << v.reason;
+  }
+}
+
+TEST_F(ReplayProcessTest, AReplayPastItsLimitsIsStoppedAndRefused) {
+  board::ReplayLimits limits;
+  limits.cpuSeconds = 1;
+  limits.wallSeconds = 60;
+  const ReplayVerdict spin = Replay("while :; do :; done", limits);
+  EXPECT_EQ(spin.kind, Kind::Refused);
+  EXPECT_EQ(spin.reason, "the replay ran past its CPU limit");
+
+  limits.cpuSeconds = 60;
+  limits.wallSeconds = 1;
+  const ReplayVerdict sleeper = Replay("exec sleep 600", limits);
+  EXPECT_EQ(sleeper.kind, Kind::Refused);
+  EXPECT_EQ(sleeper.reason, "the replay ran past its time limit");
+
+  limits.wallSeconds = 60;
+  limits.maxOutputBytes = 100000;
+  const ReplayVerdict flood = Replay("exec yes", limits);
+  EXPECT_EQ(flood.kind, Kind::Failed);
+  EXPECT_EQ(flood.reason, "the replayer printed too much");
+}
+
+TEST_F(ReplayProcessTest, TheReplayerSeesOnlyTheRecordingInAFolderOfItsOwn) {
+  ::setenv("TIDELARK_BOARD_DB", "postgresql://board:s3cret@db/board", 1);
+  ::setenv("PGPASSWORD", "s3cret", 1);
+  const ReplayVerdict v = Replay(
+      "test \"$(cat \"$1\")\" = \"$(printf 'seed 1\\nframes 9')\" || exit 3\n"
+      "test \"$(dirname \"$1\")\" = \"$PWD\" || exit 4\n"
+      "env | grep -q s3cret && exit 5\n"
+      "test -e /proc/self/fd/3 && exit 6\n"
+      "echo \"result ok score=1 frames=9 version=$(basename \"$PWD\" | cut -c1-15)\"");
+  ::unsetenv("TIDELARK_BOARD_DB");
+  ::unsetenv("PGPASSWORD");
+  ASSERT_EQ(v.kind, Kind::Accepted) << v.reason;
+  EXPECT_EQ(v.version, "tidelark-replay");
+  EXPECT_TRUE(std::filesystem::is_empty(work_.path())) << "the replay's folder is left behind";
+}
+
+TEST_F(ReplayProcessTest, AMissingReplayerIsAFailureOfTheServerNotARefusal) {
+  const ReplayVerdict v =
+      board::ReplayProcess(scratch_.file("nothing-here"), work_.path(), {}).replay("frames 1\n");
+  EXPECT_EQ(v.kind, Kind::Failed);
+  EXPECT_NE(v.reason.find("could not be started"), std::string::npos) << v.reason;
+}
+
+}  // namespace
+}  // namespace tl::test
