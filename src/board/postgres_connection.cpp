@@ -40,7 +40,9 @@ class PostgresConnection : public SqlConnection {
       const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
       std::string why = std::string("PostgreSQL: ") + PQerrorMessage(conn_);
       while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
-      if (state && (std::strcmp(state, "40001") == 0 || std::strcmp(state, "40P01") == 0))
+      // Lost serialisation, deadlock, and a unique row another transaction committed meanwhile.
+      if (state && (std::strcmp(state, "40001") == 0 || std::strcmp(state, "40P01") == 0 ||
+                    std::strcmp(state, "23505") == 0))
         throw RetryableStoreError(why);
       throw StoreError(why);
     }

@@ -281,7 +281,7 @@ class SqlBoardStore : public BoardStore {
     // circle.
     db.query(
         "INSERT INTO players (id, tag, name, best_score, best_run, runs, achievements)"
-        " VALUES ($1, $2, $3, -1, 0, 0, '{}') ON CONFLICT (id) DO NOTHING",
+        " VALUES ($1, $2, $3, -1, 0, 0, '{}') ON CONFLICT DO NOTHING",
         {run.player, playerTag(run.player), run.name});
     const auto me = db.query(std::string("SELECT best_score, best_run, achievements FROM players"
                                          " WHERE id = $1") +
