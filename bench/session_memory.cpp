@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
-#include "autoplay/autoplay.h"
 #include "app/game_app.h"
-#include "record/player_record.h"
+#include "autoplay/autoplay.h"
 #include "bench/bench_support.h"
 #include "engine/core/engine.h"
+#include "record/player_record.h"
 
 #ifdef TIDELARK_BENCH_SDL
 #include <SDL.h>

@@ -36,6 +36,7 @@ BoardHttp::BoardHttp(BoardService& service, const std::string& siteDir, size_t m
     : service_(service), server_(std::make_unique<httplib::Server>()) {
   httplib::Server& s = *server_;
   s.set_payload_max_length(maxBodyBytes);
+  s.set_tcp_nodelay(true);  // small answers go out at once, not after the peer's delayed ack
   s.set_read_timeout(10, 0);
   s.set_write_timeout(10, 0);
   // The page may come from another origin (?board=URL); the API holds nothing a cookie guards.

@@ -22,15 +22,21 @@ const std::vector<Migration>& boardMigrations() {
         "CREATE TABLE runs (id BIGSERIAL PRIMARY KEY, player TEXT NOT NULL, digest TEXT NOT NULL,"
         " score BIGINT NOT NULL, frames BIGINT NOT NULL, version TEXT NOT NULL,"
         " recording TEXT NOT NULL, created_at BIGINT NOT NULL, UNIQUE (player, digest))"}},
-      // The rank index: how many players hold each best score, so a place is a sum over the
-      // scores above it rather than a count of the players above it.
+      // The rank index: how many players hold each best score, and each bucket of 256 scores,
+      // so a place is a sum over a few hundred rows rather than a count of the players above.
       {2,
        {"CREATE TABLE score_counts (score INTEGER PRIMARY KEY, players INTEGER NOT NULL)",
         "INSERT INTO score_counts (score, players)"
-        " SELECT best_score, COUNT(*) FROM players GROUP BY best_score"},
+        " SELECT best_score, COUNT(*) FROM players GROUP BY best_score",
+        "CREATE TABLE score_buckets (bucket INTEGER PRIMARY KEY, players INTEGER NOT NULL)",
+        "INSERT INTO score_buckets (bucket, players)"
+        " SELECT best_score / 256, COUNT(*) FROM players GROUP BY best_score / 256"},
        {"CREATE TABLE score_counts (score BIGINT PRIMARY KEY, players BIGINT NOT NULL)",
         "INSERT INTO score_counts (score, players)"
-        " SELECT best_score, COUNT(*) FROM players GROUP BY best_score"}},
+        " SELECT best_score, COUNT(*) FROM players GROUP BY best_score",
+        "CREATE TABLE score_buckets (bucket BIGINT PRIMARY KEY, players BIGINT NOT NULL)",
+        "INSERT INTO score_buckets (bucket, players)"
+        " SELECT best_score / 256, COUNT(*) FROM players GROUP BY best_score / 256"}},
   };
   return steps;
 }

@@ -14,6 +14,9 @@ namespace tl::board {
 
 namespace {
 
+// The width of a bucket of the rank index; the schema's second step uses the same.
+constexpr int64_t kBucketScores = 256;
+
 int64_t number(const std::optional<std::string>& v) {
   return v ? std::stoll(*v) : 0;
 }
@@ -213,7 +216,7 @@ class SqlBoardStore : public BoardStore {
 
   int64_t playerCount() override {
     auto db = pool_.take();
-    return number(db->query("SELECT COALESCE(SUM(players), 0) FROM score_counts")[0][0]);
+    return number(db->query("SELECT COALESCE(SUM(players), 0) FROM score_buckets")[0][0]);
   }
 
   int schemaVersion() override {
@@ -240,13 +243,18 @@ class SqlBoardStore : public BoardStore {
     }
   }
 
-  // 1 + the players of every better score + those of the same score who got there earlier.
+  // 1 + the players of every better bucket, of every better score in this bucket, and of the
+  // same score who got there earlier.
   static int64_t rankAt(SqlConnection& db, int64_t score, int64_t run) {
-    const auto better =
-        db.query("SELECT COALESCE(SUM(players), 0) FROM score_counts WHERE score > $1", {score});
+    const int64_t bucket = score / kBucketScores;
+    const auto betterBuckets =
+        db.query("SELECT COALESCE(SUM(players), 0) FROM score_buckets WHERE bucket > $1", {bucket});
+    const auto betterScores = db.query(
+        "SELECT COALESCE(SUM(players), 0) FROM score_counts WHERE score > $1 AND score < $2",
+        {score, (bucket + 1) * kBucketScores});
     const auto earlier = db.query(
         "SELECT COUNT(*) FROM players WHERE best_score = $1 AND best_run < $2", {score, run});
-    return 1 + number(better[0][0]) + number(earlier[0][0]);
+    return 1 + number(betterBuckets[0][0]) + number(betterScores[0][0]) + number(earlier[0][0]);
   }
 
   static int64_t rankOf(SqlConnection& db, const std::string& player) {
@@ -277,8 +285,8 @@ class SqlBoardStore : public BoardStore {
     out.id = number(inserted[0][0]);
 
     // The player's row exists from here on and is locked until the commit; locks are then taken
-    // on score rows in ascending order only, so two transactions never wait on each other in a
-    // circle.
+    // on score rows, then bucket rows, each in ascending order, so two transactions never wait
+    // on each other in a circle.
     db.query(
         "INSERT INTO players (id, tag, name, best_score, best_run, runs, achievements)"
         " VALUES ($1, $2, $3, -1, 0, 0, '{}') ON CONFLICT DO NOTHING",
@@ -307,6 +315,11 @@ class SqlBoardStore : public BoardStore {
             "INSERT INTO score_counts (score, players) VALUES ($1, $2) ON CONFLICT (score)"
             " DO UPDATE SET players = score_counts.players + $2",
             {score, delta});
+      for (const auto& [score, delta] : changes)
+        db.query(
+            "INSERT INTO score_buckets (bucket, players) VALUES ($1, $2) ON CONFLICT (bucket)"
+            " DO UPDATE SET players = score_buckets.players + $2",
+            {score / kBucketScores, delta});
     }
     out.rank = rankAt(db, best, bestRun);
     db.query("COMMIT");

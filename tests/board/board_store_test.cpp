@@ -69,10 +69,12 @@ struct Expected {
 TEST_P(BoardStoreTest, PlacesAndNeighboursMatchASortOfEveryPlayersBest) {
   std::mt19937 random(7);
   std::map<int, Expected> best;
-  // Few distinct scores, so ties are common; each player sends several runs.
+  // Few distinct scores, so ties are common, spread so that some share a bucket of the rank
+  // index and some do not (255, 256 and 257 among them); each player sends several runs.
+  const std::vector<int64_t> scores = {0, 10, 70, 255, 256, 257, 300, 511, 512, 900, 1300, 4000};
   for (int i = 0; i < 120; ++i) {
     const int player = int(random() % 25);
-    const int64_t score = int64_t(random() % 12) * 10;
+    const int64_t score = scores[random() % scores.size()];
     const auto added = store_->addRun(MakeRun(player, score, "run " + std::to_string(i)));
     auto it = best.find(player);
     if (it == best.end() || score > it->second.score)
