@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/draw_context.h"
+#include "engine/core/portable_math.h"
 #include "engine/core/texture_cache.h"
 
 namespace tl::engine {
@@ -49,7 +50,9 @@ void ParticleSystem::emitOne() {
   float angle = (angle_ + spread(angleVar_)) * kPi / 180.0f;
   p.pos = {0, 0};
   p.speed = std::max(0.0f, speed_ + spread(speedVar_));
-  p.dir = {std::cos(angle) * p.speed, std::sin(angle) * p.speed};  // velocity
+  float sine = 0, cosine = 0;
+  portableSinCos(angle, &sine, &cosine);       // the C library's sin may differ between targets
+  p.dir = {cosine * p.speed, sine * p.speed};  // velocity
   p.life = std::max(0.05f, life_ + spread(lifeVar_));
   p.age = 0;
   p.radialAccel = radialAccel_;
