@@ -1,36 +1,21 @@
 // Draw list hashing: FNV-1a over every field that changes what is drawn.
 #include "engine/core/draw_list.h"
 
-#include <cstring>
+#include "engine/core/fnv_hash.h"
 
 namespace tl::engine {
 
 namespace {
-struct Fnv {
-  uint64_t h = 1469598103934665603ull;
-  void bytes(const void* p, size_t n) {
-    const auto* b = static_cast<const uint8_t*>(p);
-    for (size_t i = 0; i < n; ++i) {
-      h ^= b[i];
-      h *= 1099511628211ull;
-    }
-  }
+struct Fnv : Fnv1a {
   void f(float v) {
     if (v == 0) v = 0;  // -0 and 0 draw the same
-    uint32_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    bytes(&bits, sizeof bits);
+    value(v);
   }
   void rect(const Rect& r) {
     f(r.origin.x);
     f(r.origin.y);
     f(r.size.width);
     f(r.size.height);
-  }
-  void str(const std::string& s) {
-    uint64_t n = s.size();
-    bytes(&n, sizeof n);
-    bytes(s.data(), s.size());
   }
 };
 }  // namespace
