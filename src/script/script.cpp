@@ -256,6 +256,13 @@ bool buildSeed(const Args& a, ScriptAction* out, std::string* why) {
   return true;
 }
 
+bool buildVersion(const Args& a, ScriptAction* out, std::string* why) {
+  if (a.words[0] != kGameVersion)
+    return fail(why, "made with tidelark " + a.words[0] + ", this is tidelark " + kGameVersion);
+  *out = Version{a.words[0]};
+  return true;
+}
+
 bool buildAutoplay(const Args& a, ScriptAction* out, std::string*) {
   if (a.words[0] != "on" && a.words[0] != "off") return false;
   *out = Autoplay{a.words[0] == "on"};
@@ -290,6 +297,7 @@ const CommandRow kCommandRows[] = {
     {"expect", 0, kAnyCount, "expect needs PATH OP [VALUE]", buildExpect},
     {"seed", 1, 1, "seed needs a number", buildSeed},
     {"autoplay", 1, 1, "autoplay needs on or off", buildAutoplay},
+    {"version", 1, 1, "version needs the game's version", buildVersion},
 };
 
 template <size_t N>

@@ -18,6 +18,9 @@ constexpr int64_t kMaxFramesPerCommand = 1000000;
 constexpr int64_t kMaxClockSeconds = 4294967295LL;
 /// The largest `clock +S` in one step (about 31 years).
 constexpr double kMaxClockAdvance = 1e9;
+/// The game's version as recordings name it: a run replays exactly only on the rules it was played
+/// with, so this changes whenever the game's rules or numbers do.
+constexpr const char* kGameVersion = TIDELARK_VERSION;
 /// Seeds run from 0 to this: the run generator takes the low 32 bits of a seed.
 constexpr int64_t kMaxSeed = 4294967295LL;
 /// Touch and tap points lie within this far of the origin, either way.
@@ -88,6 +91,9 @@ struct Seed {
 struct Autoplay {
   bool on = false;
 };
+struct Version {  // the game a recording was made with: another one stops the script unread
+  std::string version;
+};
 
 }  // namespace script
 
@@ -96,7 +102,7 @@ using ScriptAction =
                  script::KeyBack, script::Background, script::Foreground, script::ClockSet,
                  script::ClockAdvance, script::Set, script::HostComplete, script::HostCancel,
                  script::HostContentType, script::HostStore, script::Dump, script::Screenshot,
-                 script::Expect, script::Seed, script::Autoplay>;
+                 script::Expect, script::Seed, script::Autoplay, script::Version>;
 
 struct ScriptCommand {
   int line = 0;      ///< 1-based line in the script

@@ -197,6 +197,8 @@ class ScriptRunner::Executor {
     r_.target_.setAutoplay(c.on);
     return true;
   }
+  // Checked when the line was read.
+  bool operator()(const script::Version&) { return true; }
 
  private:
   bool steps(int64_t n) { return r_.stepFrames(n) || windowClosed(why_); }

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "record/player_record.h"
+#include "script/script.h"
 
 namespace tl::desktop {
 
@@ -69,6 +70,7 @@ void SessionRecorder::begin(int64_t seed, std::time_t clock, const std::string& 
   std::istringstream notes(note);
   for (std::string line; std::getline(notes, line);) write("# " + line);
   write("# It ends with the final state: a dump, then checks of it.");
+  write(std::string("version ") + kGameVersion);
   write("seed " + std::to_string(seed));
   write("clock " + std::to_string(static_cast<long long>(clock)));
   // The answers the store gave are written where they reached the game.

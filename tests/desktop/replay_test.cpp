@@ -1,6 +1,7 @@
 // Recording sessions with --record and replaying them with --script; autoplay in a script.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -102,6 +103,10 @@ TEST_F(Replay, AScriptedSessionReplaysToTheSameDumps) {
                            "host cancel", "host complete 2", "key back down", "key back up",
                            "clock +900", "background", "foreground"})
     EXPECT_TRUE(has(rec, line)) << "the recording lacks `" << line << "`";
+  const auto commands = std::find_if(
+      rec.begin(), rec.end(), [](const std::string& l) { return !l.empty() && l[0] != '#'; });
+  ASSERT_NE(commands, rec.end());
+  EXPECT_EQ(commands->rfind("version ", 0), 0u) << "it names its game first: " << *commands;
   EXPECT_FALSE(has(rec, "autoplay on")) << "autoplay's inputs are recorded, not autoplay";
   EXPECT_EQ(rec.back().rfind("expect ", 0), 0u) << "it ends checking the final state";
   EXPECT_TRUE(has(rec, "expect frame == " + original.dumps[1]["frame"].dump()));

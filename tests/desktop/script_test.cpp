@@ -185,6 +185,8 @@ TEST(ScriptParse, CountsClocksSeedsAndValuesStayWithinTheirBounds) {
       {"set HEARTCOUNT -5", "0 to"},
       {"set LEVEL 0", "1 to"},
       {"set EXP -1", "0 to"},
+      {"version 0.0.0-other", "this is tidelark"},
+      {"version", "version needs"},
   };
   for (const Case& c : cases) expectRejected(c.line, c.reason);
   EXPECT_EQ(as<Frames>("frames 1000000").count, 1000000);
@@ -193,6 +195,7 @@ TEST(ScriptParse, CountsClocksSeedsAndValuesStayWithinTheirBounds) {
   EXPECT_EQ(as<ClockSet>("clock 4294967295").seconds, 4294967295L);
   EXPECT_EQ(as<Seed>("seed 4294967295").seed, 4294967295L);
   EXPECT_EQ(as<Set>("set LASTUNLOCKSTAGE 96").value, 96);
+  EXPECT_EQ(as<Version>(std::string("version ") + kGameVersion).version, kGameVersion);
   EXPECT_EQ(as<Set>("set COIN 999999999").value, 999999999);
   EXPECT_EQ(as<Expect>("expect node[text=nan] exists").path, "node[text=nan]");
   EXPECT_EQ(as<Expect>("expect scene == nanny").value, "nanny") << "a word, not a number";
