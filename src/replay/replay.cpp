@@ -1,0 +1,198 @@
+#include "replay/replay.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "app/game_app.h"
+#include "app/library_entry.h"
+#include "engine/core/clock.h"
+#include "engine/core/file_io.h"
+#include "engine/core/log.h"
+#include "host/desktop_host.h"
+#include "host/host_bridge.h"
+#include "record/player_record.h"
+#include "replay/replay_platform.h"
+#include "scenes/game/scene_game.h"
+#include "script/recording_host.h"
+#include "script/scene_query.h"
+#include "script/script_runner.h"
+#include "script/state_hash.h"
+
+namespace tl::replay {
+
+namespace {
+
+ReplayOutcome refused(const std::string& reason, const std::string& detail) {
+  ReplayOutcome out;
+  out.refusal = {reason, detail};
+  return out;
+}
+
+bool readRecording(const ReplayOptions& o, std::string* text, Refusal* refusal) {
+  struct stat st {};
+  if (stat(o.file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    *refusal = {"malformed", "cannot read the recording " + o.file};
+    return false;
+  }
+  if (size_t(st.st_size) > o.maxBytes) {
+    *refusal = {"size", o.file + " is larger than " + std::to_string(o.maxBytes) + " bytes"};
+    return false;
+  }
+  std::ifstream in(o.file, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  if (!in.good() && !in.eof()) {
+    *refusal = {"malformed", "cannot read the recording " + o.file};
+    return false;
+  }
+  *text = all.str();
+  if (text->size() > o.maxBytes) {
+    *refusal = {"size", o.file + " is larger than " + std::to_string(o.maxBytes) + " bytes"};
+    return false;
+  }
+  return true;
+}
+
+std::string programDir() {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return ".";
+  std::string p(path, size_t(n));
+  const size_t slash = p.find_last_of('/');
+  return slash == std::string::npos ? "." : p.substr(0, slash);
+}
+
+std::string findAssetDir(const ReplayOptions& o) {
+  if (!o.assetDir.empty()) return o.assetDir;
+  const std::string beside = programDir() + "/assets";
+  return engine::fileIO().exists(beside) ? beside : "assets";
+}
+
+// A folder of the replay's own, so no player's save is read or written.
+class SaveFolder {
+ public:
+  explicit SaveFolder(const std::string& given) : path_(given) {
+    if (!path_.empty()) return;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tidelark-replay-XXXXXX";
+    if (mkdtemp(pattern.data())) path_ = pattern, owned_ = true;
+  }
+  ~SaveFolder() {
+    std::error_code ec;
+    if (owned_) std::filesystem::remove_all(path_, ec);
+  }
+  SaveFolder(const SaveFolder&) = delete;
+  SaveFolder& operator=(const SaveFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  bool owned_ = false;
+};
+
+class HashLog {
+ public:
+  bool open(const std::string& path) {
+    if (path.empty()) return true;
+    file_ = std::fopen(path.c_str(), "w");
+    return file_ != nullptr;
+  }
+  ~HashLog() {
+    if (file_) std::fclose(file_);
+  }
+  bool active() const { return file_ != nullptr; }
+  void frame(uint64_t frame) {
+    std::fprintf(file_, "%" PRIu64 " %016" PRIx64 "\n", frame, desktop::stateHash(frame));
+  }
+  bool close() {
+    bool ok = file_ && std::fflush(file_) == 0 && !std::ferror(file_);
+    if (file_) ok &= std::fclose(file_) == 0;
+    file_ = nullptr;
+    return ok;
+  }
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
+}  // namespace
+
+ReplayOutcome replayRecording(const ReplayOptions& o) {
+  std::string text;
+  Refusal refusal;
+  if (!readRecording(o, &text, &refusal)) return refused(refusal.reason, refusal.detail);
+  std::optional<CheckedRecording> rec = checkRecording(text, o.maxFrames, &refusal);
+  if (!rec) return refused(refusal.reason, refusal.detail);
+
+  SaveFolder save(o.saveDir);
+  if (save.path().empty()) return refused("internal", "cannot make a save folder");
+  HashLog hashes;
+  if (!hashes.open(o.hashLog)) return refused("internal", "cannot write " + o.hashLog);
+  std::ofstream dumpFile;
+  if (!o.dumpLog.empty()) {
+    dumpFile.open(o.dumpLog, std::ios::trunc);
+    if (!dumpFile) return refused("internal", "cannot write " + o.dumpLog);
+  }
+
+  // The game's log goes to the dumps, as in any scripted run; the clock is the recording's own
+  // from the launch on, so no replay depends on when it is played.
+  engine::setLogCapture(true);
+  engine::setLogLevel(engine::LogLevel::Off);  // standard error carries the refusal alone
+  engine::setWallTime(rec->startClock.value_or(0));
+  engine::setAssetRoot(findAssetDir(o));
+  PlayerStore().setDirectory(save.path());
+
+  DesktopHost host("", DesktopHost::StoreMode::Cancel);
+  desktop::RecordingHost recorder(&host);
+  setHostServices(&recorder);
+  desktop::EventLog events(&recorder);
+  ReplayOutcome out;
+  out.version = rec->version;
+  {
+    ReplayPlatform platform(&host, &events);
+    platform.open();
+    platform.setAfterFrame([&](uint64_t frame) {
+      if (auto* game = dynamic_cast<SceneGame*>(desktop::runningLayer()))
+        out.score = std::max(out.score, game->score);
+      if (hashes.active()) hashes.frame(frame);
+    });
+    GameApp* app = libraryEntryHook(nullptr, nullptr);
+    app->applicationDidFinishLaunching();
+
+    std::ostringstream nowhere, errors;
+    std::ostream& dumps = dumpFile.is_open() ? static_cast<std::ostream&>(dumpFile) : nowhere;
+    desktop::ScriptRunner runner(platform, events, dumps, errors);
+    std::vector<desktop::ScriptCommand> one(1);
+    for (desktop::ScriptCommand& c : rec->commands) {
+      one[0] = std::move(c);
+      if (runner.run(one) == 0) continue;
+      std::string detail = errors.str();
+      while (!detail.empty() && detail.back() == '\n') detail.pop_back();
+      const bool isExpect = std::holds_alternative<desktop::script::Expect>(one[0].action);
+      out.refusal = {isExpect ? "expect" : "replay", detail};
+      break;
+    }
+    out.frames = runner.frame();
+    if (out.refusal.reason.empty()) out.accepted = true;
+  }
+  setHostServices(nullptr);
+  if (!o.hashLog.empty() && !hashes.close() && out.accepted)
+    out = refused("internal", "cannot write " + o.hashLog);
+  return out;
+}
+
+std::string resultLine(const ReplayOutcome& o) {
+  if (!o.accepted) return "result refused reason=" + o.refusal.reason;
+  return "result ok score=" + std::to_string(o.score) + " frames=" + std::to_string(o.frames) +
+         " version=" + o.version;
+}
+
+}  // namespace tl::replay
