@@ -373,7 +373,7 @@ bool parseScriptLine(const std::string& rawLine, ScriptCommand* out, bool* empty
   std::string line = trimBlank(stripComment(rawLine));
   *empty = line.empty();
   if (*empty) return true;
-  Args args{splitWords(line), restAfterWords(line, 1)};
+  Args args{splitWords(line), {}};
   const std::string name = args.words.front();
   args.words.erase(args.words.begin());
   const CommandRow* row = findRow(kCommandRows, name);
@@ -381,11 +381,13 @@ bool parseScriptLine(const std::string& rawLine, ScriptCommand* out, bool* empty
     *error = "unknown command " + quoted(name);
     return false;
   }
+  // Only the rows that read the rest of the line themselves need it (most lines are touches).
+  if (row->maxWords == kAnyCount) args.rest = restAfterWords(line, 1);
   ScriptCommand c;
-  c.text = line;
   error->clear();
   if (!buildFromRow(*row, args, &c.action, error)) return false;
-  *out = c;
+  c.text = std::move(line);
+  *out = std::move(c);
   return true;
 }
 

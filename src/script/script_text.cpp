@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <sstream>
 
 namespace tl::desktop {
 
@@ -22,10 +21,20 @@ std::string stripComment(const std::string& line) {
   return line;
 }
 
+// The blanks a stream's >> skips in the C locale; splitting by hand costs far less than a stream
+// per line, which a long recording's replay pays on every line.
 std::vector<std::string> splitWords(const std::string& s) {
-  std::istringstream in(s);
+  const auto blank = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+  };
   std::vector<std::string> out;
-  for (std::string w; in >> w;) out.push_back(w);
+  for (size_t i = 0; i < s.size();) {
+    while (i < s.size() && blank(s[i])) ++i;
+    size_t end = i;
+    while (end < s.size() && !blank(s[end])) ++end;
+    if (end > i) out.emplace_back(s, i, end - i);
+    i = end;
+  }
   return out;
 }
 
