@@ -70,6 +70,7 @@ ScriptRunner::ScriptRunner(ScriptTarget& target, EventLog& events)
     : ScriptRunner(target, events, std::cout, std::cerr) {}
 
 bool ScriptRunner::stepFrames(int64_t n) {
+  expectStateFresh_ = false;
   for (int64_t i = 0; i < n; ++i) {
     if (!target_.step()) return false;
     ++frame_;
@@ -82,6 +83,15 @@ Json ScriptRunner::state() {
   Json s = snapshotState(frame_);
   events_.addTo(&s);
   return s;
+}
+
+// A recording ends with one `expect` a value, all of the same state: it is taken once for them.
+const Json& ScriptRunner::expectState() {
+  if (!expectStateFresh_) {
+    expectState_ = state();
+    expectStateFresh_ = true;
+  }
+  return expectState_;
 }
 
 bool ScriptRunner::tapAt(engine::Vec2 point, std::string* why) {
@@ -187,7 +197,7 @@ class ScriptRunner::Executor {
   }
   bool operator()(const script::Screenshot& c) { return r_.target_.screenshot(c.path, why_); }
   bool operator()(const script::Expect& c) {
-    return checkExpect(r_.state(), c.path, c.compare, c.value, why_);
+    return checkExpect(r_.expectState(), c.path, c.compare, c.value, why_);
   }
   bool operator()(const script::Seed& c) {
     setRunSeedOverride(c.seed);
@@ -256,6 +266,7 @@ bool recordedAsWritten(const ScriptAction& action) {
 }  // namespace
 
 bool ScriptRunner::runOne(const ScriptCommand& c) {
+  if (!std::holds_alternative<script::Expect>(c.action)) expectStateFresh_ = false;
   if (recorder_ && recordedAsWritten(c.action)) recorder_->command(c.text);
   std::string why;
   if (std::visit(Executor(*this, &why), c.action)) return true;
@@ -264,12 +275,14 @@ bool ScriptRunner::runOne(const ScriptCommand& c) {
 }
 
 int ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
+  expectStateFresh_ = false;  // the game may have run on since the last call
   for (const ScriptCommand& c : commands)
     if (!runOne(c)) return 1;
   return 0;
 }
 
 int ScriptRunner::run(ScriptReader& reader) {
+  expectStateFresh_ = false;
   for (ScriptCommand c; reader.next(&c);)
     if (!runOne(c)) return 1;
   return reader.error().empty() ? 0 : 1;

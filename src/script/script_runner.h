@@ -67,6 +67,7 @@ class ScriptRunner {
   bool runOne(const ScriptCommand& c);
   bool tapAt(engine::Vec2 point, std::string* why);
   Json state();
+  const Json& expectState();
   void emitDump(const std::string& line);
   void emitError(const std::string& line);
 
@@ -77,6 +78,8 @@ class ScriptRunner {
   uint64_t frame_ = 0;
   SessionRecorder* recorder_ = nullptr;
   ScriptResult* capture_ = nullptr;  // where runScript collects output instead of the streams
+  Json expectState_;                 // the state `expect` lines check, while nothing has run since
+  bool expectStateFresh_ = false;
 };
 
 }  // namespace tl::desktop
