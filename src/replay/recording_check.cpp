@@ -1,5 +1,6 @@
 #include "replay/recording_check.h"
 
+#include <algorithm>
 #include <sstream>
 #include <variant>
 
@@ -40,6 +41,7 @@ std::optional<CheckedRecording> checkRecording(const std::string& text, int64_t 
                                                Refusal* refusal) {
   CheckedRecording rec;
   std::istringstream in(text);
+  rec.commands.reserve(size_t(std::count(text.begin(), text.end(), '\n')) + 1);
   int number = 0;
   int64_t frames = 0;
   bool finalFrameChecked = false;
@@ -52,10 +54,10 @@ std::optional<CheckedRecording> checkRecording(const std::string& text, int64_t 
     desktop::ScriptCommand c;
     bool empty = false;
     std::string why;
-    const std::vector<std::string> words = desktop::splitWords(desktop::stripComment(line));
-    const std::string word = words.empty() ? "" : words[0];
     const bool first = rec.commands.empty();
     if (!desktop::parseScriptLine(line, &c, &empty, &why)) {
+      const std::vector<std::string> words = desktop::splitWords(desktop::stripComment(line));
+      const std::string word = words.empty() ? "" : words[0];
       // The first line names the game; a value the record cannot hold is a start no run reaches.
       const std::string reason = word == "version" && first ? "version"
                                  : word == "set"            ? "start"

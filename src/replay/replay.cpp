@@ -81,8 +81,7 @@ class SaveFolder {
  public:
   explicit SaveFolder(const std::string& given) : path_(given) {
     if (!path_.empty()) return;
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tidelark-replay-XXXXXX";
+    std::string pattern = base() + "/tidelark-replay-XXXXXX";
     if (mkdtemp(pattern.data())) path_ = pattern, owned_ = true;
   }
   ~SaveFolder() {
@@ -94,6 +93,12 @@ class SaveFolder {
   const std::string& path() const { return path_; }
 
  private:
+  // The game saves and syncs often: in memory that costs a replay nothing.
+  static std::string base() {
+    const char* tmp = std::getenv("TMPDIR");
+    if (tmp && *tmp) return tmp;
+    return access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  }
   std::string path_;
   bool owned_ = false;
 };
