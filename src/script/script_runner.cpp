@@ -74,6 +74,7 @@ bool ScriptRunner::stepFrames(int64_t n) {
   for (int64_t i = 0; i < n; ++i) {
     if (!target_.step()) return false;
     ++frame_;
+    if (afterFrame_) afterFrame_(frame_);
   }
   return true;
 }

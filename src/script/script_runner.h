@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -57,6 +58,11 @@ class ScriptRunner {
   uint64_t frame() const { return frame_; }
   /// Steps n frames; false when the window closed.
   bool stepFrames(int64_t n);
+  /// Called after every frame with the frames stepped so far (a state hash log, a score watch);
+  /// empty for none.
+  void setAfterFrame(std::function<void(uint64_t)> afterFrame) {
+    afterFrame_ = std::move(afterFrame);
+  }
   /// Writes the commands that change the game outside its input queue (set, clock, seed, host
   /// answers) to a recording as they run. Not owned; nullptr for none.
   void setRecorder(SessionRecorder* recorder) { recorder_ = recorder; }
@@ -80,6 +86,7 @@ class ScriptRunner {
   ScriptResult* capture_ = nullptr;  // where runScript collects output instead of the streams
   Json expectState_;                 // the state `expect` lines check, while nothing has run since
   bool expectStateFresh_ = false;
+  std::function<void(uint64_t)> afterFrame_;
 };
 
 }  // namespace tl::desktop
