@@ -13,22 +13,25 @@
 
 #include "app/game_app.h"
 #include "app/library_entry.h"
+#include "engine/backends/null/null_backend.h"
 #include "engine/core/clock.h"
+#include "engine/core/director.h"
 #include "engine/core/file_io.h"
 #include "engine/core/log.h"
-#include "host/desktop_host.h"
-#include "host/host_bridge.h"
 #include "record/player_record.h"
-#include "replay/replay_platform.h"
+#include "replay/null_device.h"
 #include "scenes/game/scene_game.h"
-#include "script/recording_host.h"
 #include "script/scene_query.h"
 #include "script/script_runner.h"
 #include "script/state_hash.h"
+#include "session/session.h"
 
 namespace tl::replay {
 
 namespace {
+
+constexpr float kDesignWidth = 1024;
+constexpr float kDesignHeight = 640;
 
 ReplayOutcome refused(const std::string& reason, const std::string& detail) {
   ReplayOutcome out;
@@ -155,26 +158,29 @@ ReplayOutcome replayRecording(const ReplayOptions& o) {
   engine::setAssetRoot(findAssetDir(o));
   PlayerStore().setDirectory(save.path());
 
-  DesktopHost host("", DesktopHost::StoreMode::Cancel);
-  desktop::RecordingHost recorder(&host);
-  setHostServices(&recorder);
-  desktop::EventLog events(&recorder);
   ReplayOutcome out;
   out.version = rec->version;
   {
-    ReplayPlatform platform(&host, &events);
-    platform.open();
-    platform.setAfterFrame([&](uint64_t frame) {
-      if (auto* game = dynamic_cast<SceneGame*>(desktop::runningLayer()))
-        out.score = std::max(out.score, game->score);
-      if (hashes.active()) hashes.frame(frame);
-    });
+    // No save folder for the session: host.rec and the settings stay in memory.
+    NullDevice device;
+    session::Session session(device, session::Config{});
+    session.loadComfort();
+    engine::NullRenderBackend render;
+    auto* director = engine::Director::getInstance();
+    if (!director->getView()) director->setView(std::make_unique<engine::View>("Tidelark"));
+    director->getView()->setFrameSize(kDesignWidth, kDesignHeight);
+    session.useBackends(&render, nullptr);
     GameApp* app = libraryEntryHook(nullptr, nullptr);
     app->applicationDidFinishLaunching();
 
     std::ostringstream nowhere, errors;
     std::ostream& dumps = dumpFile.is_open() ? static_cast<std::ostream&>(dumpFile) : nowhere;
-    desktop::ScriptRunner runner(platform, events, dumps, errors);
+    desktop::ScriptRunner runner(session, session.events(), dumps, errors);
+    runner.setAfterFrame([&](uint64_t frame) {
+      if (auto* game = dynamic_cast<SceneGame*>(desktop::runningLayer()))
+        out.score = std::max(out.score, game->score);
+      if (hashes.active()) hashes.frame(frame);
+    });
     std::vector<desktop::ScriptCommand> one(1);
     for (desktop::ScriptCommand& c : rec->commands) {
       one[0] = std::move(c);
@@ -187,8 +193,8 @@ ReplayOutcome replayRecording(const ReplayOptions& o) {
     }
     out.frames = runner.frame();
     if (out.refusal.reason.empty()) out.accepted = true;
+    session.dropBackends();
   }
-  setHostServices(nullptr);
   if (!o.hashLog.empty() && !hashes.close() && out.accepted)
     out = refused("internal", "cannot write " + o.hashLog);
   return out;

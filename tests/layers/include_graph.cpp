@@ -65,7 +65,7 @@ void scanFile(const fs::path& file, const std::string& shown, const Layer& from,
 const std::vector<Layer>& gameLayers() {
   // clang-format off
   static const std::vector<Layer> layers = {
-      {"src/desktop", 0}, {"src/web", 0}, {"src/board", 0},
+      {"src/desktop", 0}, {"src/web", 0}, {"src/board", 0}, {"src/replay", 0},
       {"src/session", 1},
       {"src/input", 2},
       {"src/script", 3},
