@@ -28,7 +28,7 @@ play: build
 BOARD_DB ?= sqlite:board.db
 BOARD_ARGS ?=
 board: build/dev/CMakeCache.txt
-	cmake --build --preset dev -j $(JOBS) --target tidelark-board
+	cmake --build --preset dev -j $(JOBS) --target tidelark-board tidelark-replay
 	./build/dev/tidelark-board --db $(BOARD_DB) $(BOARD_ARGS)
 
 # The browser build: assets from the native build (its tools run natively), code from em++.
