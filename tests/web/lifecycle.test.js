@@ -2,8 +2,10 @@
 // a reload, a refused write keeps the old record, and a second tab plays without saving.
 'use strict';
 const assert = require('assert');
-const {setUp, openPage, play, waitReady, runCases} = require('./support');
+const {test} = require('node:test');
+const {useBrowser, cannot, openBeside, designToClient, play, waitReady} = require('./support');
 
+const env = useBrowser();
 const SAVE_KEY = 'tidelark:/save/player.rec';
 
 function setVisibility(page, state) {
@@ -22,61 +24,68 @@ function storedRecord(page) {
   return page.evaluate((k) => localStorage.getItem(k), SAVE_KEY);
 }
 
-(async () => {
-  const env = await setUp();
-  const url = env.server.url + '?manual&nosw';
-  let page;
-  try {
-    await runCases('lifecycle', [
-      ['hiding the page saves the record and silences the game', async () => {
-        page = await openPage(env.browser, url);
-        await page.mouse.click(5, 320);  // a gesture: the sound may start from now on
-        await audioState(page, 'running');
-        await play(page, 'set COIN 777\nframes 2');
-        assert.strictEqual(await storedRecord(page), null, 'nothing saved yet');
-        await setVisibility(page, 'hidden');
-        assert.match(await storedRecord(page) || '', /\ni COIN 777\n/);
-        await audioState(page, 'suspended');
-        await setVisibility(page, 'visible');
-        await audioState(page, 'running');
-        const ops = (await page.evaluate(() => tidelark.audioLog())).map((e) => e.op);
-        assert.deepStrictEqual(ops.slice(-2), ['silence', 'sound']);
-      }],
-      ['the record survives a reload', async () => {
-        await page.reload();
-        await waitReady(page);
-        await play(page, 'expect record.COIN == 777\nexpect stored.COIN == 777');
-      }],
-      ['a refused write keeps the old record and says so', async () => {
-        const before = await storedRecord(page);
-        await page.evaluate(() => {
-          Storage.prototype.setItem = function () {
-            throw new DOMException('full', 'QuotaExceededError');
-          };
-        });
-        await play(page, 'set COIN 5\nframes 1');
-        await setVisibility(page, 'hidden');
-        assert.strictEqual(await storedRecord(page), before, 'the old record is whole');
-        const dump = await play(page, 'dump');
-        assert.ok(dump.log.some((l) => l.includes('flush failed')),
-                  `the log says the save failed: ${dump.log.join(' | ')}`);
-        await page.reload();
-        await waitReady(page);
-        await play(page, 'expect record.COIN == 777');
-      }],
-      ['a second tab plays without saving and says so', async () => {
-        const second = await openPage(env.browser, url);
-        assert.strictEqual(await second.evaluate(() => tidelark.saving), false);
-        const shown = await second.$eval('#message', (m) => m.textContent);
-        assert.match(shown, /another tab/);
-        await play(second, 'set COIN 1\nframes 1');
-        await setVisibility(second, 'hidden');
-        await play(page, 'expect stored.COIN == 777');
-        assert.strictEqual(await page.evaluate(() => tidelark.saving), true);
-        await second.close();
-      }],
-    ]);
-  } finally {
-    await env.done();
-  }
-})();
+// A page whose record holds 777 coins, saved by hiding the page.
+async function savedPage(t) {
+  const page = await env.open(t, 'manual&nosw');
+  await play(page, 'set COIN 777\nframes 2');
+  assert.strictEqual(await storedRecord(page), null, 'nothing saved yet');
+  await setVisibility(page, 'hidden');
+  assert.match(await storedRecord(page) || '', /\ni COIN 777\n/);
+  await setVisibility(page, 'visible');
+  return page;
+}
+
+test('hiding the page saves the record and silences the game', async (t) => {
+  const page = await env.open(t, 'manual&nosw');
+  const at = await designToClient(page, 5, 320);
+  await page.mouse.click(at.x, at.y);  // a gesture: the sound may start from now on
+  await audioState(page, 'running');
+  await play(page, 'set COIN 777\nframes 2');
+  assert.strictEqual(await storedRecord(page), null, 'nothing saved yet');
+  await setVisibility(page, 'hidden');
+  assert.match(await storedRecord(page) || '', /\ni COIN 777\n/);
+  await audioState(page, 'suspended');
+  await setVisibility(page, 'visible');
+  await audioState(page, 'running');
+  const ops = (await page.evaluate(() => tidelark.audioLog())).map((e) => e.op);
+  assert.deepStrictEqual(ops.slice(-2), ['silence', 'sound']);
+});
+
+test('the record survives a reload', async (t) => {
+  const page = await savedPage(t);
+  await page.reload();
+  await waitReady(page);
+  await play(page, 'expect record.COIN == 777\nexpect stored.COIN == 777');
+  assert.deepStrictEqual(page.errors, []);
+});
+
+test('a refused write keeps the old record and says so', async (t) => {
+  const page = await savedPage(t);
+  const before = await storedRecord(page);
+  await page.evaluate(() => {
+    Storage.prototype.setItem = function () {
+      throw new DOMException('full', 'QuotaExceededError');
+    };
+  });
+  await play(page, 'set COIN 5\nframes 1');
+  await setVisibility(page, 'hidden');
+  assert.strictEqual(await storedRecord(page), before, 'the old record is whole');
+  const dump = await play(page, 'dump');
+  assert.ok(dump.log.some((l) => l.includes('flush failed')),
+            `the log says the save failed: ${dump.log.join(' | ')}`);
+  await page.reload();
+  await waitReady(page);
+  await play(page, 'expect record.COIN == 777');
+});
+
+test('a second tab plays without saving and says so', {skip: cannot('secondTab')}, async (t) => {
+  const page = await savedPage(t);
+  const second = await openBeside(page, env.url('manual&nosw'));
+  assert.strictEqual(await second.evaluate(() => tidelark.saving), false);
+  const shown = await second.$eval('#message', (m) => m.textContent);
+  assert.match(shown, /another tab/);
+  await play(second, 'set COIN 1\nframes 1');
+  await setVisibility(second, 'hidden');
+  await play(page, 'expect stored.COIN == 777');
+  assert.strictEqual(await page.evaluate(() => tidelark.saving), true);
+});

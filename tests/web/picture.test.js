@@ -7,7 +7,8 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const {spawnSync} = require('child_process');
-const {PROGRAM, setUp, openPage, runScript, readScript, runCases} = require('./support');
+const {test, before} = require('node:test');
+const {PROGRAM, useBrowser, runScript, readScript} = require('./support');
 
 const FRAMES = ['title.png', 'stage_select.png', 'run.png'];
 const MAX_SHARE = 0.01;
@@ -29,45 +30,53 @@ function desktopShots(script) {
   return shots;
 }
 
-// Share of pixels differing by more than MAX_DELTA, computed in the page.
-function share(page, a, b) {
+// Share of pixels differing by more than MAX_DELTA, computed in the page. The page's frame is
+// as large as its canvas (WPE's driver keeps a smaller viewport): the desktop's is brought to
+// that size first, and must have the same shape.
+function share(page, desktopUrl, pageUrl) {
   return page.evaluate(async (x, y, limit) => {
-    const pixels = async (url) => {
+    const image = async (url) => {
       const img = new Image();
       img.src = url;
       await img.decode();
-      const c = document.createElement('canvas');
-      c.width = img.width;
-      c.height = img.height;
-      const ctx = c.getContext('2d');
-      ctx.drawImage(img, 0, 0);
-      return ctx.getImageData(0, 0, c.width, c.height);
+      return img;
     };
-    const [p, q] = [await pixels(x), await pixels(y)];
-    if (p.width !== q.width || p.height !== q.height) return 1;
+    const pixels = (img, w, h) => {
+      const c = document.createElement('canvas');
+      c.width = w;
+      c.height = h;
+      const ctx = c.getContext('2d');
+      ctx.imageSmoothingQuality = 'high';
+      ctx.drawImage(img, 0, 0, w, h);
+      return ctx.getImageData(0, 0, w, h);
+    };
+    const [a, b] = [await image(x), await image(y)];
+    if (Math.abs(a.width * b.height - b.width * a.height) > a.width) return 1;
+    const [p, q] = [pixels(a, b.width, b.height), pixels(b, b.width, b.height)];
     let off = 0;
     for (let i = 0; i < p.data.length; i += 4) {
       if (Math.abs(p.data[i] - q.data[i]) > limit || Math.abs(p.data[i + 1] - q.data[i + 1]) > limit ||
           Math.abs(p.data[i + 2] - q.data[i + 2]) > limit) off++;
     }
     return off / (p.width * p.height);
-  }, a, b, MAX_DELTA);
+  }, desktopUrl, pageUrl, MAX_DELTA);
 }
 
-(async () => {
-  const env = await setUp();
-  try {
-    const script = readScript('pictures.txt');
-    const desktop = desktopShots(script);
-    const page = await openPage(env.browser, env.server.url + '?manual&nosw');
-    const result = await runScript(page, script);
-    assert.strictEqual(result.status, 'passed', result.errors.join('; '));
-    await runCases('picture', FRAMES.map((name) => [name, async () => {
+const env = useBrowser();
+const SCRIPT = readScript('pictures.txt');
+let desktop;
+before(() => { desktop = desktopShots(SCRIPT); });
+
+// One page plays the script once; each frame's comparison is a subtest of that case.
+test('the page draws the title, the stage select and a run as the desktop does', async (t) => {
+  const page = await env.open(t, 'manual&nosw');
+  const result = await runScript(page, SCRIPT);
+  assert.strictEqual(result.status, 'passed', result.errors.join('; '));
+  for (const name of FRAMES) {
+    await t.test(name, async (st) => {
       const s = await share(page, desktop[name], result.screenshots[name]);
-      console.log(`# ${name}: ${(s * 100).toFixed(2)} % of pixels differ by more than ${MAX_DELTA}`);
+      st.diagnostic(`${(s * 100).toFixed(2)} % of pixels differ by more than ${MAX_DELTA}`);
       assert.ok(s <= MAX_SHARE, `${name}: ${(s * 100).toFixed(2)} % of pixels differ`);
-    }]));
-  } finally {
-    await env.done();
+    });
   }
-})();
+});

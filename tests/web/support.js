@@ -2,16 +2,16 @@
 // test's own in a given mode, and the desktop program's scripted runs to compare against.
 //
 // Settings (the CMake test sets them): TIDELARK_SITE (the built site), TIDELARK_PROGRAM (the
-// desktop program), TIDELARK_BROWSER (the engine the pages run in: chromium, the default),
-// CHROMIUM (Chromium's program; else chromium on PATH).
+// desktop program), TIDELARK_BROWSER (the engine the pages run in: chromium, the default,
+// firefox or wpe; engines.js says where each engine's programs are found).
 'use strict';
 const assert = require('assert');
-const {spawnSync, execFileSync} = require('child_process');
+const {spawnSync} = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const {before, after} = require('node:test');
-const puppeteer = require('puppeteer-core');
+const {ABILITIES, launchEngine} = require('./engines');
 const {startServer} = require('../../src/web/serve.js');
 
 const SITE = process.env.TIDELARK_SITE || path.join(__dirname, '../../build/web/site');
@@ -19,48 +19,16 @@ const PROGRAM = process.env.TIDELARK_PROGRAM || path.join(__dirname, '../../buil
 const ENGINE = process.env.TIDELARK_BROWSER || 'chromium';
 const SCRIPTS = path.join(__dirname, 'scripts');
 
-function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('which', [name], {encoding: 'utf8'}).trim();
-    } catch (e) { /* next */ }
-  }
-  throw new Error('no chromium on PATH (set CHROMIUM)');
+// A headless browser of the engine (TIDELARK_BROWSER, else chromium): chromium, firefox or wpe.
+// Its close() also removes its profile and ends what it started.
+function launchBrowser(engine = ENGINE, {args = []} = {}) {
+  return launchEngine(engine, {args});
 }
 
-// A headless Chromium with a profile folder of its own, removed when it closes.
-async function launchChromium(extraArgs) {
-  const args = [
-    '--disable-background-networking', '--disable-component-update', '--no-first-run',
-    '--disable-default-apps', '--disable-sync', '--disable-dev-shm-usage',
-    // The real world's rule: sound starts only after a gesture.
-    '--autoplay-policy=user-gesture-required',
-    ...extraArgs,
-  ];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tidelark-chromium-'));
-  const browser = await puppeteer.launch({
-    executablePath: chromiumPath(), headless: true, args, userDataDir,
-    ignoreDefaultArgs: ['--mute-audio'], protocolTimeout: 120000,
-  });
-  const close = browser.close.bind(browser);
-  browser.close = async () => {
-    await close();
-    fs.rmSync(userDataDir, {recursive: true, force: true});
-  };
-  return browser;
-}
-
-// How each engine is started: a puppeteer Browser whose close() also removes what it made.
-const ENGINES = {chromium: launchChromium};
-
-// A headless browser of the given engine (TIDELARK_BROWSER, else chromium), with extra
-// command-line arguments where the engine takes them.
-async function launchBrowser(engine = ENGINE, {args = []} = {}) {
-  const launch = ENGINES[engine];
-  if (!launch) throw new Error(`no browser engine "${engine}" (known: ${Object.keys(ENGINES)})`);
-  return launch(args);
+// Why the engine under test cannot run a case that needs what (false when it can): use as
+// test(name, {skip: cannot('touch')}, fn).
+function cannot(what, engine = ENGINE) {
+  return (ABILITIES[engine] || {})[what] || false;
 }
 
 // The site's server and a browser for the tests of one file: started before its first test and
@@ -83,12 +51,15 @@ function useBrowser({engine = ENGINE, args = [], site = SITE} = {}) {
 // A page in a browser context of its own (its own storage, service workers and cache), closed
 // when test t ends, so that no test sees what another left. beforeLoad runs in the page before
 // any of its own code; unless wait is false, this resolves once the game has drawn its title.
-async function openOwnPage(t, browser, url, {beforeLoad = null, wait = true, ...options} = {}) {
+async function openOwnPage(t, browser, url, {beforeLoad = null, ...options} = {}) {
   const context = await browser.createBrowserContext();
   t.after(() => context.close());
   const page = await context.newPage();
-  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
-  return preparePage(page, url, {wait, ...options});
+  if (beforeLoad) {
+    if (!page.evaluateOnNewDocument) throw new Error(cannot('beforeLoad', browser.engine));
+    await page.evaluateOnNewDocument(beforeLoad);
+  }
+  return preparePage(page, url, options);
 }
 
 // Another tab beside page: same browser context, so the same storage.
@@ -96,13 +67,24 @@ async function openBeside(page, url, options) {
   return preparePage(await page.browserContext().newPage(), url, options);
 }
 
-async function preparePage(page, url, {viewport = {width: 1024, height: 640}, touch = false,
-                                       wait = true} = {}) {
-  page.errors = [];
-  page.warnings = [];
-  page.on('pageerror', (e) => page.errors.push(e.message));
-  page.on('console', (m) => { if (m.type() === 'warn') page.warnings.push(m.text()); });
-  await page.setViewport({...viewport, hasTouch: touch, isMobile: touch});
+// The viewport the pages have unless a test asks for another (the design size, 1024 x 640).
+const DESKTOP = {width: 1024, height: 640};
+
+// Where the engine's driver reports them (puppeteer's events), page.errors and page.warnings
+// collect the page's uncaught errors and console warnings; the WebDriver page fills them itself.
+async function preparePage(page, url, {viewport = null, touch = false, wait = true} = {}) {
+  if (page.on) {
+    page.errors = [];
+    page.warnings = [];
+    page.on('pageerror', (e) => page.errors.push(e.message));
+    page.on('console', (m) => { if (m.type() === 'warn') page.warnings.push(m.text()); });
+  }
+  if (page.setViewport) {
+    await page.setViewport({...(viewport || DESKTOP), ...(touch ? {hasTouch: true, isMobile: true}
+                                                                : {})});
+  } else if (viewport || touch) {
+    throw new Error(cannot(touch ? 'touch' : 'viewport', 'wpe'));
+  }
   await page.goto(url);
   if (wait) await waitReady(page);
   return page;
@@ -116,14 +98,8 @@ async function setUp(extraArgs) {
 }
 
 // Opens the page with a query ('manual&nosw'...) and waits until the game has drawn its title.
-async function openPage(browser, url, {viewport = {width: 1024, height: 640}, touch = false} = {}) {
-  const page = await browser.newPage();
-  page.errors = [];
-  page.on('pageerror', (e) => page.errors.push(e.message));
-  await page.setViewport({...viewport, hasTouch: touch, isMobile: touch});
-  await page.goto(url);
-  await waitReady(page);
-  return page;
+async function openPage(browser, url, options) {
+  return preparePage(await browser.newPage(), url, options);
 }
 
 async function waitReady(page) {
@@ -238,6 +214,6 @@ async function play(page, text) {
   return result.dumps[result.dumps.length - 1];
 }
 
-module.exports = {SITE, PROGRAM, ENGINE, useBrowser, openBeside, setUp, openPage, waitReady,
+module.exports = {SITE, PROGRAM, ENGINE, cannot, useBrowser, openOwnPage, openBeside, setUp, openPage, waitReady,
                   runScript, desktopDumps, normalise, assertSameDumps, readScript, runCases,
                   launchBrowser, findNode, designToClient, nodeCentre, play};

@@ -3,7 +3,7 @@
 'use strict';
 const assert = require('assert');
 const {test} = require('node:test');
-const {useBrowser, desktopDumps, normalise, assertSameDumps, readScript, runScript} =
+const {useBrowser, cannot, desktopDumps, normalise, assertSameDumps, readScript, runScript} =
     require('./support');
 
 const env = useBrowser();
@@ -32,12 +32,17 @@ for (const seed of SEEDS) {
 
 // Past the range, a seed is refused as the desktop refuses it: the page plays unseeded (the
 // script's clock seeds the run, as on the desktop without --seed) and warns.
-test('?seed=4294967296 seeds nothing and says so', async (t) => {
+test('?seed=4294967296 seeds nothing', async (t) => {
   const page = await env.open(t, 'manual&nosw&seed=4294967296');
   assertSameDumps(await runScript(page, RUN), desktopDumps(RUN), 'no seed');
-  assert.ok(page.warnings.some((w) => w.includes('"4294967296"') && w.includes('not seeded')),
-            `the console: ${page.warnings.join(' | ')}`);
 });
+
+test('?seed=4294967296 says in the console that it seeds nothing', {skip: cannot('loadLog')},
+     async (t) => {
+       const page = await env.open(t, 'manual&nosw&seed=4294967296');
+       assert.ok(page.warnings.some((w) => w.includes('"4294967296"') && w.includes('not seeded')),
+                 `the console: ${page.warnings.join(' | ')}`);
+     });
 
 // A cancelled request leaves the coins as they were and saves nothing; a granted one adds the
 // pack's 1000 and saves them.
