@@ -22,7 +22,6 @@ const ABILITIES = {
     touch: 'puppeteer emulates no touch screen in Firefox',
   },
   wpe: {
-    noGestureYet: null,
     viewport: 'the WPE driver keeps a fixed 800x600 viewport',
     touch: 'the WPE driver delivers touches as mouse events',
     offlineMode: 'the WPE driver has no offline mode (the test stops the server instead)',
@@ -31,9 +30,6 @@ const ABILITIES = {
     secondTab: 'a WPE session has one view; a second session has storage of its own',
   },
 };
-for (const engine of Object.keys(ABILITIES)) {
-  for (const [k, v] of Object.entries(ABILITIES[engine])) if (v === null) delete ABILITIES[engine][k];
-}
 
 function which(envName, names) {
   if (process.env[envName]) return process.env[envName];
@@ -234,10 +230,12 @@ class WebDriverPage {
       touchEnd: () => this.mouse.up(),
     };
     this.keyboard = {
-      press: (key) => this.session.post('actions', {actions: [{
-        type: 'key', id: 'keyboard',
-        actions: [{type: 'keyDown', value: KEYS[key] || key}, {type: 'keyUp', value: KEYS[key] || key}],
-      }]}),
+      press: (key) => {
+        const value = KEYS[key] || key;
+        return this.session.post('actions', {actions: [{
+          type: 'key', id: 'keyboard', actions: [{type: 'keyDown', value}, {type: 'keyUp', value}],
+        }]});
+      },
     };
   }
 

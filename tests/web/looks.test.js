@@ -3,7 +3,8 @@
 // blending, mirroring and plain rectangles each change known pixels in a known way.
 'use strict';
 const assert = require('assert');
-const {setUp, openPage, runCases} = require('./support');
+const {test} = require('node:test');
+const {useBrowser} = require('./support');
 
 const STRIDE = 23;
 // One record: kind 0 image / 1 rectangle, destination (top left, y down), colour, flags.
@@ -40,31 +41,27 @@ function near(actual, expected, what) {
 // Points well inside the left (white) and right (black) halves of the default box.
 const LEFT = [140, 150], RIGHT = [260, 150], OUTSIDE = [50, 50];
 
-(async () => {
-  const env = await setUp();
-  let page;
-  try {
-    page = await openPage(env.browser, env.server.url + '?manual&nosw');
-    const cases = [
-      ['as it is', [record({})], 'rgb(0,0,255)',
-       [[LEFT, [255, 255, 255]], [RIGHT, [0, 0, 0]], [OUTSIDE, [0, 0, 255]]]],
-      ['tinted: the colour multiplies the image', [record({rgba: [255, 128, 0, 255]})], 'rgb(0,0,0)',
-       [[LEFT, [255, 128, 0]], [RIGHT, [0, 0, 0]]]],
-      ['half opaque over the clear colour', [record({rgba: [255, 255, 255, 128]})], 'rgb(0,0,255)',
-       [[LEFT, [128, 128, 255]], [RIGHT, [0, 0, 127]]]],
-      ['additive adds to what is below', [record({rgba: [255, 0, 0, 255], flags: 1})],
-       'rgb(0,100,0)', [[LEFT, [255, 100, 0]], [RIGHT, [0, 100, 0]]]],
-      ['mirrored across x', [record({flags: 2})], 'rgb(0,0,255)',
-       [[LEFT, [0, 0, 0]], [RIGHT, [255, 255, 255]]]],
-      ['a plain rectangle', [record({kind: 1, rgba: [10, 200, 30, 255]})], 'rgb(0,0,0)',
-       [[LEFT, [10, 200, 30]], [RIGHT, [10, 200, 30]]]],
-    ];
-    await runCases('looks', cases.map(([what, records, clear, checks]) => [what, async () => {
-      const seen = await drawAndRead(page, records, clear, checks.map((c) => c[0]));
-      checks.forEach(([at, expected], i) => near(seen[i], expected, `${what} at ${at}`));
-    }]));
+const env = useBrowser();
+const CASES = [
+  ['as it is', [record({})], 'rgb(0,0,255)',
+   [[LEFT, [255, 255, 255]], [RIGHT, [0, 0, 0]], [OUTSIDE, [0, 0, 255]]]],
+  ['tinted: the colour multiplies the image', [record({rgba: [255, 128, 0, 255]})], 'rgb(0,0,0)',
+   [[LEFT, [255, 128, 0]], [RIGHT, [0, 0, 0]]]],
+  ['half opaque over the clear colour', [record({rgba: [255, 255, 255, 128]})], 'rgb(0,0,255)',
+   [[LEFT, [128, 128, 255]], [RIGHT, [0, 0, 127]]]],
+  ['additive adds to what is below', [record({rgba: [255, 0, 0, 255], flags: 1})],
+   'rgb(0,100,0)', [[LEFT, [255, 100, 0]], [RIGHT, [0, 100, 0]]]],
+  ['mirrored across x', [record({flags: 2})], 'rgb(0,0,255)',
+   [[LEFT, [0, 0, 0]], [RIGHT, [255, 255, 255]]]],
+  ['a plain rectangle', [record({kind: 1, rgba: [10, 200, 30, 255]})], 'rgb(0,0,0)',
+   [[LEFT, [10, 200, 30]], [RIGHT, [10, 200, 30]]]],
+];
+
+for (const [what, records, clear, checks] of CASES) {
+  test(what, async (t) => {
+    const page = await env.open(t, 'manual&nosw');
+    const seen = await drawAndRead(page, records, clear, checks.map((c) => c[0]));
+    checks.forEach(([at, expected], i) => near(seen[i], expected, `${what} at ${at}`));
     assert.deepStrictEqual(page.errors, []);
-  } finally {
-    await env.done();
-  }
-})();
+  });
+}

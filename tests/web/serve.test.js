@@ -11,7 +11,8 @@ const net = require('net');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
-const {SITE, runCases} = require('./support');
+const {describe, test, before, after} = require('node:test');
+const {SITE} = require('./support');
 const {startServer} = require('../../src/web/serve.js');
 
 function get(url, headers = {}) {
@@ -89,126 +90,138 @@ function serveInChild(site) {
   });
 }
 
-(async () => {
-  const server = await startServer(SITE, 0);
+describe('the site', () => {
+  let server;
+  before(async () => { server = await startServer(SITE, 0); });
+  after(() => server.close());
   const file = (name) => fs.readFileSync(path.join(SITE, name));
-  try {
-    await runCases('serve', [
-      ['a compressible file, gzipped, twice (the second from its cache)', async () => {
-        for (let i = 0; i < 2; ++i) {
-          const r = await get(server.url + 'page.js', GZIP);
-          assert.strictEqual(r.headers['content-encoding'], 'gzip');
-          assert.ok(zlib.gunzipSync(r.body).equals(file('page.js')), `request ${i + 1}`);
-        }
-      }],
-      ['plain where gzip is not asked for or does not pay', async () => {
-        for (const [name, headers] of [['page.js', {}], ['icon/icon_192.png', GZIP]]) {
-          const r = await get(server.url + name, headers);
-          assert.strictEqual(r.headers['content-encoding'], undefined, name);
-          assert.ok(r.body.equals(file(name)), name);
-        }
-      }],
-      ['a revalidation by ETag is answered 304', async () => {
-        const first = await get(server.url);
-        const again = await get(server.url, {'if-none-match': first.headers.etag});
-        assert.strictEqual(again.status, 304);
-      }],
-      ['bad requests get an error status and the server answers on', async () => {
-        const cases = [
-          ['/%E0%A4%A', 400], ['/%00', 400], ['/..%00/etc/passwd', 400],
-          ['/index.html%00.png', 400], ['/%2e%2e/%2e%2e/etc/passwd', 404],
-          ['/..%2f..%2f..%2fetc%2fpasswd', 404], ['/../../../etc/passwd', 404],
-          ['/no-such-file', 404], ['/icon', 404], ['/index.html/x', 404],
-        ];
-        for (const [name, status] of cases) {
-          const r = await raw(server.url, name);
-          assert.strictEqual(r.status, status, name);
-          assert.ok(!/root:/.test(r.body.toString()), name);
-        }
-        assert.strictEqual((await get(server.url)).status, 200);
-      }],
-      ['only GET and HEAD are answered', async () => {
-        for (const method of ['POST', 'PUT', 'DELETE', 'TRACE', 'OPTIONS', 'PATCH']) {
-          const r = await raw(server.url, '/index.html', {method});
-          assert.strictEqual(r.status, 405, method);
-          assert.strictEqual(r.headers.allow, 'GET, HEAD', method);
-        }
-        const head = await raw(server.url, '/index.html', {method: 'HEAD'});
-        assert.strictEqual(head.status, 200);
-        assert.strictEqual(Number(head.headers['content-length']), file('index.html').length);
-        assert.strictEqual(head.body.length, 0);
-      }],
-    ]);
-  } finally {
-    await server.close();
-  }
 
-  const scratch = scratchSite();
-  let served = null;
-  try {
+  test('a compressible file, gzipped, twice (the second from its cache)', async () => {
+    for (let i = 0; i < 2; ++i) {
+      const r = await get(server.url + 'page.js', GZIP);
+      assert.strictEqual(r.headers['content-encoding'], 'gzip');
+      assert.ok(zlib.gunzipSync(r.body).equals(file('page.js')), `request ${i + 1}`);
+    }
+  });
+
+  test('plain where gzip is not asked for or does not pay', async () => {
+    for (const [name, headers] of [['page.js', {}], ['icon/icon_192.png', GZIP]]) {
+      const r = await get(server.url + name, headers);
+      assert.strictEqual(r.headers['content-encoding'], undefined, name);
+      assert.ok(r.body.equals(file(name)), name);
+    }
+  });
+
+  test('a revalidation by ETag is answered 304', async () => {
+    const first = await get(server.url);
+    const again = await get(server.url, {'if-none-match': first.headers.etag});
+    assert.strictEqual(again.status, 304);
+  });
+
+  test('bad requests get an error status and the server answers on', async () => {
+    const cases = [
+      ['/%E0%A4%A', 400], ['/%00', 400], ['/..%00/etc/passwd', 400],
+      ['/index.html%00.png', 400], ['/%2e%2e/%2e%2e/etc/passwd', 404],
+      ['/..%2f..%2f..%2fetc%2fpasswd', 404], ['/../../../etc/passwd', 404],
+      ['/no-such-file', 404], ['/icon', 404], ['/index.html/x', 404],
+    ];
+    for (const [name, status] of cases) {
+      const r = await raw(server.url, name);
+      assert.strictEqual(r.status, status, name);
+      assert.ok(!/root:/.test(r.body.toString()), name);
+    }
+    assert.strictEqual((await get(server.url)).status, 200);
+  });
+
+  test('only GET and HEAD are answered', async () => {
+    for (const method of ['POST', 'PUT', 'DELETE', 'TRACE', 'OPTIONS', 'PATCH']) {
+      const r = await raw(server.url, '/index.html', {method});
+      assert.strictEqual(r.status, 405, method);
+      assert.strictEqual(r.headers.allow, 'GET, HEAD', method);
+    }
+    const head = await raw(server.url, '/index.html', {method: 'HEAD'});
+    assert.strictEqual(head.status, 200);
+    assert.strictEqual(Number(head.headers['content-length']), file('index.html').length);
+    assert.strictEqual(head.body.length, 0);
+  });
+});
+
+describe('a site of its own, served by a process of its own', () => {
+  let scratch, served, url;
+  before(async () => {
+    scratch = scratchSite();
     served = await serveInChild(scratch.site);
-    const url = served.url;
-    await runCases('serve, a site of its own', [
-      ['links are followed only as far as the site', async () => {
-        const cases = [['/in-link.html', 200], ['/out-link.txt', 403], ['/out-dir/secret.txt', 403],
-                       ['/out-dir/none', 404]];
-        for (const [name, status] of cases) {
-          for (const headers of [{}, GZIP]) {
-            const r = await raw(url, name, {headers});
-            assert.strictEqual(r.status, status, name);
-            assert.ok(!/not for the web/.test(r.body.toString()), name);
-          }
-        }
-      }],
-      ['a file it cannot read is refused and the server answers on', async () => {
-        for (const headers of [{}, GZIP])
-          assert.strictEqual((await raw(url, '/locked.txt', {headers})).status, 403);
-        assert.strictEqual((await raw(url, '/index.html')).status, 200);
-      }],
-      ['a file over 2 GiB streams, and a client that leaves halfway harms nothing', async () => {
-        const head = await raw(url, '/huge.data', {method: 'HEAD', headers: GZIP});
-        assert.strictEqual(head.status, 200);
-        assert.strictEqual(Number(head.headers['content-length']), 3 * 2 ** 30);
-        for (const headers of [{}, GZIP]) {
-          const r = await raw(url, '/huge.data', {headers, firstChunkOnly: true});
-          assert.strictEqual(r.status, 200);
-          assert.strictEqual(r.headers['content-encoding'], undefined);
-          assert.ok(r.body.length > 0 && r.body.every((b) => b === 0));
-        }
-        assert.strictEqual((await raw(url, '/index.html')).status, 200);
-      }],
-      ['after all of it the process still runs', async () => {
-        assert.strictEqual(served.child.exitCode, null);
-        assert.strictEqual((await raw(url, '/')).status, 200);
-      }],
-    ]);
-  } finally {
+    url = served.url;
+  });
+  after(() => {
     if (served) served.child.kill();
-  }
+    scratch.remove();
+  });
 
-  // In this process: a file that goes between the lookup and the open, and a client too slow.
-  const vanishing = path.join(fs.realpathSync(scratch.site), 'vanishing.txt');
-  const shaky = {...fs, open: (p, flags, cb) => {
-    if (p === vanishing) fs.rmSync(p, {force: true});
-    return fs.open(p, flags, cb);
-  }};
-  const local = await startServer(scratch.site, 0, {timeoutMs: 200, fs: shaky});
-  try {
-    await runCases('serve, files and clients that go', [
-      ['a file that vanished mid-request is not found', async () => {
-        assert.strictEqual((await raw(local.url, '/vanishing.txt')).status, 404);
-        assert.strictEqual((await raw(local.url, '/index.html')).status, 200);
-      }],
-      ['a client that never finishes its request is cut off', async () => {
-        const socket = net.connect(local.port, '127.0.0.1');
-        socket.on('error', () => {});
-        socket.write('GET /index.html HTTP/1.1\r\nHost: 127.0.0.1\r\n');
-        await new Promise((resolve) => socket.on('close', resolve));
-        assert.strictEqual((await raw(local.url, '/index.html')).status, 200);
-      }],
-    ]);
-  } finally {
+  test('links are followed only as far as the site', async () => {
+    const cases = [['/in-link.html', 200], ['/out-link.txt', 403], ['/out-dir/secret.txt', 403],
+                   ['/out-dir/none', 404]];
+    for (const [name, status] of cases) {
+      for (const headers of [{}, GZIP]) {
+        const r = await raw(url, name, {headers});
+        assert.strictEqual(r.status, status, name);
+        assert.ok(!/not for the web/.test(r.body.toString()), name);
+      }
+    }
+  });
+
+  test('a file it cannot read is refused and the server answers on', async () => {
+    for (const headers of [{}, GZIP])
+      assert.strictEqual((await raw(url, '/locked.txt', {headers})).status, 403);
+    assert.strictEqual((await raw(url, '/index.html')).status, 200);
+  });
+
+  test('a file over 2 GiB streams, and a client that leaves halfway harms nothing', async () => {
+    const head = await raw(url, '/huge.data', {method: 'HEAD', headers: GZIP});
+    assert.strictEqual(head.status, 200);
+    assert.strictEqual(Number(head.headers['content-length']), 3 * 2 ** 30);
+    for (const headers of [{}, GZIP]) {
+      const r = await raw(url, '/huge.data', {headers, firstChunkOnly: true});
+      assert.strictEqual(r.status, 200);
+      assert.strictEqual(r.headers['content-encoding'], undefined);
+      assert.ok(r.body.length > 0 && r.body.every((b) => b === 0));
+    }
+    assert.strictEqual((await raw(url, '/index.html')).status, 200);
+  });
+
+  test('after all of it the process still runs', async () => {
+    assert.strictEqual(served.child.exitCode, null);
+    assert.strictEqual((await raw(url, '/')).status, 200);
+  });
+});
+
+// In this process: a file that goes between the lookup and the open, and a client too slow.
+describe('files and clients that go', () => {
+  let scratch, local;
+  before(async () => {
+    scratch = scratchSite();
+    const vanishing = path.join(fs.realpathSync(scratch.site), 'vanishing.txt');
+    const shaky = {...fs, open: (p, flags, cb) => {
+      if (p === vanishing) fs.rmSync(p, {force: true});
+      return fs.open(p, flags, cb);
+    }};
+    local = await startServer(scratch.site, 0, {timeoutMs: 200, fs: shaky});
+  });
+  after(async () => {
     await local.close();
     scratch.remove();
-  }
-})();
+  });
+
+  test('a file that vanished mid-request is not found', async () => {
+    assert.strictEqual((await raw(local.url, '/vanishing.txt')).status, 404);
+    assert.strictEqual((await raw(local.url, '/index.html')).status, 200);
+  });
+
+  test('a client that never finishes its request is cut off', async () => {
+    const socket = net.connect(local.port, '127.0.0.1');
+    socket.on('error', () => {});
+    socket.write('GET /index.html HTTP/1.1\r\nHost: 127.0.0.1\r\n');
+    await new Promise((resolve) => socket.on('close', resolve));
+    assert.strictEqual((await raw(local.url, '/index.html')).status, 200);
+  });
+});

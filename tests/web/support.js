@@ -162,24 +162,6 @@ function readScript(name) {
   return fs.readFileSync(path.join(SCRIPTS, name), 'utf8');
 }
 
-// A tiny runner: each case runs in order; the process fails when any did.
-async function runCases(title, cases) {
-  let failed = 0;
-  for (const [name, fn] of cases) {
-    try {
-      await fn();
-      console.log(`ok - ${title}: ${name}`);
-    } catch (e) {
-      failed++;
-      console.log(`not ok - ${title}: ${name}\n${e && e.stack ? e.stack : e}`);
-    }
-  }
-  console.log(`${cases.length - failed} passed, ${failed} failed`);
-  // A file may run several groups: a failure in any one fails the file.
-  if (failed) process.exitCode = 1;
-  else if (process.exitCode === undefined) process.exitCode = 0;
-}
-
 // The first of the nodes (a dump's, or their children) whose image or text is what, depth first.
 function findNode(nodes, what) {
   for (const n of nodes || []) {
@@ -215,5 +197,5 @@ async function play(page, text) {
 }
 
 module.exports = {SITE, PROGRAM, ENGINE, cannot, useBrowser, openOwnPage, openBeside, setUp, openPage, waitReady,
-                  runScript, desktopDumps, normalise, assertSameDumps, readScript, runCases,
+                  runScript, desktopDumps, normalise, assertSameDumps, readScript,
                   launchBrowser, findNode, designToClient, nodeCentre, play};
