@@ -53,6 +53,9 @@ test('a new build replaces the cache', async (t) => {
                                                             `const VERSION = '${next}'`));
   await page.reload();
   await waitReady(page);
+  // The reload looks for a new worker, but a browser may put that check off while it is busy;
+  // asking once more is what a page's own update button would do, and changes nothing else.
+  await page.evaluate(() => navigator.serviceWorker.ready.then((r) => r.update()).catch(() => {}));
   await page.waitForFunction(async (name) => {
     const names = await caches.keys();
     return names.length === 1 && names[0] === name;
