@@ -107,7 +107,7 @@ async function launchChromium(extraArgs = []) {
   const userDataDir = scratch('chromium');
   const browser = await puppeteer.launch({
     executablePath: need('CHROMIUM', ['chromium', 'chromium-browser']), headless: true, args,
-    userDataDir, ignoreDefaultArgs: ['--mute-audio'], protocolTimeout: 120000,
+    userDataDir, ignoreDefaultArgs: ['--mute-audio'], protocolTimeout: 120000, timeout: 120000,
   });
   return withCleanUp(browser, 'chromium', async () => {
     fs.rmSync(userDataDir, {recursive: true, force: true});
@@ -125,7 +125,7 @@ async function startSoundServer() {
     '--load=module-null-sink sink_name=null',
     `--load=module-native-protocol-unix socket=${socket} auth-anonymous=1`,
   ], {env: {...process.env, HOME: dir, XDG_RUNTIME_DIR: dir, XDG_CONFIG_HOME: dir}});
-  await until(() => fs.existsSync(socket), 'the sound server');
+  await until(() => fs.existsSync(socket), 'the sound server', 120000);
   return {
     env: {PULSE_SERVER: `unix:${socket}`},
     stop: async () => {
@@ -142,7 +142,7 @@ async function launchFirefox() {
   try {
     browser = await puppeteer.launch({
       browser: 'firefox', executablePath: need('FIREFOX', ['firefox-esr', 'firefox']),
-      headless: true, userDataDir, protocolTimeout: 120000,
+      headless: true, userDataDir, protocolTimeout: 120000, timeout: 120000,
       env: {...process.env, ...sound.env},
       extraPrefsFirefox: {
         // Hold sound until a gesture, as Chromium's user-gesture-required does.
@@ -383,7 +383,7 @@ async function launchWpe() {
   const driver = startChild(need('WPE_DRIVER', ['WPEWebDriver']), [`--port=${port}`]);
   const base = `http://127.0.0.1:${port}`;
   await until(() => webdriver(base, 'GET', '/status').then((s) => s && s.ready !== false),
-              'the WPE driver');
+              'the WPE driver', 120000);
   const contexts = new Set();
   return {
     engine: 'wpe', base, contexts,
