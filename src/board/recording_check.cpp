@@ -46,8 +46,8 @@ bool startValueInRange(const std::string& line, int number, std::string* why) {
 
 // The commands the recorder writes. A script may also tap by name, hold, take screenshots or
 // let the game play itself; a ranked run does none of that.
-const char* notInARecording(const desktop::ScriptAction& a) {
-  namespace s = desktop::script;
+const char* notInARecording(const script::ScriptAction& a) {
+  namespace s = script::command;
   if (std::holds_alternative<s::TapPoint>(a) || std::holds_alternative<s::TapFind>(a))
     return "a scripted tap";
   if (std::holds_alternative<s::Hold>(a)) return "a scripted hold";
@@ -84,7 +84,7 @@ bool isUtf8(const std::string& s) {
 }  // namespace
 
 RecordingCheck checkRecording(const std::string& text, const RecordingLimits& limits) {
-  namespace s = desktop::script;
+  namespace s = script::command;
   if (text.size() > limits.maxBytes)
     return fail(Verdict::TooLarge,
                 "the recording is over " + std::to_string(limits.maxBytes) + " bytes");
@@ -105,9 +105,9 @@ RecordingCheck checkRecording(const std::string& text, const RecordingLimits& li
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::string why;
     if (!startValueInRange(line, number, &why)) return fail(Verdict::Refused, why);
-    desktop::ScriptCommand c;
+    script::ScriptCommand c;
     bool empty = false;
-    if (!desktop::parseScriptLine(line, &c, &empty, &why))
+    if (!script::parseScriptLine(line, &c, &empty, &why))
       return fail(Verdict::Malformed, lineNote(number) + why);
     if (empty) continue;
     if (const char* what = notInARecording(c.action))

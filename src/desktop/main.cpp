@@ -16,7 +16,7 @@
 #include "engine/core/file_io.h"
 #include "engine/core/log.h"
 #include "engine/core/save_lock.h"
-#include "host/desktop_host.h"
+#include "host/local_host.h"
 #include "record/player_record.h"
 #include "scenes/game/run_seed.h"
 #include "script/script.h"
@@ -64,7 +64,7 @@ struct Program {
   // One writer per save folder: taken before anything is read, held until the program ends.
   tl::engine::FolderLock saveLock;
   tl::desktop::ScriptFile script;
-  tl::desktop::SessionRecorder sessionRecorder;
+  tl::script::SessionRecorder sessionRecorder;
   std::optional<long> seed;
   std::string note;
   std::time_t startClock = 0;
@@ -108,9 +108,9 @@ int playOrRunScript(Program& p, tl::desktop::DesktopDevice& device, tl::session:
     *closedByPlayer = device.play(p.options.frames);
     return 0;
   }
-  tl::desktop::ScriptRunner runner(session, session.events(), std::cout, std::cerr);
+  tl::script::ScriptRunner runner(session, session.events(), std::cout, std::cerr);
   if (p.recording()) runner.setRecorder(&p.sessionRecorder);
-  tl::desktop::ScriptReader reader(p.script.stream());
+  tl::script::ScriptReader reader(p.script.stream());
   int code = runner.run(reader);
   if (!reader.error().empty())
     std::cerr << "script " << p.script.name() << " " << reader.error() << std::endl;
@@ -123,7 +123,7 @@ int finishRun(Program& p, tl::session::Session& session, int code) {
   std::string error;
   if (p.recording()) {
     // The state before the exit's own save: a replay ends there too.
-    if (!p.sessionRecorder.finish(tl::desktop::snapshotState(p.sessionRecorder.frame()), &error)) {
+    if (!p.sessionRecorder.finish(tl::script::snapshotState(p.sessionRecorder.frame()), &error)) {
       std::cerr << "tidelark: " << error << std::endl;
       code = 1;
     }
@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
 
   tl::session::Config config;
   config.saveDir = options.saveDir;
-  tl::DesktopHost::parseStoreMode(options.store.empty() ? "cancel" : options.store, &config.store);
+  tl::LocalHost::parseStoreMode(options.store.empty() ? "cancel" : options.store, &config.store);
   config.lock = &program.saveLock;
   tl::desktop::DesktopDevice device(options);
   int code = 1;

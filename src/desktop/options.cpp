@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/comfort_settings.h"
-#include "host/desktop_host.h"
+#include "host/local_host.h"
 #include "record/player_record.h"
 #include "script/script.h"
 
@@ -69,17 +69,18 @@ void addRunOptions(CLI::App& app, Options* opt) {
       ->type_name("FILE");
   app.add_option("--screenshot", opt->screenshot, "Save the last frame as a PNG (with --frames)")
       ->type_name("FILE");
-  app.add_option("--frames", opt->frames,
-                 "Run N frames (at most " + std::to_string(kMaxFramesPerCommand) + "), then exit")
+  app.add_option(
+         "--frames", opt->frames,
+         "Run N frames (at most " + std::to_string(script::kMaxFramesPerCommand) + "), then exit")
       ->type_name("N")
-      ->check(CLI::Range(0L, kMaxFramesPerCommand));
+      ->check(CLI::Range(0L, script::kMaxFramesPerCommand));
   app.add_option("--store", opt->store,
                  "What a coin purchase does without a real store: cancel (default) or grant")
       ->type_name("MODE")
       ->check(
           [](const std::string& text) {
-            DesktopHost::StoreMode mode;
-            return DesktopHost::parseStoreMode(text, &mode)
+            LocalHost::StoreMode mode;
+            return LocalHost::parseStoreMode(text, &mode)
                        ? std::string()
                        : "must be cancel or grant, not \"" + text + "\"";
           },
@@ -109,10 +110,10 @@ void addGameOptions(CLI::App& app, Options* opt, std::optional<long>* seed, std:
   app.add_flag("--stretch", opt->stretch,
                "Stretch the picture over the whole window (no bars; the proportions follow it)");
   app.add_option("--seed", *seed,
-                 "Seed every run's random generator with N, 0 to " + std::to_string(kMaxSeed) +
-                     " (replays)")
+                 "Seed every run's random generator with N, 0 to " +
+                     std::to_string(script::kMaxSeed) + " (replays)")
       ->type_name("N")
-      ->check(CLI::Range(0L, kMaxSeed));
+      ->check(CLI::Range(0L, script::kMaxSeed));
   app.add_option("--log-level", *logLevel, std::string("Console log level: ") + kLogLevels)
       ->type_name("LEVEL")
       ->check(
@@ -172,7 +173,7 @@ ParseResult parseOptions(int argc, const char* const* argv, Options* out) {
   app.footer(
       "A script is one command a line (see the README); frames, hold and seconds run at "
       "most " +
-      std::to_string(kMaxFramesPerCommand) + " frames a command.");
+      std::to_string(script::kMaxFramesPerCommand) + " frames a command.");
 
   ParseResult result;
   if (!parseArguments(app, argc, argv, &result)) return result;

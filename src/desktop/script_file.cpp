@@ -40,7 +40,7 @@ bool ScriptFile::open(const std::string& source, std::string* error) {
   struct stat st {};
   if (stat(source.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
   std::string why;
-  if (!checkScript(file_, &why)) {
+  if (!script::checkScript(file_, &why)) {
     *error = "script " + name_ + " " + why;
     return false;
   }

@@ -68,7 +68,7 @@ void Finger::pointer(Source source, Phase phase, engine::Vec2 p) {
 
 void Finger::holdKey(bool down) {
   if (down) {
-    if (!down_) press(Source::Keys, desktop::emptyCourseSpot());
+    if (!down_) press(Source::Keys, script::emptyCourseSpot());
     if (heldBy(Source::Keys)) ++keysHolding_;
     return;
   }

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (arg == "--version") {
-      std::cout << tl::desktop::kGameVersion << std::endl;
+      std::cout << tl::script::kGameVersion << std::endl;
       return 0;
     }
     if (arg == "--hash-log" || arg == "--dump-log" || arg == "--save-dir" || arg == "--asset-dir") {

@@ -10,7 +10,7 @@ namespace tl::replay {
 
 namespace {
 
-using namespace desktop::script;
+using namespace script::command;
 
 std::optional<CheckedRecording> refuse(Refusal* refusal, const std::string& reason,
                                        const std::string& detail) {
@@ -23,14 +23,14 @@ std::string lineRef(int number, const std::string& text) {
 }
 
 // Frames a command runs, as the runner steps them.
-int64_t framesOf(const desktop::ScriptAction& action) {
+int64_t framesOf(const script::ScriptAction& action) {
   if (auto* f = std::get_if<Frames>(&action)) return f->count;
   if (std::holds_alternative<TapPoint>(action) || std::holds_alternative<TapFind>(action)) return 2;
   if (auto* h = std::get_if<Hold>(&action)) return h->frames + 1;
   return 0;
 }
 
-bool checksFinalFrame(const desktop::ScriptAction& action) {
+bool checksFinalFrame(const script::ScriptAction& action) {
   const auto* e = std::get_if<Expect>(&action);
   return e && e->path == "frame" && e->compare == "==";
 }
@@ -47,22 +47,22 @@ std::optional<CheckedRecording> checkRecording(const std::string& text, int64_t 
   bool finalFrameChecked = false;
   for (std::string line; std::getline(in, line);) {
     ++number;
-    if (line.size() > desktop::kMaxScriptLineBytes)
+    if (line.size() > script::kMaxScriptLineBytes)
       return refuse(refusal, "malformed", lineRef(number, "longer than a script line may be"));
     if (line.find('\0') != std::string::npos)
       return refuse(refusal, "malformed", lineRef(number, "a NUL byte is not script text"));
-    desktop::ScriptCommand c;
+    script::ScriptCommand c;
     bool empty = false;
     std::string why;
     const bool first = rec.commands.empty();
-    if (!desktop::parseScriptLine(line, &c, &empty, &why)) {
-      const std::vector<std::string> words = desktop::splitWords(desktop::stripComment(line));
+    if (!script::parseScriptLine(line, &c, &empty, &why)) {
+      const std::vector<std::string> words = script::splitWords(script::stripComment(line));
       const std::string word = words.empty() ? "" : words[0];
       // The first line names the game; a value the record cannot hold is a start no run reaches.
       const std::string reason = word == "version" && first ? "version"
                                  : word == "set"            ? "start"
                                                             : "malformed";
-      return refuse(refusal, reason, lineRef(number, why + ": " + desktop::trimBlank(line)));
+      return refuse(refusal, reason, lineRef(number, why + ": " + script::trimBlank(line)));
     }
     if (empty) continue;
     c.line = number;

@@ -20,7 +20,7 @@ struct Refusal {
 };
 
 struct CheckedRecording {
-  std::vector<desktop::ScriptCommand> commands;
+  std::vector<script::ScriptCommand> commands;
   std::string version;
   /// The clock the recording sets before its first frame: the game launches at that time.
   std::optional<std::time_t> startClock;

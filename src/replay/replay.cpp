@@ -118,7 +118,7 @@ class HashLog {
   }
   bool active() const { return file_ != nullptr; }
   void frame(uint64_t frame) {
-    std::fprintf(file_, "%" PRIu64 " %016" PRIx64 "\n", frame, desktop::stateHash(frame));
+    std::fprintf(file_, "%" PRIu64 " %016" PRIx64 "\n", frame, script::stateHash(frame));
   }
   bool close() {
     bool ok = file_ && std::fflush(file_) == 0 && !std::ferror(file_);
@@ -175,19 +175,19 @@ ReplayOutcome replayRecording(const ReplayOptions& o) {
 
     std::ostringstream nowhere, errors;
     std::ostream& dumps = dumpFile.is_open() ? static_cast<std::ostream&>(dumpFile) : nowhere;
-    desktop::ScriptRunner runner(session, session.events(), dumps, errors);
+    script::ScriptRunner runner(session, session.events(), dumps, errors);
     runner.setAfterFrame([&](uint64_t frame) {
-      if (auto* game = dynamic_cast<SceneGame*>(desktop::runningLayer()))
+      if (auto* game = dynamic_cast<SceneGame*>(script::runningLayer()))
         out.score = std::max(out.score, game->score);
       if (hashes.active()) hashes.frame(frame);
     });
-    std::vector<desktop::ScriptCommand> one(1);
-    for (desktop::ScriptCommand& c : rec->commands) {
+    std::vector<script::ScriptCommand> one(1);
+    for (script::ScriptCommand& c : rec->commands) {
       one[0] = std::move(c);
       if (runner.run(one) == 0) continue;
       std::string detail = errors.str();
       while (!detail.empty() && detail.back() == '\n') detail.pop_back();
-      const bool isExpect = std::holds_alternative<desktop::script::Expect>(one[0].action);
+      const bool isExpect = std::holds_alternative<script::command::Expect>(one[0].action);
       out.refusal = {isExpect ? "expect" : "replay", detail};
       break;
     }

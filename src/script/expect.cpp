@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace tl::desktop {
+namespace tl::script {
 
 namespace {
 
@@ -190,4 +190,4 @@ bool checkExpect(const Json& state, const std::string& path, const std::string& 
   return ok;
 }
 
-}  // namespace tl::desktop
+}  // namespace tl::script

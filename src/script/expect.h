@@ -5,7 +5,7 @@
 
 #include "script/state_dump.h"
 
-namespace tl::desktop {
+namespace tl::script {
 
 /// Finds the value at a dotted path ("record.COIN", "node[tag=58].box.2"); node[K=V] picks the
 /// first node anywhere in the tree whose K equals V. nullptr when there is no such value.
@@ -15,4 +15,4 @@ const Json* resolvePath(const Json& state, const std::string& path, std::string*
 bool checkExpect(const Json& state, const std::string& path, const std::string& op,
                  const std::string& value, std::string* why);
 
-}  // namespace tl::desktop
+}  // namespace tl::script

@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 
-namespace tl::desktop {
+namespace tl::script {
 
 namespace {
 constexpr size_t kMaxKept = 4096;  // a script that never dumps must not grow without end
@@ -47,4 +47,4 @@ std::vector<int> RecordingHost::takeStoreAnswers() {
   return out;
 }
 
-}  // namespace tl::desktop
+}  // namespace tl::script

@@ -1,4 +1,4 @@
-// The desktop's host services with a record of every up-call, for `dump` and `expect`.
+// Host services with a record of every up-call, for `dump` and `expect`.
 #pragma once
 
 #include <string>
@@ -7,7 +7,7 @@
 #include "host/host_bridge.h"
 #include "host/host_methods.h"
 
-namespace tl::desktop {
+namespace tl::script {
 
 struct HostCall {
   std::string name;
@@ -49,4 +49,4 @@ class RecordingHost : public HostCallSink {
 /// The coin pack (1..3) a purchase up-call asks for, or 0 for any other up-call.
 int purchasePack(HostMethod method);
 
-}  // namespace tl::desktop
+}  // namespace tl::script

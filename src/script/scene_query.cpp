@@ -5,7 +5,7 @@
 #include "engine/core/layer.h"
 #include "engine/core/menu.h"
 
-namespace tl::desktop {
+namespace tl::script {
 
 using engine::Node;
 
@@ -39,4 +39,4 @@ engine::Vec2 emptyCourseSpot() {
   return kCandidates[0];
 }
 
-}  // namespace tl::desktop
+}  // namespace tl::script

@@ -10,7 +10,7 @@ namespace tl::engine {
 class Node;
 }
 
-namespace tl::desktop {
+namespace tl::script {
 
 /// The game's own layer: the running scene's first child (nullptr when there is none).
 engine::Node* runningLayer();
@@ -19,4 +19,4 @@ engine::Node* findDrawn(engine::Node* root, const std::function<bool(engine::Nod
 /// A point of the course that no visible button covers, for a finger held by the keyboard.
 engine::Vec2 emptyCourseSpot();
 
-}  // namespace tl::desktop
+}  // namespace tl::script

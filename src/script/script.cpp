@@ -13,11 +13,11 @@
 #include "record/player_record.h"
 #include "script/script_text.h"
 
-namespace tl::desktop {
+namespace tl::script {
 
 namespace {
 
-using namespace script;
+using namespace command;
 
 // What a builder sees: the words after the command's name, and the same text as written.
 struct Args {
@@ -391,4 +391,4 @@ bool parseScriptLine(const std::string& rawLine, ScriptCommand* out, bool* empty
   return true;
 }
 
-}  // namespace tl::desktop
+}  // namespace tl::script

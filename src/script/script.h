@@ -10,7 +10,7 @@
 
 #include "engine/core/geometry.h"
 
-namespace tl::desktop {
+namespace tl::script {
 
 /// The largest count one command may ask for: frames, hold and seconds (as frames).
 constexpr int64_t kMaxFramesPerCommand = 1000000;
@@ -28,7 +28,7 @@ constexpr double kMaxCoordinate = 1e6;
 /// The longest script line, in bytes, not counting its line end.
 constexpr size_t kMaxScriptLineBytes = 4096;
 
-namespace script {
+namespace command {
 
 struct Frames {  // frames N, seconds S
   int64_t count = 0;
@@ -95,14 +95,15 @@ struct Version {  // the game a recording was made with: another one stops the s
   std::string version;
 };
 
-}  // namespace script
+}  // namespace command
 
 using ScriptAction =
-    std::variant<script::Frames, script::Touch, script::TapPoint, script::TapFind, script::Hold,
-                 script::KeyBack, script::Background, script::Foreground, script::ClockSet,
-                 script::ClockAdvance, script::Set, script::HostComplete, script::HostCancel,
-                 script::HostContentType, script::HostStore, script::Dump, script::Screenshot,
-                 script::Expect, script::Seed, script::Autoplay, script::Version>;
+    std::variant<command::Frames, command::Touch, command::TapPoint, command::TapFind,
+                 command::Hold, command::KeyBack, command::Background, command::Foreground,
+                 command::ClockSet, command::ClockAdvance, command::Set, command::HostComplete,
+                 command::HostCancel, command::HostContentType, command::HostStore, command::Dump,
+                 command::Screenshot, command::Expect, command::Seed, command::Autoplay,
+                 command::Version>;
 
 struct ScriptCommand {
   int line = 0;      ///< 1-based line in the script
@@ -143,4 +144,4 @@ bool checkScript(std::istream& in, std::string* error);
 /// The comparisons `expect` understands.
 bool isExpectOperator(const std::string& op);
 
-}  // namespace tl::desktop
+}  // namespace tl::script

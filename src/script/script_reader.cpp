@@ -4,7 +4,7 @@
 #include "script/script.h"
 #include "script/script_text.h"
 
-namespace tl::desktop {
+namespace tl::script {
 
 bool ScriptReader::readLine(std::string* line) {
   using Traits = std::istream::traits_type;
@@ -61,4 +61,4 @@ bool checkScript(std::istream& in, std::string* error) {
   return error->empty();
 }
 
-}  // namespace tl::desktop
+}  // namespace tl::script

@@ -19,7 +19,7 @@
 #include "script/scene_query.h"
 #include "script/session_recorder.h"
 
-namespace tl::desktop {
+namespace tl::script {
 
 namespace {
 
@@ -48,8 +48,8 @@ void setRecordValue(const std::string& key, int64_t value) {
   }
 }
 
-bool matches(engine::Node* n, const script::TapFind& find) {
-  using By = script::TapFind::By;
+bool matches(engine::Node* n, const command::TapFind& find) {
+  using By = command::TapFind::By;
   const std::string& want = find.value;
   if (find.by == By::Tag) return n->getTag() == find.tag;
   if (find.by == By::Label)
@@ -59,8 +59,8 @@ bool matches(engine::Node* n, const script::TapFind& find) {
   return engine::inspect::imageOf(n) == want;
 }
 
-const char* findKey(script::TapFind::By by) {
-  using By = script::TapFind::By;
+const char* findKey(command::TapFind::By by) {
+  using By = command::TapFind::By;
   return by == By::Tag ? "tag" : by == By::Image ? "image" : "label";
 }
 
@@ -110,9 +110,9 @@ class ScriptRunner::Executor {
   Executor(ScriptRunner& runner, std::string* why)
       : r_(runner), why_(why), director_(engine::Director::getInstance()) {}
 
-  bool operator()(const script::Frames& c) { return steps(c.count); }
-  bool operator()(const script::Touch& c) {
-    using Phase = script::Touch::Phase;
+  bool operator()(const command::Frames& c) { return steps(c.count); }
+  bool operator()(const command::Touch& c) {
+    using Phase = command::Touch::Phase;
     switch (c.phase) {
       case Phase::Down:
         director_->pushTouchBegan(kFinger, c.point);
@@ -129,8 +129,8 @@ class ScriptRunner::Executor {
     }
     return true;
   }
-  bool operator()(const script::TapPoint& c) { return r_.tapAt(c.point, why_); }
-  bool operator()(const script::TapFind& c) {
+  bool operator()(const command::TapPoint& c) { return r_.tapAt(c.point, why_); }
+  bool operator()(const command::TapFind& c) {
     engine::Node* node = findDrawn(runningLayer(), [&](engine::Node* n) { return matches(n, c); });
     if (!node) {
       *why_ = std::string("no visible node with ") + findKey(c.by) + "=" + c.value;
@@ -139,77 +139,77 @@ class ScriptRunner::Executor {
     engine::Rect rect = engine::inspect::drawnRect(node);
     return r_.tapAt({rect.getMidX(), rect.getMidY()}, why_);
   }
-  bool operator()(const script::Hold& c) {
+  bool operator()(const command::Hold& c) {
     engine::Vec2 spot = emptyCourseSpot();
     director_->pushTouchBegan(kFinger, spot);
     if (!steps(c.frames)) return false;
     director_->pushTouchEnded(kFinger, spot);
     return steps(1);
   }
-  bool operator()(const script::KeyBack& c) {
-    using Edge = script::KeyBack::Edge;
+  bool operator()(const command::KeyBack& c) {
+    using Edge = command::KeyBack::Edge;
     if (c.edge != Edge::Release) director_->pushKeyPressed(engine::KeyCode::Back);
     if (c.edge != Edge::Press) director_->pushKeyReleased(engine::KeyCode::Back);
     return true;
   }
-  bool operator()(const script::Background&) {
+  bool operator()(const command::Background&) {
     r_.target_.background();
     return true;
   }
-  bool operator()(const script::Foreground&) {
+  bool operator()(const command::Foreground&) {
     r_.target_.foreground();
     return true;
   }
-  bool operator()(const script::ClockSet& c) {
+  bool operator()(const command::ClockSet& c) {
     engine::setWallTime(c.seconds);
     return true;
   }
-  bool operator()(const script::ClockAdvance& c) {
+  bool operator()(const command::ClockAdvance& c) {
     engine::advanceWallTime(c.seconds);
     return true;
   }
-  bool operator()(const script::Set& c) {
+  bool operator()(const command::Set& c) {
     setRecordValue(c.key, c.value);
     return true;
   }
-  bool operator()(const script::HostComplete& c) {
+  bool operator()(const command::HostComplete& c) {
     if (c.pack == 1) nativeCompleteInAppPurchaseCoin1();
     if (c.pack == 2) nativeCompleteInAppPurchaseCoin2();
     if (c.pack == 3) nativeCompleteInAppPurchaseCoin3();
     return true;
   }
-  bool operator()(const script::HostCancel&) {
+  bool operator()(const command::HostCancel&) {
     nativeCancelInAppPurchase();
     return true;
   }
-  bool operator()(const script::HostContentType& c) {
+  bool operator()(const command::HostContentType& c) {
     nativeSetContentType(c.type);
     return true;
   }
-  bool operator()(const script::HostStore& c) {
+  bool operator()(const command::HostStore& c) {
     r_.target_.setHostStore(c.open);
     return true;
   }
-  bool operator()(const script::Dump&) {
+  bool operator()(const command::Dump&) {
     Json s = r_.state();
     r_.emitDump(s.dump(-1, ' ', false, Json::error_handler_t::replace));
     r_.events_.clear();
     return true;
   }
-  bool operator()(const script::Screenshot& c) { return r_.target_.screenshot(c.path, why_); }
-  bool operator()(const script::Expect& c) {
+  bool operator()(const command::Screenshot& c) { return r_.target_.screenshot(c.path, why_); }
+  bool operator()(const command::Expect& c) {
     return checkExpect(r_.expectState(), c.path, c.compare, c.value, why_);
   }
-  bool operator()(const script::Seed& c) {
+  bool operator()(const command::Seed& c) {
     setRunSeedOverride(c.seed);
     return true;
   }
-  bool operator()(const script::Autoplay& c) {
+  bool operator()(const command::Autoplay& c) {
     r_.target_.setAutoplay(c.on);
     return true;
   }
   // Checked when the line was read.
-  bool operator()(const script::Version&) { return true; }
+  bool operator()(const command::Version&) { return true; }
 
  private:
   bool steps(int64_t n) { return r_.stepFrames(n) || windowClosed(why_); }
@@ -254,20 +254,20 @@ namespace {
 // Commands whose effect a replay needs and the input queue does not carry; a replay also dumps
 // where the session did, so each dump's events match.
 bool recordedAsWritten(const ScriptAction& action) {
-  return std::holds_alternative<script::ClockSet>(action) ||
-         std::holds_alternative<script::ClockAdvance>(action) ||
-         std::holds_alternative<script::Set>(action) ||
-         std::holds_alternative<script::HostComplete>(action) ||
-         std::holds_alternative<script::HostCancel>(action) ||
-         std::holds_alternative<script::HostContentType>(action) ||
-         std::holds_alternative<script::Seed>(action) ||
-         std::holds_alternative<script::Dump>(action);
+  return std::holds_alternative<command::ClockSet>(action) ||
+         std::holds_alternative<command::ClockAdvance>(action) ||
+         std::holds_alternative<command::Set>(action) ||
+         std::holds_alternative<command::HostComplete>(action) ||
+         std::holds_alternative<command::HostCancel>(action) ||
+         std::holds_alternative<command::HostContentType>(action) ||
+         std::holds_alternative<command::Seed>(action) ||
+         std::holds_alternative<command::Dump>(action);
 }
 
 }  // namespace
 
 bool ScriptRunner::runOne(const ScriptCommand& c) {
-  if (!std::holds_alternative<script::Expect>(c.action)) expectStateFresh_ = false;
+  if (!std::holds_alternative<command::Expect>(c.action)) expectStateFresh_ = false;
   if (recorder_ && recordedAsWritten(c.action)) recorder_->command(c.text);
   std::string why;
   if (std::visit(Executor(*this, &why), c.action)) return true;
@@ -289,4 +289,4 @@ int ScriptRunner::run(ScriptReader& reader) {
   return reader.error().empty() ? 0 : 1;
 }
 
-}  // namespace tl::desktop
+}  // namespace tl::script

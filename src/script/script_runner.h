@@ -10,7 +10,7 @@
 #include "script/script.h"
 #include "script/state_dump.h"
 
-namespace tl::desktop {
+namespace tl::script {
 
 /// What a script needs from the platform.
 class ScriptTarget {
@@ -89,4 +89,4 @@ class ScriptRunner {
   std::function<void(uint64_t)> afterFrame_;
 };
 
-}  // namespace tl::desktop
+}  // namespace tl::script

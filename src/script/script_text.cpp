@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace tl::desktop {
+namespace tl::script {
 
 std::string trimBlank(const std::string& s) {
   size_t b = s.find_first_not_of(" \t\r\n");
@@ -76,4 +76,4 @@ bool isNonFiniteNumber(const std::string& s) {
   return *end == '\0' && !std::isfinite(v);
 }
 
-}  // namespace tl::desktop
+}  // namespace tl::script

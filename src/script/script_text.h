@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace tl::desktop {
+namespace tl::script {
 
 /// Without blank space at either end.
 std::string trimBlank(const std::string& s);
@@ -23,4 +23,4 @@ bool parseFinite(const std::string& s, double* out);
 /// True for a word that reads wholly as a number that is not finite ("nan", "inf", "1e999").
 bool isNonFiniteNumber(const std::string& s);
 
-}  // namespace tl::desktop
+}  // namespace tl::script

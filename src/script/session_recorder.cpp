@@ -7,7 +7,7 @@
 #include "record/player_record.h"
 #include "script/script.h"
 
-namespace tl::desktop {
+namespace tl::script {
 
 namespace {
 
@@ -156,4 +156,4 @@ bool SessionRecorder::finish(const Json& state, std::string* error) {
   return true;
 }
 
-}  // namespace tl::desktop
+}  // namespace tl::script

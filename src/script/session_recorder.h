@@ -15,7 +15,7 @@
 #include "engine/core/director.h"
 #include "script/state_dump.h"
 
-namespace tl::desktop {
+namespace tl::script {
 
 class SessionRecorder {
  public:
@@ -56,4 +56,4 @@ class SessionRecorder {
   bool watching_ = false;
 };
 
-}  // namespace tl::desktop
+}  // namespace tl::script

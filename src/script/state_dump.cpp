@@ -13,7 +13,7 @@
 #include "record/player_record.h"
 #include "script/scene_query.h"
 
-namespace tl::desktop {
+namespace tl::script {
 
 namespace {
 
@@ -176,4 +176,4 @@ void EventLog::clear() {
   log_.clear();
 }
 
-}  // namespace tl::desktop
+}  // namespace tl::script

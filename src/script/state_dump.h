@@ -9,7 +9,7 @@
 #include "engine/core/audio.h"
 #include "script/recording_host.h"
 
-namespace tl::desktop {
+namespace tl::script {
 
 using Json = nlohmann::ordered_json;
 
@@ -35,4 +35,4 @@ class EventLog {
   std::vector<std::string> log_;
 };
 
-}  // namespace tl::desktop
+}  // namespace tl::script

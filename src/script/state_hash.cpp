@@ -10,7 +10,7 @@
 #include "record/player_record.h"
 #include "script/scene_query.h"
 
-namespace tl::desktop {
+namespace tl::script {
 
 namespace {
 
@@ -71,4 +71,4 @@ uint64_t stateHash(uint64_t frame) {
   return h.h;
 }
 
-}  // namespace tl::desktop
+}  // namespace tl::script

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-namespace tl::desktop {
+namespace tl::script {
 
 /// The frame number, the running scene, the record, the globals, the scene's fields and every
 /// node of it (type, tag, z, image or text, position, scale, drawn box, visibility).
 uint64_t stateHash(uint64_t frame);
 
-}  // namespace tl::desktop
+}  // namespace tl::script

@@ -27,7 +27,7 @@ Session::Session(Device& device, const Config& config)
     : device_(device),
       saveDir_(config.saveDir),
       host_(config.saveDir, config.store, config.lock),
-      recording_(&host_, config.store == DesktopHost::StoreMode::Grant),
+      recording_(&host_, config.store == LocalHost::StoreMode::Grant),
       events_(&recording_),
       pacer_(config.clock),
       finger_(&autoplay_) {

@@ -18,7 +18,7 @@
 #include "engine/core/comfort_settings.h"
 #include "engine/core/frame_pacer.h"
 #include "engine/core/geometry.h"
-#include "host/desktop_host.h"
+#include "host/local_host.h"
 #include "input/finger.h"
 #include "script/recording_host.h"
 #include "script/script_runner.h"
@@ -31,7 +31,7 @@ class AudioBackend;
 class SaveLock;
 }  // namespace tl::engine
 
-namespace tl::desktop {
+namespace tl::script {
 class SessionRecorder;
 }
 
@@ -51,7 +51,7 @@ enum class Volume { Music, Effects };
 
 struct Config {
   std::string saveDir;  ///< host.rec and settings.ini; empty keeps both in memory only (tests)
-  DesktopHost::StoreMode store = DesktopHost::StoreMode::Cancel;
+  LocalHost::StoreMode store = LocalHost::StoreMode::Cancel;
   const engine::SaveLock* lock = nullptr;  ///< held by the program; nullptr: saves are not guarded
   engine::FramePacer::Clock clock;         ///< the pacer's clock; empty: the steady clock
 };
@@ -63,7 +63,7 @@ struct ComfortOptions {
   bool reducedFlash = false;
 };
 
-class Session : public desktop::ScriptTarget {
+class Session : public script::ScriptTarget {
  public:
   /// Makes the host and its recording and puts them in service. The device is not owned and
   /// outlives the session.
@@ -119,7 +119,7 @@ class Session : public desktop::ScriptTarget {
   // --- recording ----------------------------------------------------------------------------
   /// Tells the recorder of every tick and of what the device, the store and the clock did (not
   /// owned; nullptr for none).
-  void setRecorder(desktop::SessionRecorder* recorder) { recorder_ = recorder; }
+  void setRecorder(script::SessionRecorder* recorder) { recorder_ = recorder; }
   /// Played ticks then run on the game's own clock, 1/60 s a tick as in a script; where frames
   /// are shown it is set to the real time again (and the setting recorded) whenever the two
   /// drift more than a second apart, as after the window was hidden.
@@ -135,8 +135,8 @@ class Session : public desktop::ScriptTarget {
   void setHostStore(bool open) override;
   bool autoplaying() const { return autoplay_.isEnabled(); }
 
-  DesktopHost& host() { return host_; }
-  desktop::EventLog& events() { return events_; }
+  LocalHost& host() { return host_; }
+  script::EventLog& events() { return events_; }
 
  private:
   void toBackground();
@@ -148,9 +148,9 @@ class Session : public desktop::ScriptTarget {
 
   Device& device_;
   std::string saveDir_;
-  DesktopHost host_;
-  desktop::RecordingHost recording_;
-  desktop::EventLog events_;
+  LocalHost host_;
+  script::RecordingHost recording_;
+  script::EventLog events_;
   engine::FramePacer pacer_;
   engine::RenderBackend* render_ = nullptr;
   engine::AudioBackend* audio_ = nullptr;
@@ -160,7 +160,7 @@ class Session : public desktop::ScriptTarget {
   bool inBackground_ = false;
   bool hidden_ = false;
   Notices notices_;
-  desktop::SessionRecorder* recorder_ = nullptr;
+  script::SessionRecorder* recorder_ = nullptr;
   bool gameClock_ = false;
   bool storeMismatchLogged_ = false;
 };

@@ -19,7 +19,7 @@
 #include "engine/core/file_io.h"
 #include "engine/core/font_metrics.h"
 #include "engine/core/log.h"
-#include "host/desktop_host.h"
+#include "host/local_host.h"
 #include "record/player_record.h"
 #include "scenes/game/run_seed.h"
 #include "script/script_runner.h"
@@ -42,7 +42,7 @@ struct Page {
   std::unique_ptr<tl::session::Session> session;
   // Scripts run through one runner, so frames count on from one script to the next.
   std::ostringstream unusedOut, unusedErr;
-  std::unique_ptr<tl::desktop::ScriptRunner> runner;
+  std::unique_ptr<tl::script::ScriptRunner> runner;
   bool manual = false;
   std::string scriptResult;
   std::string comfortText;
@@ -81,12 +81,11 @@ EMSCRIPTEN_KEEPALIVE int tl_web_start(int manual, int seeded, uint32_t seed, int
 
   tl::session::Config config;
   config.saveDir = kSaveFolder;
-  config.store =
-      storeGrant ? tl::DesktopHost::StoreMode::Grant : tl::DesktopHost::StoreMode::Cancel;
+  config.store = storeGrant ? tl::LocalHost::StoreMode::Grant : tl::LocalHost::StoreMode::Cancel;
   config.clock = [&page] { return page.device.nanos(); };
   page.session = std::make_unique<tl::session::Session>(page.device, config);
-  page.runner = std::make_unique<tl::desktop::ScriptRunner>(*page.session, page.session->events(),
-                                                            page.unusedOut, page.unusedErr);
+  page.runner = std::make_unique<tl::script::ScriptRunner>(*page.session, page.session->events(),
+                                                           page.unusedOut, page.unusedErr);
 
   auto* director = tl::engine::Director::getInstance();
   if (!director->getView())

@@ -4,15 +4,15 @@
 
 namespace tl::web {
 
-std::string scriptResultJson(const desktop::ScriptResult& result) {
-  desktop::Json out = desktop::Json::object();
+std::string scriptResultJson(const script::ScriptResult& result) {
+  script::Json out = script::Json::object();
   out["status"] = result.status == 0 ? "passed" : "failed";
-  desktop::Json dumps = desktop::Json::array();
+  script::Json dumps = script::Json::array();
   for (const std::string& line : result.dumps)
-    dumps.push_back(desktop::Json::parse(line, nullptr, false));
+    dumps.push_back(script::Json::parse(line, nullptr, false));
   out["dumps"] = std::move(dumps);
   out["errors"] = result.errors;
-  return out.dump(-1, ' ', false, desktop::Json::error_handler_t::replace);
+  return out.dump(-1, ' ', false, script::Json::error_handler_t::replace);
 }
 
 }  // namespace tl::web

@@ -9,6 +9,6 @@
 
 namespace tl::web {
 
-std::string scriptResultJson(const desktop::ScriptResult& result);
+std::string scriptResultJson(const script::ScriptResult& result);
 
 }  // namespace tl::web

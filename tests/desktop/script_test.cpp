@@ -10,10 +10,10 @@
 #include "script/script_runner.h"
 #include "script/session_recorder.h"
 
-namespace tl::desktop {
+namespace tl::script {
 namespace {
 
-using namespace script;
+using namespace command;
 
 ScriptCommand parsed(const std::string& line) {
   ScriptCommand c;
@@ -445,4 +445,4 @@ TEST_F(ScriptFromText, AClosedWindowEndsTheRun) {
 }
 
 }  // namespace
-}  // namespace tl::desktop
+}  // namespace tl::script

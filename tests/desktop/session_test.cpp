@@ -120,7 +120,7 @@ TEST_F(SessionTest, APlayedTickKeepsItsEventsAsAScriptedStepDoes) {
   session.playTick();
   engine::log("before a scripted step");
   ASSERT_TRUE(session.step());
-  desktop::Json state;
+  script::Json state;
   session.events().addTo(&state);
   const std::vector<std::string> expected = {"before a played tick", "before a scripted step"};
   EXPECT_EQ(state["log"].get<std::vector<std::string>>(), expected) << state["log"].dump();

@@ -14,7 +14,7 @@
 #include "engine/core/file_io.h"
 #include "engine/core/key_value_store.h"
 #include "engine/core/log.h"
-#include "host/desktop_host.h"
+#include "host/local_host.h"
 #include "record/player_record.h"
 
 namespace tl::engine {
@@ -120,18 +120,18 @@ TEST_F(StorageSave, ATabThatDoesNotHoldTheSavePlaysButWritesNothing) {
   EXPECT_TRUE(saveCoins(300));
   EXPECT_EQ(loadedCoins(), 300) << "the tab sees its own record";
   EXPECT_EQ(storage.values, before) << "the tab holding the save keeps its record";
-  DesktopHost host(kFolder);
+  LocalHost host(kFolder);
   host.callJavaLeaderBoardSubmitScore(42);
   EXPECT_EQ(storage.values, before) << "nor does the host's record change";
 }
 
 TEST_F(StorageSave, TheHostRecordSurvivesAReload) {
   {
-    DesktopHost host(kFolder);
+    LocalHost host(kFolder);
     host.callJavaLeaderBoardSubmitScore(420);
     host.callJavaAchievementUpdate2(0);
   }
-  DesktopHost again(kFolder);
+  LocalHost again(kFolder);
   EXPECT_EQ(again.bestScore(), 420);
   EXPECT_TRUE(again.achievementUnlocked(2));
 }

@@ -1,11 +1,11 @@
-// The host services of the desktop program, where no Java host runs.
+// The host services of the programs that run without a Java host (the desktop and the page).
 //
 // Ads and the leaderboard screen are only logged. The best submitted score and the progress of
 // the five achievements are kept in "host.rec" beside the save, through the same store as the
 // player record (checksum, backup, crash-safe write); a host.rec of the older plain format is
 // read once and written back in the store's. There is no app store: a purchase request is answered
 // with a cancellation, or with a completion of the same pack in grant mode (demos and tests).
-// Answers are queued and delivered by pump(), which the program calls at the start of each frame,
+// Answers are queued and delivered by pump(), which the session calls at the start of each tick,
 // so they reach the game on the game thread through the same down-call routing as a phone's host,
 // never inside the button handler that asked.
 #pragma once
@@ -20,7 +20,7 @@
 
 namespace tl {
 
-class DesktopHost : public HostServices {
+class LocalHost : public HostServices {
  public:
   enum class StoreMode { Cancel, Grant };
   static constexpr const char* kRecordFileName = "host.rec";
@@ -28,8 +28,8 @@ class DesktopHost : public HostServices {
 
   /// directory holds host.rec (the save folder; empty keeps everything in memory only). The
   /// file is read now. With a lock that another copy holds, nothing is ever written.
-  explicit DesktopHost(std::string directory, StoreMode mode = StoreMode::Cancel,
-                       const engine::SaveLock* lock = nullptr);
+  explicit LocalHost(std::string directory, StoreMode mode = StoreMode::Cancel,
+                     const engine::SaveLock* lock = nullptr);
 
   void callJavaShowAds() override;
   void callJavaHideAds() override;

@@ -1,4 +1,4 @@
-#include "host/desktop_host.h"
+#include "host/local_host.h"
 
 #include "engine/core/log.h"
 
@@ -11,24 +11,24 @@ constexpr int kItemsAchievementSteps = 50;
 
 }  // namespace
 
-DesktopHost::DesktopHost(std::string directory, StoreMode mode, const engine::SaveLock* lock)
+LocalHost::LocalHost(std::string directory, StoreMode mode, const engine::SaveLock* lock)
     : directory_(std::move(directory)), mode_(mode), store_(recordConfig()) {
   load(lock);
 }
 
-void DesktopHost::callJavaShowAds() {
+void LocalHost::callJavaShowAds() {
   engine::log("desktop host: show ads");
 }
 
-void DesktopHost::callJavaHideAds() {
+void LocalHost::callJavaHideAds() {
   engine::log("desktop host: hide ads");
 }
 
-void DesktopHost::callJavaLeaderBoardDisplay() {
+void LocalHost::callJavaLeaderBoardDisplay() {
   engine::log("desktop host: leaderboard, best score %d", bestScore_);
 }
 
-void DesktopHost::pump() {
+void LocalHost::pump() {
   // Answers queued while these are delivered wait for the next frame.
   std::deque<int> due;
   due.swap(pending_);
@@ -50,24 +50,24 @@ void DesktopHost::pump() {
   }
 }
 
-int DesktopHost::achievementProgress(int index) const {
+int LocalHost::achievementProgress(int index) const {
   return index >= 1 && index <= kAchievementCount ? progress_[index - 1] : 0;
 }
 
-int DesktopHost::achievementTarget(int index) {
+int LocalHost::achievementTarget(int index) {
   return index == kItemsAchievement ? kItemsAchievementSteps : 1;
 }
 
-bool DesktopHost::achievementUnlocked(int index) const {
+bool LocalHost::achievementUnlocked(int index) const {
   return index >= 1 && index <= kAchievementCount &&
          achievementProgress(index) >= achievementTarget(index);
 }
 
-std::string DesktopHost::recordPath() const {
+std::string LocalHost::recordPath() const {
   return directory_.empty() ? std::string() : directory_ + "/" + kRecordFileName;
 }
 
-bool DesktopHost::parseStoreMode(const std::string& text, StoreMode* out) {
+bool LocalHost::parseStoreMode(const std::string& text, StoreMode* out) {
   if (text == "cancel") {
     *out = StoreMode::Cancel;
   } else if (text == "grant") {
@@ -78,7 +78,7 @@ bool DesktopHost::parseStoreMode(const std::string& text, StoreMode* out) {
   return true;
 }
 
-void DesktopHost::submitScore(int score) {
+void LocalHost::submitScore(int score) {
   engine::log("desktop host: leaderboard score %d submitted", score);
   if (score <= bestScore_) return;
   bestScore_ = score;
@@ -86,7 +86,7 @@ void DesktopHost::submitScore(int score) {
 }
 
 // A value of 0 reports the achievement as reached; a positive value adds that many steps.
-void DesktopHost::reportAchievement(int index, int value) {
+void LocalHost::reportAchievement(int index, int value) {
   engine::log("desktop host: achievement %d reported with %d", index, value);
   if (value < 0) return;
   int& steps = progress_[index - 1];
@@ -97,7 +97,7 @@ void DesktopHost::reportAchievement(int index, int value) {
   save();
 }
 
-void DesktopHost::requestPurchase(int pack) {
+void LocalHost::requestPurchase(int pack) {
   const bool grant = mode_ == StoreMode::Grant;
   engine::log("desktop host: purchase of coin pack %d requested, answering with %s", pack,
               grant ? "a completion" : "a cancellation (no store on the desktop)");

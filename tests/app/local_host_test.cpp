@@ -1,6 +1,6 @@
 // The desktop host: purchases answered on a later frame through the down-call routing,
 // leaderboard and achievements kept in host.rec beside the save.
-#include "host/desktop_host.h"
+#include "host/local_host.h"
 
 #include <fstream>
 #include <sstream>
@@ -10,9 +10,9 @@
 namespace tl::test {
 namespace {
 
-class DesktopHostTest : public SceneBridgeTest {
+class LocalHostTest : public SceneBridgeTest {
  protected:
-  std::string ReadRecord(const DesktopHost& h) {
+  std::string ReadRecord(const LocalHost& h) {
     std::ifstream in(h.recordPath());
     std::stringstream text;
     text << in.rdbuf();
@@ -20,8 +20,8 @@ class DesktopHostTest : public SceneBridgeTest {
   }
 };
 
-TEST_F(DesktopHostTest, PurchaseIsCancelledByDefaultOnALaterFrame) {
-  DesktopHost desktop(harness.saveDir());
+TEST_F(LocalHostTest, PurchaseIsCancelledByDefaultOnALaterFrame) {
+  LocalHost desktop(harness.saveDir());
   setHostServices(&desktop);
   SceneStageSelect* select = RunStageSelect();
   ASSERT_NE(select, nullptr);
@@ -38,8 +38,8 @@ TEST_F(DesktopHostTest, PurchaseIsCancelledByDefaultOnALaterFrame) {
   EXPECT_TRUE(harness.logContains("Test : Java에서 호출(취소) g_SceneIndex : 1"));
 }
 
-TEST_F(DesktopHostTest, GrantModeCompletesTheRequestedPack) {
-  DesktopHost desktop(harness.saveDir(), DesktopHost::StoreMode::Grant);
+TEST_F(LocalHostTest, GrantModeCompletesTheRequestedPack) {
+  LocalHost desktop(harness.saveDir(), LocalHost::StoreMode::Grant);
   setHostServices(&desktop);
   SceneGame* game = RunGame();
   ASSERT_NE(game, nullptr);
@@ -63,9 +63,9 @@ TEST_F(DesktopHostTest, GrantModeCompletesTheRequestedPack) {
   }
 }
 
-TEST_F(DesktopHostTest, LeaderboardAndAchievementsPersistBesideTheSave) {
+TEST_F(LocalHostTest, LeaderboardAndAchievementsPersistBesideTheSave) {
   {
-    DesktopHost desktop(harness.saveDir());
+    LocalHost desktop(harness.saveDir());
     setHostServices(&desktop);
     callJavaLeaderBoardSubmitScore(120);
     callJavaLeaderBoardSubmitScore(80);
@@ -78,7 +78,7 @@ TEST_F(DesktopHostTest, LeaderboardAndAchievementsPersistBesideTheSave) {
     EXPECT_EQ(desktop.recordPath(), harness.saveDir() + "/host.rec");
     setHostServices(nullptr);
   }
-  DesktopHost again(harness.saveDir());
+  LocalHost again(harness.saveDir());
   EXPECT_EQ(again.bestScore(), 120);
   EXPECT_TRUE(again.achievementUnlocked(1));
   EXPECT_FALSE(again.achievementUnlocked(2));
@@ -89,14 +89,14 @@ TEST_F(DesktopHostTest, LeaderboardAndAchievementsPersistBesideTheSave) {
   EXPECT_TRUE(again.achievementUnlocked(3));
 }
 
-TEST_F(DesktopHostTest, DamagedRecordLinesAreSkippedWithALogLine) {
+TEST_F(LocalHostTest, DamagedRecordLinesAreSkippedWithALogLine) {
   {
     std::ofstream out(harness.saveDir() + "/host.rec");
     out << "LEADERBOARD 300\nACHIEVEMENT2 banana\nACHIEVEMENT9 1\nACHIEVEMENT4 1\nrubbish\n"
         << "ACHIEVEMENT3 999999\n";
   }
   harness.takeLog();
-  DesktopHost desktop(harness.saveDir());
+  LocalHost desktop(harness.saveDir());
   EXPECT_EQ(desktop.bestScore(), 300);
   EXPECT_FALSE(desktop.achievementUnlocked(2));
   EXPECT_TRUE(desktop.achievementUnlocked(4));
@@ -104,8 +104,8 @@ TEST_F(DesktopHostTest, DamagedRecordLinesAreSkippedWithALogLine) {
   EXPECT_EQ(harness.logCount("host.rec line"), 3);
 }
 
-TEST_F(DesktopHostTest, AdsAndTheLeaderboardScreenAreLogged) {
-  DesktopHost desktop(harness.saveDir());
+TEST_F(LocalHostTest, AdsAndTheLeaderboardScreenAreLogged) {
+  LocalHost desktop(harness.saveDir());
   setHostServices(&desktop);
   harness.takeLog();
   callJavaShowAds();
@@ -116,15 +116,15 @@ TEST_F(DesktopHostTest, AdsAndTheLeaderboardScreenAreLogged) {
   EXPECT_TRUE(harness.logContains("desktop host: leaderboard"));
 }
 
-TEST(DesktopHostStoreModeTest, ParsesCancelAndGrantOnly) {
-  DesktopHost::StoreMode mode = DesktopHost::StoreMode::Grant;
-  EXPECT_TRUE(DesktopHost::parseStoreMode("cancel", &mode));
-  EXPECT_EQ(mode, DesktopHost::StoreMode::Cancel);
-  EXPECT_TRUE(DesktopHost::parseStoreMode("grant", &mode));
-  EXPECT_EQ(mode, DesktopHost::StoreMode::Grant);
-  EXPECT_FALSE(DesktopHost::parseStoreMode("Grant", &mode));
-  EXPECT_FALSE(DesktopHost::parseStoreMode("", &mode));
-  EXPECT_EQ(mode, DesktopHost::StoreMode::Grant);
+TEST(LocalHostStoreModeTest, ParsesCancelAndGrantOnly) {
+  LocalHost::StoreMode mode = LocalHost::StoreMode::Grant;
+  EXPECT_TRUE(LocalHost::parseStoreMode("cancel", &mode));
+  EXPECT_EQ(mode, LocalHost::StoreMode::Cancel);
+  EXPECT_TRUE(LocalHost::parseStoreMode("grant", &mode));
+  EXPECT_EQ(mode, LocalHost::StoreMode::Grant);
+  EXPECT_FALSE(LocalHost::parseStoreMode("Grant", &mode));
+  EXPECT_FALSE(LocalHost::parseStoreMode("", &mode));
+  EXPECT_EQ(mode, LocalHost::StoreMode::Grant);
 }
 
 }  // namespace

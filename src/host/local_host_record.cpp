@@ -9,7 +9,7 @@
 #include "engine/core/decimal.h"
 #include "engine/core/file_io.h"
 #include "engine/core/log.h"
-#include "host/desktop_host.h"
+#include "host/local_host.h"
 
 namespace tl {
 
@@ -36,7 +36,7 @@ bool isLegacy(const std::string& text) {
 
 }  // namespace
 
-engine::KeyValueStore::Config DesktopHost::recordConfig() {
+engine::KeyValueStore::Config LocalHost::recordConfig() {
   engine::KeyValueStore::Config c;
   c.formatName = "tidelark-host";
   c.fileName = kRecordFileName;
@@ -47,7 +47,7 @@ engine::KeyValueStore::Config DesktopHost::recordConfig() {
 }
 
 // Today's plain lines into the store's memory; a line that does not read is skipped and logged.
-void DesktopHost::loadLegacy(const std::string& text) {
+void LocalHost::loadLegacy(const std::string& text) {
   const std::string path = recordPath();
   std::istringstream in(text);
   std::string line;
@@ -68,7 +68,7 @@ void DesktopHost::loadLegacy(const std::string& text) {
   }
 }
 
-void DesktopHost::load(const engine::SaveLock* lock) {
+void LocalHost::load(const engine::SaveLock* lock) {
   if (directory_.empty()) return;  // memory only
   std::vector<uint8_t> bytes;
   const bool read = engine::fileIO().readFileStatus(recordPath(), &bytes, kMaxLegacyBytes,
@@ -95,7 +95,7 @@ void DesktopHost::load(const engine::SaveLock* lock) {
                 recordPath().c_str(), bestScore_);
 }
 
-void DesktopHost::save() {
+void LocalHost::save() {
   if (directory_.empty()) return;
   store_.setIntegerForKey(kScoreKey, bestScore_);
   for (int i = 1; i <= kAchievementCount; ++i)
