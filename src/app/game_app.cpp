@@ -3,6 +3,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/scene_makers.h"
 #include "engine/core/director.h"
 #include "host/game_thread.h"
 #include "record/player_record.h"
@@ -11,6 +12,7 @@
 namespace tl {
 
 GameApp::GameApp() {
+  registerGameScenes();
   LoadData();
 }
 

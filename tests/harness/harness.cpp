@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/scene_makers.h"
 #include "engine/core/file_io.h"
 #include "engine/core/inspect.h"
 #include "record/player_record.h"
@@ -50,6 +51,8 @@ Harness::Harness(Factory factory, HarnessOptions options) : options_(std::move(o
   }
   engine::Director::getInstance()->setRenderBackend(&renderer_);
   engine::AudioEngine::getInstance().setBackend(&audio_);
+  // Scenes lead to one another through the makers the game's application registers.
+  registerGameScenes();
   app_ = factory ? factory() : nullptr;
 }
 

@@ -1,8 +1,12 @@
 #include "include_graph.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace tl::test {
 
@@ -12,14 +16,25 @@ namespace {
 
 constexpr const char* kEngineCore = "engine/core";
 
-// The layer a quoted include names: "engine/core/x.h" is engine/core, "host/jni/x.h" src/host.
-const Layer* targetLayer(const std::string& path, const std::vector<Layer>& layers) {
+// The deepest layer whose folder holds path (folders given as tree paths, or without "src/"
+// when strip is set); a layer of its own files only holds no sub-folder.
+const Layer* owningLayer(const std::string& path, const std::vector<Layer>& layers, bool strip) {
+  const Layer* best = nullptr;
+  size_t bestLength = 0;
   for (const Layer& layer : layers) {
     std::string folder = layer.folder;
-    if (folder.rfind("src/", 0) == 0) folder = folder.substr(4);
-    if (path.rfind(folder + "/", 0) == 0) return &layer;
+    if (strip && folder.rfind("src/", 0) == 0) folder = folder.substr(4);
+    if (path.rfind(folder + "/", 0) != 0 || folder.size() < bestLength) continue;
+    if (layer.ownFilesOnly && path.find('/', folder.size() + 1) != std::string::npos) continue;
+    best = &layer;
+    bestLength = folder.size();
   }
-  return nullptr;
+  return best;
+}
+
+// The layer a quoted include names: "engine/core/x.h" is engine/core, "host/jni/x.h" src/host.
+const Layer* targetLayer(const std::string& path, const std::vector<Layer>& layers) {
+  return owningLayer(path, layers, true);
 }
 
 bool isPlatformHeader(const std::string& name) {
@@ -71,12 +86,16 @@ const std::vector<Layer>& gameLayers() {
       {"src/script", 3},
       {"src/app", 4},
       {"src/autoplay", 5},
-      {"src/scenes", 6},
-      {"src/shared", 7}, {"src/effects", 7},
-      {"src/host", 8},
-      {"src/record", 9},
-      {"engine/backends", 10, true},
-      {"engine/core", 11},
+      // The scenes in a line, in the order play leads through them; none names the next.
+      {"src/scenes/title", 6},
+      {"src/scenes/stage_select", 7},
+      {"src/scenes/game", 8},
+      {"src/scenes", 9, false, true},  // what every scene builds on, navigation among them
+      {"src/shared", 10}, {"src/effects", 10},
+      {"src/host", 11},
+      {"src/record", 12},
+      {"engine/backends", 13, true},
+      {"engine/core", 14},
   };
   // clang-format on
 
@@ -85,6 +104,7 @@ const std::vector<Layer>& gameLayers() {
 
 IncludeScan scanIncludes(const std::string& root, const std::vector<Layer>& layers) {
   IncludeScan scan;
+  std::set<std::string> unowned;
   for (const Layer& layer : layers) {
     const fs::path dir = fs::path(root) / layer.folder;
     if (!fs::is_directory(dir)) continue;
@@ -95,9 +115,16 @@ IncludeScan scanIncludes(const std::string& root, const std::vector<Layer>& laye
     }
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
-      scanFile(file, fs::relative(file, root).generic_string(), layer, layers, &scan);
+      const std::string shown = fs::relative(file, root).generic_string();
+      const Layer* owner = owningLayer(shown, layers, false);
+      if (!owner)
+        unowned.insert(shown);
+      else if (owner == &layer)
+        scanFile(file, shown, layer, layers, &scan);
     }
   }
+  for (const std::string& shown : unowned)
+    scan.violations.push_back(shown + ": in a folder of no layer");
   return scan;
 }
 

@@ -63,10 +63,37 @@ TEST_F(IncludeGraphFixtureTest, ReportsUpwardSidewaysUnknownAndPlatformIncludes)
       "engine/backends",
       "src/shared/hud.h:1 includes effects/particles.h: src/shared and src/effects are side by "
       "side",
-      "src/host/bridge.cpp:3 includes scenes/game/scene.h: src/host is below src/scenes",
+      "src/host/bridge.cpp:3 includes scenes/game/scene.h: src/host is below src/scenes/game",
       "src/record/record.cpp:2 includes util/misc.h: a folder of no layer",
       "engine/core/log.cpp:1 includes SDL.h: a platform header",
       "engine/core/log.cpp:3 includes record/x.h: engine/core is below src/record",
+  };
+  EXPECT_EQ(scan.violations, expected) << Joined(scan.violations);
+}
+
+// Scenes lead to each other in a loop (title, stage select, run, stage select, title); their
+// folders rank in a line, so only the arrows down the line pass and the loop cannot close.
+TEST_F(IncludeGraphFixtureTest, TheSceneFoldersStandInALineThatNoLoopPasses) {
+  Write("src/scenes/title/title.cpp",
+        "#include \"scenes/stage_select/select.h\"\n#include \"scenes/scene_navigation.h\"\n");
+  Write("src/scenes/stage_select/select.cpp",
+        "#include \"scenes/game/scene.h\"\n#include \"scenes/title/title.h\"\n");
+  Write("src/scenes/game/scene.cpp",
+        "#include \"scenes/scene_layer.h\"\n#include \"scenes/stage_select/select.h\"\n");
+  Write("src/scenes/scene_layer.h",
+        "#include \"scenes/game/scene.h\"\n#include \"shared/hud.h\"\n");
+  Write("src/scenes/shop/shop.cpp", "#include \"record/record.h\"\n");
+
+  const IncludeScan scan = scanIncludes(root_, gameLayers());
+  EXPECT_EQ(scan.filesScanned, 4) << "the file in a folder of no layer is reported, not scanned";
+  const std::vector<std::string> expected = {
+      "src/scenes/stage_select/select.cpp:2 includes scenes/title/title.h: src/scenes/stage_select "
+      "is below src/scenes/title",
+      "src/scenes/game/scene.cpp:2 includes scenes/stage_select/select.h: src/scenes/game is below "
+      "src/scenes/stage_select",
+      "src/scenes/scene_layer.h:1 includes scenes/game/scene.h: src/scenes is below "
+      "src/scenes/game",
+      "src/scenes/shop/shop.cpp: in a folder of no layer",
   };
   EXPECT_EQ(scan.violations, expected) << Joined(scan.violations);
 }

@@ -1,10 +1,10 @@
 // The two ends of a run (death and stage clear), their end screens and the leaderboard report.
-#include "record/player_record.h"
 #include "engine/core/engine.h"
 #include "host/host_bridge.h"
+#include "record/player_record.h"
 #include "scenes/game/scene_game.h"
 #include "scenes/game/screen_buttons.h"
-#include "scenes/stage_select/scene_stage_select.h"
+#include "scenes/scene_navigation.h"
 #include "shared/sound_effect.h"
 
 namespace tl {
@@ -105,8 +105,7 @@ void SceneGame::OnMenuHomeCallback(engine::Node* sender) {
   (void)sender;
   unscheduleAllCallbacks();
   PlaySoundEffect("sound/button_click.wav");
-  engine::Director::getInstance()->replaceScene(
-      SceneStageSelect::createScene(), engine::Transition::slideInFromLeft(kHomeSlideSeconds));
+  goToScene(SceneName::StageSelect, engine::Transition::slideInFromLeft(kHomeSlideSeconds));
 }
 
 void SceneGame::OnMenuRankingCallback(engine::Node* sender) {

@@ -2,8 +2,7 @@
 
 #include "host/host_bridge.h"
 #include "record/player_record.h"
-#include "scenes/game/scene_game.h"
-#include "scenes/title/scene_title.h"
+#include "scenes/scene_navigation.h"
 #include "shared/sound_effect.h"
 
 namespace tl {
@@ -104,8 +103,7 @@ void SceneStageSelect::update(float dt) {
   engine::Director* director = engine::Director::getInstance();
   if (director->isInTransition()) return;
   isStageLaunchRequested = false;
-  director->replaceScene(SceneGame::createScene(),
-                         engine::Transition::slideInFromRight(kSlideSeconds));
+  goToScene(SceneName::Game, engine::Transition::slideInFromRight(kSlideSeconds));
 }
 
 void SceneStageSelect::onKeyReleased(engine::KeyCode code) {
@@ -115,14 +113,12 @@ void SceneStageSelect::onKeyReleased(engine::KeyCode code) {
 void SceneStageSelect::OnMenuPauseCallback(engine::Node* sender) {
   (void)sender;
   PlaySoundEffect("sound/button_click.wav");
-  engine::Director::getInstance()->replaceScene(SceneTitle::createScene(),
-                                                engine::Transition::slideInFromLeft(kSlideSeconds));
+  goToScene(SceneName::Title, engine::Transition::slideInFromLeft(kSlideSeconds));
 }
 
 void SceneStageSelect::OnMenuBackCallback(engine::Node* sender) {
   (void)sender;
-  engine::Director::getInstance()->replaceScene(SceneTitle::createScene(),
-                                                engine::Transition::slideInFromLeft(kSlideSeconds));
+  goToScene(SceneName::Title, engine::Transition::slideInFromLeft(kSlideSeconds));
 }
 
 void SceneStageSelect::SaveData(bool flush) {

@@ -5,7 +5,7 @@
 
 #include "host/host_bridge.h"
 #include "record/player_record.h"
-#include "scenes/stage_select/scene_stage_select.h"
+#include "scenes/scene_navigation.h"
 #include "shared/sound_effect.h"
 
 namespace tl {
@@ -147,8 +147,7 @@ void SceneTitle::update(float dt) {
   (void)dt;
   if (!isStartRequested) return;
   isStartRequested = false;
-  engine::Director::getInstance()->replaceScene(
-      SceneStageSelect::createScene(), engine::Transition::slideInFromRight(kSlideSeconds));
+  goToScene(SceneName::StageSelect, engine::Transition::slideInFromRight(kSlideSeconds));
 }
 
 bool SceneTitle::onTouchBegan(engine::Touch* touch) {
