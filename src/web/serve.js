@@ -101,10 +101,13 @@ function startServer(root, port = 0, {timeoutMs = 30000, fs = nodeFs} = {}) {
       return;
     }
     res.writeHead(200, headers);
-    const stream = fs.createReadStream(null, {fd, autoClose: false, start: 0, end: st.size - 1});
+    // The stream owns the descriptor from here and closes it after the end, an error or the
+    // client going away. Closing it here as well would close whatever reused the number since,
+    // a socket as like as not.
+    closed = true;
+    const stream = fs.createReadStream(null, {fd, start: 0, end: st.size - 1});
     stream.on('data', (chunk) => { stats.bytesSent += chunk.length; });
     stream.on('error', (err) => done(err));
-    stream.on('close', () => done());  // after the end, an error or the client going away
     res.on('close', () => stream.destroy());
     stream.pipe(res);
   }

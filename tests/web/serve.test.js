@@ -225,3 +225,53 @@ describe('files and clients that go', () => {
     assert.strictEqual((await raw(local.url, '/index.html')).status, 200);
   });
 });
+
+// Every descriptor the server opens is closed exactly once, whichever way its answer ends: a
+// second close would shut whatever took the number since, as often as not a browser's socket.
+describe('descriptors', () => {
+  let top, local;
+  const opened = [], closed = [];
+  before(async () => {
+    top = fs.mkdtempSync(path.join(os.tmpdir(), 'tidelark-serve-fd-'));
+    fs.writeFileSync(path.join(top, 'index.html'), '<p>inside</p>');
+    fs.writeFileSync(path.join(top, 'big.png'), Buffer.alloc(1 << 20, 7));  // many stream chunks
+    const close = (fd, cb) => {
+      closed.push(fd);
+      fs.close(fd, cb);
+    };
+    const counting = {
+      ...fs,
+      open: (p, flags, cb) => fs.open(p, flags, (err, fd) => {
+        if (!err) opened.push(fd);
+        cb(err, fd);
+      }),
+      close,
+      createReadStream: (p, o) => fs.createReadStream(p, {...o, fs: {open: fs.open, read: fs.read,
+                                                                    close}}),
+    };
+    local = await startServer(top, 0, {fs: counting});
+  });
+  after(async () => {
+    await local.close();
+    fs.rmSync(top, {recursive: true, force: true});
+  });
+
+  test('one close for each open, answered whole, revalidated, gzipped or left halfway', async () => {
+    const etag = (await raw(local.url, '/big.png')).headers.etag;
+    const requests = [
+      ['/big.png', {}],
+      ['/big.png', {headers: {'if-none-match': etag}}],
+      ['/index.html', {headers: GZIP}],
+      ['/index.html', {method: 'HEAD'}],
+      ['/big.png', {firstChunkOnly: true}],
+    ];
+    const turn = () => new Promise((resolve) => setImmediate(resolve));
+    for (const [name, options] of requests) {
+      await raw(local.url, name, options);
+      while (closed.length < opened.length) await turn();
+      for (let i = 0; i < 20; ++i) await turn();  // time for a second close to follow the first
+      assert.deepStrictEqual(closed, opened, `${name} ${JSON.stringify(options)}`);
+    }
+    assert.strictEqual((await raw(local.url, '/index.html')).status, 200);
+  });
+});
