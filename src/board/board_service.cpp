@@ -175,8 +175,12 @@ Answer BoardService::board(const std::string& limitText, const std::string& arou
   for (const BoardEntry& e : store_.top(int(limit))) a.body["top"].push_back(entryJson(e));
   if (!around.empty()) {
     a.body["around"] = Json::array();
-    for (const BoardEntry& e : store_.around(around, config_.aroundEach))
+    a.body["me"] = nullptr;
+    const std::string tag = around.size() == 32 ? playerTag(around) : around;
+    for (const BoardEntry& e : store_.around(around, config_.aroundEach)) {
       a.body["around"].push_back(entryJson(e));
+      if (e.tag == tag) a.body["me"] = entryJson(e);
+    }
   }
   return a;
 }

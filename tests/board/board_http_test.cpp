@@ -105,6 +105,7 @@ TEST_F(BoardHttpTest, AReplayedRunIsRankedWithTheReplaysScoreAndASecondSendingFi
   ASSERT_EQ(b["around"].size(), 2u);
   EXPECT_EQ(b["around"][1]["name"], "Fin");
   EXPECT_EQ(b["around"][1]["rank"], 2);
+  EXPECT_EQ(b["me"], b["around"][1]) << "the answer names the asking player's line";
   EXPECT_EQ(board->body.find(kPlayer), std::string::npos) << "the board shows a player's id";
 
   auto me = client_->Get(std::string("/api/players/") + kPlayer);
