@@ -1,15 +1,18 @@
 // tidelark: the desktop game. Plays in a window, or headless for scripted runs and screenshots.
 #include <SDL.h>
 
+#include <chrono>
 #include <ctime>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <random>
+#include <thread>
 
 #include "app/game_app.h"
 #include "app/library_entry.h"
 #include "desktop/desktop_device.h"
+#include "desktop/http_board_transport.h"
 #include "desktop/options.h"
 #include "desktop/script_file.h"
 #include "engine/core/clock.h"
@@ -57,6 +60,10 @@ std::string recordingNote() {
   return note;
 }
 
+// The largest recording the board takes; a longer session keeps playing, unsent.
+constexpr size_t kBoardRecordingBytes = 8u << 20;
+constexpr int kBoardSettleSeconds = 10;
+
 // Everything a run of the program holds, in the order it is made and the reverse it goes.
 struct Program {
   explicit Program(const Options& o) : options(o), saveLock(o.saveDir, tl::kSaveLockFileName) {}
@@ -70,6 +77,8 @@ struct Program {
   std::time_t startClock = 0;
   bool scripted() const { return !options.script.empty(); }
   bool recording() const { return !options.record.empty(); }
+  // A board replays each new best, so the session is recorded in memory from its start.
+  bool boarded() const { return !options.board.empty(); }
 };
 
 // The script, the clock and the recording file: all that can fail before the game starts.
@@ -84,7 +93,7 @@ bool prepare(Program& p) {
     tl::engine::setLogCapture(true);
   }
   // A scripted or recorded run owns the clock: real time at the start, then 1/60 s per frame.
-  if (p.scripted() || p.recording()) tl::engine::setWallTime(std::time(nullptr));
+  if (p.scripted() || p.recording() || p.boarded()) tl::engine::setWallTime(std::time(nullptr));
   p.startClock = tl::engine::wallTime();
   if (p.recording() && !p.sessionRecorder.open(p.options.record, &error)) {
     std::cerr << "tidelark: " << error << std::endl;
@@ -93,10 +102,10 @@ bool prepare(Program& p) {
   tl::engine::setAssetRoot(findAssetDir(p.options));
   tl::PlayerStore().setDirectory(p.options.saveDir);
   tl::engine::guardSaves(p.saveLock, {&tl::PlayerStore()});
-  if (p.recording()) p.note = recordingNote();
+  if (p.recording() || p.boarded()) p.note = recordingNote();
   p.seed = p.options.seed;
   // A recording needs the seed it played with, so one is drawn here when none was given.
-  if (p.recording() && !p.seed) p.seed = long(std::random_device{}() & 0x7fffffff);
+  if ((p.recording() || p.boarded()) && !p.seed) p.seed = long(std::random_device{}() & 0x7fffffff);
   if (p.seed) tl::setRunSeedOverride(*p.seed);
   return true;
 }
@@ -109,7 +118,7 @@ int playOrRunScript(Program& p, tl::desktop::DesktopDevice& device, tl::session:
     return 0;
   }
   tl::script::ScriptRunner runner(session, session.events(), std::cout, std::cerr);
-  if (p.recording()) runner.setRecorder(&p.sessionRecorder);
+  if (p.recording() || p.boarded()) runner.setRecorder(&p.sessionRecorder);
   tl::script::ScriptReader reader(p.script.stream());
   int code = runner.run(reader);
   if (!reader.error().empty())
@@ -121,7 +130,7 @@ int playOrRunScript(Program& p, tl::desktop::DesktopDevice& device, tl::session:
 // The recording's closing state and the --screenshot, once the run is over.
 int finishRun(Program& p, tl::session::Session& session, int code) {
   std::string error;
-  if (p.recording()) {
+  if (p.recording() || p.boarded()) {
     // The state before the exit's own save: a replay ends there too.
     if (!p.sessionRecorder.finish(tl::script::snapshotState(p.sessionRecorder.frame()), &error)) {
       std::cerr << "tidelark: " << error << std::endl;
@@ -138,11 +147,25 @@ int finishRun(Program& p, tl::session::Session& session, int code) {
   return code;
 }
 
+// Runs that wait for the board get a few seconds to go out when the player quits: the save is
+// written by then, and a best set just before quitting is the one most worth sending.
+void settleBoard(tl::session::Session& session) {
+  using Clock = std::chrono::steady_clock;
+  tl::session::BoardClient& board = session.board();
+  if (!board.hasBoard()) return;
+  const auto end = Clock::now() + std::chrono::seconds(kBoardSettleSeconds);
+  while (board.status().waiting > 0 && Clock::now() < end) {
+    board.tick(std::chrono::duration<double>(Clock::now().time_since_epoch()).count());
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 // The game from its launch to the end of the run.
 int runGame(Program& p, tl::desktop::DesktopDevice& device, tl::session::Session& session) {
   tl::GameApp* app = tl::libraryEntryHook(nullptr, nullptr);
-  if (p.recording()) {
+  if (p.recording() || p.boarded()) {
     // The record is loaded now; the recording starts from it.
+    if (p.boarded()) p.sessionRecorder.keepInMemory(kBoardRecordingBytes);
     p.sessionRecorder.begin(*p.seed, p.startClock, p.note);
     session.setRecorder(&p.sessionRecorder);
     session.setGameClock(true);
@@ -152,6 +175,7 @@ int runGame(Program& p, tl::desktop::DesktopDevice& device, tl::session::Session
   bool closedByPlayer = false;
   int code = playOrRunScript(p, device, session, &closedByPlayer);
   code = finishRun(p, session, code);
+  settleBoard(session);
   // A played session keeps what happened; a scripted or counted run leaves the save as the
   // game itself wrote it.
   if (closedByPlayer || (!p.scripted() && p.options.frames < 0)) app->SaveData(true);
@@ -175,6 +199,14 @@ int main(int argc, char** argv) {
   config.saveDir = options.saveDir;
   tl::LocalHost::parseStoreMode(options.store.empty() ? "cancel" : options.store, &config.store);
   config.lock = &program.saveLock;
+  std::unique_ptr<tl::desktop::HttpBoardTransport> board;
+  if (!options.board.empty()) {
+    board = std::make_unique<tl::desktop::HttpBoardTransport>(options.board);
+    config.board = board.get();
+    tl::engine::log("board: %s", options.board.c_str());
+  } else {
+    tl::engine::log("board: offline");
+  }
   tl::desktop::DesktopDevice device(options);
   int code = 1;
   {

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cmath>
 
+#include "desktop/http_board_transport.h"
 #include "engine/core/comfort_settings.h"
 #include "host/local_host.h"
 #include "record/player_record.h"
@@ -89,6 +90,15 @@ void addRunOptions(CLI::App& app, Options* opt) {
   app.add_flag("--autoplay", opt->autoplay,
                "The game plays itself; a click, touch or game key of yours takes over and turns "
                "it off");
+  app.add_option("--board", opt->board,
+                 "The online board (http://HOST:PORT): each new best is recorded and sent to it "
+                 "to be replayed and ranked")
+      ->type_name("URL")
+      ->check([](const std::string& url) {
+        return tl::desktop::HttpBoardTransport::validUrl(url)
+                   ? std::string()
+                   : std::string("--board needs an http:// or https:// URL without a password");
+      });
   app.add_option("--record", opt->record,
                  "Write the session (seed, clock, every input at its frame) as a script that "
                  "--script replays to the same state")

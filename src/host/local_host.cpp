@@ -83,6 +83,7 @@ void LocalHost::submitScore(int score) {
   if (score <= bestScore_) return;
   bestScore_ = score;
   save();
+  if (newBest_) newBest_(score);
 }
 
 // A value of 0 reports the achievement as reached; a positive value adds that many steps.

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "engine/core/key_value_store.h"
@@ -49,6 +50,9 @@ class LocalHost : public HostServices {
   size_t pendingAnswers() const { return pending_.size(); }
 
   int bestScore() const { return bestScore_; }
+  /// Told of each submitted score above the best so far, after it is kept (the board sends the
+  /// run that set it).
+  void setNewBestListener(std::function<void(int)> listener) { newBest_ = std::move(listener); }
   /// Steps reached on achievement 1..5 (0 for any other index).
   int achievementProgress(int index) const;
   /// Steps that complete achievement 1..5: one, except items bought (50).
@@ -77,6 +81,7 @@ class LocalHost : public HostServices {
   int bestScore_ = 0;
   std::array<int, kAchievementCount> progress_{};
   std::deque<int> pending_;  // 0: cancel, 1..3: pack completed
+  std::function<void(int)> newBest_;
   engine::KeyValueStore store_;
 };
 

@@ -116,12 +116,38 @@ void SessionRecorder::catchUp() {
   }
 }
 
+void SessionRecorder::keepInMemory(size_t maxBytes) {
+  keeping_ = true;
+  maxKept_ = maxBytes;
+}
+
 void SessionRecorder::write(const std::string& line) {
   if (out_.is_open()) out_ << line << '\n';
+  if (!keeping_ || overflowed_) return;
+  if (kept_.size() + line.size() + 1 > maxKept_) {
+    overflowed_ = true;
+    kept_.clear();
+    kept_.shrink_to_fit();
+    engine::logAt(engine::LogLevel::Warn,
+                  "recording: the session outgrew %zu bytes; it is no longer kept in memory",
+                  maxKept_);
+    return;
+  }
+  kept_ += line;
+  kept_ += '\n';
+}
+
+std::string SessionRecorder::snapshot(const Json& state) const {
+  if (!keeping_ || overflowed_) return "";
+  std::string text = kept_;
+  if (frame_ > written_) text += "frames " + std::to_string(frame_ - written_) + "\n";
+  text += "dump\n";
+  for (const std::string& line : expectLines(state)) text += line + "\n";
+  return text;
 }
 
 void SessionRecorder::command(const std::string& line) {
-  if (!out_.is_open()) return;
+  if (!active()) return;
   catchUp();
   write(line);
 }
@@ -142,9 +168,11 @@ std::vector<std::string> SessionRecorder::expectLines(const Json& state) {
 }
 
 bool SessionRecorder::finish(const Json& state, std::string* error) {
-  if (!out_.is_open()) return true;
   if (watching_) engine::Director::getInstance()->setInputObserver({});
   watching_ = false;
+  keeping_ = false;
+  kept_.clear();
+  if (!out_.is_open()) return true;
   catchUp();
   write("dump");
   for (const std::string& line : expectLines(state)) write(line);

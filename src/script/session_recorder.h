@@ -26,6 +26,9 @@ class SessionRecorder {
 
   /// Creates the file; false with *error when it cannot be written.
   bool open(const std::string& path, std::string* error);
+  /// Also keeps the recording in memory, up to maxBytes (past that it stops keeping it), so that
+  /// snapshot() can hand it out while the session goes on. Works with or without a file.
+  void keepInMemory(size_t maxBytes);
   /// Writes the start (seed, clock, the desktop store left out, the record as it is in memory)
   /// and starts watching the input queue. note goes into the opening comment, line by line.
   void begin(int64_t seed, std::time_t clock, const std::string& note);
@@ -34,10 +37,15 @@ class SessionRecorder {
   /// One tick ran.
   void tickDone() { ++frame_; }
   uint64_t frame() const { return frame_; }
-  bool active() const { return out_.is_open(); }
+  bool active() const { return out_.is_open() || keeping_; }
   /// Writes the remaining frames, then the final state as a `dump` and as `expect` lines, and
   /// closes the file. False with *error when the file could not be written whole.
   bool finish(const Json& state, std::string* error);
+
+  /// The recording so far as finish() would close it now (the frames not yet written, then the
+  /// state as a `dump` and `expect` lines), while recording goes on; empty when nothing is kept
+  /// in memory or it outgrew its limit.
+  std::string snapshot(const Json& state) const;
 
   /// The `expect` lines that check a state: frame, scene, record, stored, globals and
   /// scene_fields, one a value.
@@ -54,6 +62,10 @@ class SessionRecorder {
   uint64_t frame_ = 0;
   uint64_t written_ = 0;  // frames already covered by `frames` lines
   bool watching_ = false;
+  bool keeping_ = false;
+  bool overflowed_ = false;
+  size_t maxKept_ = 0;
+  std::string kept_;
 };
 
 }  // namespace tl::script

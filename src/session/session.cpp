@@ -1,5 +1,6 @@
 #include "session/session.h"
 
+#include <chrono>
 #include <ctime>
 
 #include "engine/core/application.h"
@@ -30,8 +31,11 @@ Session::Session(Device& device, const Config& config)
       recording_(&host_, config.store == LocalHost::StoreMode::Grant),
       events_(&recording_),
       pacer_(config.clock),
-      finger_(&autoplay_) {
+      finger_(&autoplay_),
+      board_(config.saveDir, config.board) {
   setHostServices(&recording_);
+  // The run is handed over after the tick that ended it, with the state it ended in.
+  host_.setNewBestListener([this](int) { newBestToSend_ = true; });
 }
 
 Session::~Session() {
@@ -178,6 +182,14 @@ void Session::tick() {
   engine::Director::getInstance()->tick();
   events_.collect();
   if (recorder_) recorder_->tickDone();
+  if (newBestToSend_) {
+    newBestToSend_ = false;
+    const std::string run =
+        recorder_ ? recorder_->snapshot(script::snapshotState(recorder_->frame())) : "";
+    if (!run.empty()) board_.submit(run);
+  }
+  board_.tick(
+      std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
   notices_.afterTick(device_);
 }
 

@@ -23,6 +23,7 @@
 #include "script/recording_host.h"
 #include "script/script_runner.h"
 #include "script/state_dump.h"
+#include "session/board_client.h"
 #include "session/notices.h"
 
 namespace tl::engine {
@@ -54,6 +55,8 @@ struct Config {
   LocalHost::StoreMode store = LocalHost::StoreMode::Cancel;
   const engine::SaveLock* lock = nullptr;  ///< held by the program; nullptr: saves are not guarded
   engine::FramePacer::Clock clock;         ///< the pacer's clock; empty: the steady clock
+  /// Carries the board's requests (not owned); nullptr plays offline.
+  BoardTransport* board = nullptr;
 };
 
 /// This session's comfort options, over the settings file (none of them is saved by itself).
@@ -136,6 +139,8 @@ class Session : public script::ScriptTarget {
   bool autoplaying() const { return autoplay_.isEnabled(); }
 
   LocalHost& host() { return host_; }
+  /// The online board: each new best's run goes to it, recorded in memory from the start.
+  BoardClient& board() { return board_; }
   script::EventLog& events() { return events_; }
 
  private:
@@ -161,6 +166,8 @@ class Session : public script::ScriptTarget {
   bool hidden_ = false;
   Notices notices_;
   script::SessionRecorder* recorder_ = nullptr;
+  BoardClient board_;
+  bool newBestToSend_ = false;
   bool gameClock_ = false;
   bool storeMismatchLogged_ = false;
 };
