@@ -154,8 +154,12 @@ void settleBoard(tl::session::Session& session) {
   tl::session::BoardClient& board = session.board();
   if (!board.hasBoard()) return;
   const auto end = Clock::now() + std::chrono::seconds(kBoardSettleSeconds);
-  while (board.status().waiting > 0 && Clock::now() < end) {
+  const int failuresBefore = board.failures();
+  // Until the queue is empty, or a try failed (the board is away: the runs wait for next time).
+  while (Clock::now() < end) {
     board.tick(std::chrono::duration<double>(Clock::now().time_since_epoch()).count());
+    if (!board.sending() && (board.status().waiting == 0 || board.failures() > failuresBefore))
+      break;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }

@@ -75,6 +75,10 @@ class BoardClient {
   void tick(double now);
 
   const BoardStatus& status() const { return status_; }
+  /// A run is on its way to the board.
+  bool sending() const { return sending_; }
+  /// Tries in a row that got no useful answer.
+  int failures() const { return failures_; }
   bool hasBoard() const { return transport_ != nullptr; }
 
   /// Whether a name is one the board takes.
