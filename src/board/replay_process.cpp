@@ -63,15 +63,27 @@ struct ChildPlan {
   std::vector<std::string> argStorage, envStorage;
   std::vector<char*> argv, envp;
   std::string dir;
+  std::string errors;  // where its standard error goes
 };
+
+// The last line the replayer wrote to standard error: the detail behind a refusal.
+std::string lastErrorLine(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(size > 4096 ? size - 4096 : 0);
+  std::string tail(std::istreambuf_iterator<char>(in), {});
+  return lastLine(tail);
+}
 
 [[noreturn]] void runChild(const ChildPlan& plan, int outFd, const ReplayLimits& limits) {
   ::setpgid(0, 0);
   const int devNull = ::open("/dev/null", O_RDWR);
-  if (devNull < 0) ::_exit(126);
+  const int errFd = ::open(plan.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (devNull < 0 || errFd < 0) ::_exit(126);
   ::dup2(devNull, 0);
   ::dup2(outFd, 1);
-  ::dup2(devNull, 2);
+  ::dup2(errFd, 2);
   ::closefrom(3);
   if (::chdir(plan.dir.c_str()) != 0) ::_exit(126);
   rlimit cpu{rlim_t(limits.cpuSeconds), rlim_t(limits.cpuSeconds + 1)};
@@ -144,6 +156,7 @@ ReplayVerdict ReplayProcess::replay(const std::string& recording) const {
 
   ChildPlan plan;
   plan.dir = tmpl;
+  plan.errors = tmpl + "/errors.txt";
   plan.argStorage = {program_, file};
   plan.envStorage = {"PATH=/usr/bin:/bin", "HOME=" + tmpl, "TIDELARK_SAVE_DIR=" + tmpl + "/save",
                      "LC_ALL=C"};
@@ -232,7 +245,12 @@ ReplayVerdict ReplayProcess::replay(const std::string& recording) const {
   }
   const int code = WEXITSTATUS(status);
   if (code == 127) return failed("the replayer could not be started: " + program_);
-  return parseReplayVerdict(output, code);
+  ReplayVerdict v = parseReplayVerdict(output, code);
+  if (v.kind == Kind::Refused) {
+    const std::string detail = cleanReason(lastErrorLine(plan.errors));
+    if (!detail.empty() && detail != v.reason) v.reason += ": " + detail;
+  }
+  return v;
 }
 
 }  // namespace tl::board

@@ -55,30 +55,25 @@ int64_t Highscore(const std::string& saveDir) {
 class DesktopBoardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Until the board's own replayer is built, the game's scripted mode stands in for it: it
-    // replays the recording and fails on any check that does not hold.
-    replayer_ = scratch_.file("replay.sh");
-    std::ofstream(replayer_) << "#!/bin/sh\n"
-                                "s=$(sed -n 's/^expect record.HIGHSCORE == //p' \"$1\")\n"
-                                "if " TIDELARK_PROGRAM
-                                " --headless --no-render --save-dir \"$PWD/s\""
-                                " --script \"$1\" >/dev/null 2>&1; then\n"
-                                "  echo \"result ok score=$s frames=1 version=stand-in\"; exit 0\n"
-                                "fi\n"
-                                "echo 'result refused reason=its own checks fail'; exit 1\n";
-    ::chmod(replayer_.c_str(), 0755);
+    replayer_ = TIDELARK_REPLAYER;
     script_ = scratch_.file("play.txt");
     std::ofstream(script_) << kPlay;
     std::string why;
     url_ = freshDatabase("sqlite", scratch_, &why);
     std::filesystem::create_directories(scratch_.file("save"));
   }
+  std::vector<std::string> ReplayArgs() const {
+    std::vector<std::string> args = {"--replayer", replayer_};
+    // A sanitized replayer reserves far more address space than any limit would allow.
+    if (TIDELARK_SANITIZED) args.insert(args.end(), {"--replay-memory", "0"});
+    return args;
+  }
   ScratchDir scratch_;
   std::string replayer_, script_, url_;
 };
 
 TEST_F(DesktopBoardTest, ABestSetOnTheDesktopIsRankedWithTheScoreTheGameShowed) {
-  BoardProgram board(url_, {"--replayer", replayer_});
+  BoardProgram board(url_, ReplayArgs());
   ASSERT_GT(board.port(), 0) << board.output();
   const std::string url = "http://127.0.0.1:" + std::to_string(board.port());
   ASSERT_EQ(Play(scratch_.file("save"), url, script_), 0);
@@ -105,7 +100,7 @@ TEST_F(DesktopBoardTest, WithNoBoardAnsweringTheRunWaitsForTheNextSession) {
     waiting.push_back(e.path().filename().string());
   ASSERT_EQ(waiting.size(), 1u);
 
-  BoardProgram board(url_, {"--replayer", replayer_});
+  BoardProgram board(url_, ReplayArgs());
   ASSERT_GT(board.port(), 0) << board.output();
   const std::string idle = scratch_.file("idle.txt");
   std::ofstream(idle) << "frames 10\n";

@@ -45,6 +45,12 @@ TEST_F(ReplayProcessTest, ReadsTheVerdictFromTheLastLine) {
   const ReplayVerdict no = Replay("echo 'result refused reason=expect record.COIN failed'; exit 1");
   EXPECT_EQ(no.kind, Kind::Refused);
   EXPECT_EQ(no.reason, "expect record.COIN failed");
+
+  // The detail behind a refusal is the last line on standard error.
+  const ReplayVerdict detailed = Replay(
+      "echo 'reading...' >&2; echo 'script line 42: expect record.COIN == 0: record.COIN is 300' "
+      ">&2; echo 'result refused reason=expect'; exit 1");
+  EXPECT_EQ(detailed.reason, "expect: script line 42: expect record.COIN == 0: record.COIN is 300");
 }
 
 TEST_F(ReplayProcessTest, AVerdictThatDisagreesWithItselfIsNoVerdict) {
