@@ -105,6 +105,10 @@ RecordingCheck checkRecording(const std::string& text, const RecordingLimits& li
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::string why;
     if (!startValueInRange(line, number, &why)) return fail(Verdict::Refused, why);
+    if (line.rfind("version ", 0) == 0 && line.substr(8) != script::kGameVersion)
+      return fail(Verdict::Refused, lineNote(number) + "another game version: made with " +
+                                        line.substr(8) + ", this board plays " +
+                                        script::kGameVersion);
     script::ScriptCommand c;
     bool empty = false;
     if (!script::parseScriptLine(line, &c, &empty, &why))

@@ -69,6 +69,8 @@ TEST(RecordingCheckTest, RefusesWhatNoHonestRecordingHolds) {
     const char* reason;
   };
   const std::vector<Case> cases = {
+      {"another game version", "version 0.0.9\n" + honest, Verdict::Refused,
+       "another game version: made with 0.0.9"},
       {"start coins past the cap", Replace(honest, "set COIN 120", "set COIN 1000000000"),
        Verdict::Refused, "COIN 1000000000 is outside 0..999999999"},
       {"negative start coins", Replace(honest, "set COIN 120", "set COIN -5"), Verdict::Refused,
