@@ -158,8 +158,9 @@ ReplayVerdict ReplayProcess::replay(const std::string& recording) const {
   plan.dir = tmpl;
   plan.errors = tmpl + "/errors.txt";
   plan.argStorage = {program_, file};
-  plan.envStorage = {"PATH=/usr/bin:/bin", "HOME=" + tmpl, "TIDELARK_SAVE_DIR=" + tmpl + "/save",
-                     "LC_ALL=C"};
+  // Its own temporary files go in the folder too, so a replay killed at its limit leaves none.
+  plan.envStorage = {"PATH=/usr/bin:/bin", "HOME=" + tmpl, "TMPDIR=" + tmpl,
+                     "TIDELARK_SAVE_DIR=" + tmpl + "/save", "LC_ALL=C"};
   for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
     if (const char* v = std::getenv(keep)) plan.envStorage.push_back(std::string(keep) + "=" + v);
   for (std::string& a : plan.argStorage) plan.argv.push_back(a.data());

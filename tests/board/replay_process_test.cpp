@@ -101,6 +101,8 @@ TEST_F(ReplayProcessTest, TheReplayerSeesOnlyTheRecordingInAFolderOfItsOwn) {
   const ReplayVerdict v = Replay(
       "test \"$(cat \"$1\")\" = \"$(printf 'seed 1\\nframes 9')\" || exit 3\n"
       "test \"$(dirname \"$1\")\" = \"$PWD\" || exit 4\n"
+      "test \"$TMPDIR\" = \"$PWD\" || exit 7\n"
+      "touch \"$TMPDIR/left-behind\"\n"
       "env | grep -q s3cret && exit 5\n"
       "test -e /proc/self/fd/3 && exit 6\n"
       "echo \"result ok score=1 frames=9 version=$(basename \"$PWD\" | cut -c1-15)\"");
