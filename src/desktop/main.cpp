@@ -208,8 +208,6 @@ int main(int argc, char** argv) {
     board = std::make_unique<tl::desktop::HttpBoardTransport>(options.board);
     config.board = board.get();
     tl::engine::log("board: %s", options.board.c_str());
-  } else {
-    tl::engine::log("board: offline");
   }
   tl::desktop::DesktopDevice device(options);
   int code = 1;
