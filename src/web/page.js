@@ -124,6 +124,8 @@
   function touchEnd(phase) {
     return function (e) {
       e.preventDefault();
+      // The end of a touch, not its start, is what lets a phone's browser start sound.
+      if (phase === 2) gesture();
       var t = findTouch(e.changedTouches);
       if (!t) return;
       touchId = null;
@@ -297,6 +299,7 @@
     }));
     if (AudioCtor) {
       var A = TLW.audio;
+      TLW.declarePlayback();
       A.ctx = new AudioCtor();
       A.destination = A.ctx.createAnalyser();  // lets a test see that sound really plays
       A.destination.connect(A.ctx.destination);

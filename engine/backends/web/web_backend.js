@@ -1,12 +1,14 @@
 // The browser backends' JavaScript side, linked with --js-library: the canvas 2D drawing of the
 // packed draw list, Web Audio, and localStorage. The page (src/web/page.js) sets TLW.canvas,
 // decodes the images and sounds into TLW before the game starts, and unlocks the sound on the
-// player's first gesture.
+// player's gestures.
 //
 // Implemented: one draw call a frame; images by asset path, tinted copies cached per colour
 // (bounded); additive blending; mirroring; fillText scaled into the core's box; music and
-// effects with pitch, pan, gain, pause and resume; a log of every sound started; byte strings
-// in localStorage; text lines and outlines in the shipped font. Missing: stopping single effects.
+// effects with pitch, pan, gain, pause and resume; sound started again by a gesture after the
+// phone took it; the audio session as playback where the browser has one; a log of every sound
+// started; byte strings in localStorage; text lines and outlines in the shipped font. Missing:
+// stopping single effects.
 var LibraryTidelarkWeb = {
   $TLW: {
     canvas: null,
@@ -194,13 +196,27 @@ var LibraryTidelarkWeb = {
       m.source = null;
     },
 
-    // The player's first gesture: the browser now lets sound start.
+    // A gesture of the player's: the browser lets sound start now. The first one starts it; a
+    // later one starts it again after the phone stopped it (a call, another app, the system
+    // suspending the page's audio), which phones' browsers allow only inside a gesture.
     unlock: function() {
       var A = TLW.audio;
-      if (A.unlocked || !A.ctx) return;
+      if (!A.ctx) return;
+      var first = !A.unlocked;
       A.unlocked = true;
-      if (!A.silenced) A.ctx.resume();
-      TLW.startMusic();
+      if (!A.silenced && A.ctx.state !== 'running') {
+        var resumed = A.ctx.resume();
+        if (resumed && resumed.catch) resumed.catch(function () {});  // refused: the next gesture
+      }
+      if (first) TLW.startMusic();
+    },
+
+    // Where the browser has an audio session (phones' browsers), the game's sound is playback:
+    // heard with the ringer switch on silent, as a game's sound is, and not mixed away.
+    declarePlayback: function() {
+      try {
+        if (navigator.audioSession) navigator.audioSession.type = 'playback';
+      } catch (e) {}
     },
 
     storageOk: function() {
