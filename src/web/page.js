@@ -166,6 +166,7 @@
   // Calls fn with text as a C string on the game's heap, freed once fn returns.
   function withCString(text, fn) {
     var n = Module.lengthBytesUTF8(text) + 1, p = Module._malloc(n);
+    if (!p) throw new Error('no memory for a text of ' + n + ' bytes');  // never written at 0
     Module.stringToUTF8(text, p, n);
     try {
       return fn(p);

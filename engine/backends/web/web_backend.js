@@ -326,6 +326,9 @@ var LibraryTidelarkWeb = {
     try { v = window.localStorage.getItem(UTF8ToString(key)); } catch (e) { return 0; }
     if (v === null) return 0;
     var n = v.length, p = _malloc(n > 0 ? n : 1);
+    // The browser would not grow the heap: stop, rather than write the value over the heap's
+    // first bytes or read the save as missing and write over it later.
+    if (!p) abort('no memory to read ' + UTF8ToString(key));
     for (var i = 0; i < n; ++i) HEAPU8[p + i] = v.charCodeAt(i) & 255;
     HEAP32[valuePtr >> 2] = p;
     HEAP32[sizePtr >> 2] = n;
