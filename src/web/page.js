@@ -273,7 +273,7 @@
     }
   }
   // A file's bytes in an ArrayBuffer of their own: the file system's array may be a view into a
-  // larger buffer, and decodeAudioData takes over the buffer it is given.
+  // larger buffer, and FontFace takes over the buffer it is given.
   function ownBuffer(bytes) {
     return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length);
   }
@@ -289,6 +289,26 @@
       console.warn('font: cannot read ' + face[1]);
       return Promise.resolve();
     }
+  }
+  // The game names its sounds "sound/x.wav"; they ship as "sound/x.ogg".
+  function gameSoundName(path) {
+    return path.replace(/\.ogg$/, '.wav');
+  }
+  // Sounds are decoded by the game's own decoder (the desktop's), so every engine plays the same
+  // samples whatever codecs it has.
+  function decodeSound(path) {
+    var A = TLW.audio;
+    var frames = withCString('/assets/' + path, Module._tl_web_decode_sound);
+    if (!frames) return;
+    var channels = Module._tl_web_decoded_channels();
+    var at = Module._tl_web_decoded_samples() >> 1, heap = Module.HEAP16;
+    var buffer = A.ctx.createBuffer(channels, frames, Module._tl_web_decoded_rate());
+    for (var c = 0; c < channels; ++c) {
+      var out = buffer.getChannelData(c);
+      for (var i = 0; i < frames; ++i) out[i] = heap[at + i * channels + c] / 32768;
+    }
+    Module._tl_web_decoded_free();
+    A.buffers[gameSoundName(path)] = buffer;
   }
   // Every image, sound and the font are decoded once, before the first tick.
   function decodeAssets() {
@@ -306,14 +326,7 @@
       A.destination.connect(A.ctx.destination);
       // Sound waits for the player's first gesture even where the browser would allow it.
       if (A.ctx.state === 'running') A.ctx.suspend();
-      jobs = jobs.concat(listAssets('sound').map(function (name) {
-        var bytes = Module.FS.readFile('/assets/sound/' + name);
-        return new Promise(function (resolve) {
-          A.ctx.decodeAudioData(ownBuffer(bytes),
-                                function (buffer) { A.buffers['sound/' + name] = buffer; resolve(); },
-                                function () { console.warn('sound: cannot decode sound/' + name); resolve(); });
-        });
-      }));
+      listAssets('sound').forEach(function (name) { decodeSound('sound/' + name); });
     }
     return Promise.all(jobs);
   }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/codec/vorbis_decoder.h"
+#include "engine/core/asset_files.h"
 #include "game_asset_paths.h"
 #include "shared/asset_inventory.h"
 
@@ -139,6 +141,34 @@ WavInfo inspectWav(const std::vector<uint8_t>& b) {
   return info;
 }
 
+// A shipped sound as every backend decodes it (the game names "sound/x.wav", "sound/x.ogg" ships).
+struct ShippedSound {
+  bool ok = false;
+  std::string error;
+  tl::engine::DecodedSound decoded;
+  std::vector<int16_t> samples;  // first channel
+};
+
+ShippedSound decodeShipped(const char* gamePath) {
+  ShippedSound sound;
+  const auto bytes = readFile(assetPath(tl::engine::shippedSoundPath(gamePath).c_str()));
+  if (bytes.empty()) {
+    sound.error = "missing or empty under " + std::string(TIDELARK_ASSET_DIR);
+    return sound;
+  }
+  if (!tl::engine::decodeVorbis(bytes.data(), bytes.size(), &sound.decoded, &sound.error))
+    return sound;
+  for (size_t i = 0; i < sound.decoded.frames(); ++i)
+    sound.samples.push_back(sound.decoded.samples[i * size_t(sound.decoded.channels)]);
+  sound.ok = !sound.samples.empty();
+  return sound;
+}
+
+// The synthesizer's WAV the shipped file was encoded from.
+WavInfo synthesized(const std::string& gamePath) {
+  return inspectWav(readFile(std::string(TIDELARK_ASSET_WORK_DIR) + "/" + gamePath));
+}
+
 TEST(AssetInventory, CoversExactlyThePathsTheGameNames) {
   std::set<std::string> game(std::begin(tl::test::kGameImagePaths),
                              std::end(tl::test::kGameImagePaths));
@@ -255,28 +285,30 @@ TEST(RenderedImages, AnimationFramesDiffer) {
   }
 }
 
-TEST(RenderedSounds, ExistAndArePcmWav) {
+TEST(RenderedSounds, ShipAsVorbisOfTheSynthesizedLength) {
   for (const auto& a : tl::soundAssets()) {
-    const auto bytes = readFile(assetPath(a.path));
-    ASSERT_FALSE(bytes.empty()) << a.path << " is missing or empty under " << TIDELARK_ASSET_DIR;
-    const WavInfo wav = inspectWav(bytes);
-    ASSERT_TRUE(wav.ok) << a.path << ": " << wav.error;
-    EXPECT_EQ(wav.format, 1) << a.path << " is not PCM";
-    EXPECT_EQ(wav.bits, 16) << a.path;
-    EXPECT_TRUE(wav.rate == 44100 || wav.rate == 22050) << a.path << " rate " << wav.rate;
+    const ShippedSound sound = decodeShipped(a.path);
+    ASSERT_TRUE(sound.ok) << a.path << ": " << sound.error;
+    EXPECT_EQ(sound.decoded.channels, 1) << a.path;
+    EXPECT_TRUE(sound.decoded.rate == 44100 || sound.decoded.rate == 22050)
+        << a.path << " rate " << sound.decoded.rate;
+    const WavInfo wav = synthesized(a.path);
+    ASSERT_TRUE(wav.ok) << a.path << " as synthesized: " << wav.error;
+    EXPECT_EQ(sound.samples.size(), wav.samples.size())
+        << a.path << ": the decoder gives back exactly the samples encoded";
   }
 }
 
 TEST(RenderedSounds, EffectsAreShortAndEquallyLoud) {
   for (const auto& a : tl::soundAssets()) {
     if (std::string(a.path) == "sound/bgm_bubble.wav") continue;
-    const WavInfo wav = inspectWav(readFile(assetPath(a.path)));
-    ASSERT_TRUE(wav.ok) << a.path << ": " << wav.error;
-    const double seconds = static_cast<double>(wav.samples.size()) / wav.rate;
+    const ShippedSound sound = decodeShipped(a.path);
+    ASSERT_TRUE(sound.ok) << a.path << ": " << sound.error;
+    const double seconds = static_cast<double>(sound.samples.size()) / sound.decoded.rate;
     EXPECT_GT(seconds, 0.03) << a.path;
     EXPECT_LT(seconds, 3.0) << a.path;
     int peak = 0;
-    for (int16_t s : wav.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    for (int16_t s : sound.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
     const double peakDb = 20.0 * std::log10(peak / 32767.0);
     EXPECT_GT(peakDb, -12.0) << a.path << " is too quiet";
     EXPECT_LT(peakDb, -0.5) << a.path << " clips";
@@ -284,29 +316,43 @@ TEST(RenderedSounds, EffectsAreShortAndEquallyLoud) {
 }
 
 TEST(RenderedSounds, MusicLoopsSeamlesslyForTwentyToFortySeconds) {
-  const WavInfo wav = inspectWav(readFile(assetPath("sound/bgm_bubble.wav")));
-  ASSERT_TRUE(wav.ok) << wav.error;
-  const double seconds = static_cast<double>(wav.samples.size()) / wav.rate;
+  const ShippedSound music = decodeShipped("sound/bgm_bubble.wav");
+  ASSERT_TRUE(music.ok) << music.error;
+  const std::vector<int16_t>& samples = music.samples;
+  const int rate = music.decoded.rate;
+  const double seconds = static_cast<double>(samples.size()) / rate;
   EXPECT_GE(seconds, 20.0);
   EXPECT_LE(seconds, 40.0);
   // The step across the loop point is no larger than the biggest step inside the music.
   int biggestStep = 0;
-  for (size_t i = 1; i < wav.samples.size(); ++i) {
-    biggestStep = std::max(biggestStep, std::abs(wav.samples[i] - wav.samples[i - 1]));
+  for (size_t i = 1; i < samples.size(); ++i) {
+    biggestStep = std::max(biggestStep, std::abs(samples[i] - samples[i - 1]));
   }
-  const int loopStep = std::abs(wav.samples.front() - wav.samples.back());
+  const int loopStep = std::abs(samples.front() - samples.back());
   EXPECT_LE(loopStep, biggestStep) << "the loop point jumps by " << loopStep;
   // Neither end is silent, or the loop would leave a gap.
   auto rms = [&](size_t from, size_t count) {
     double sum = 0.0;
     for (size_t i = from; i < from + count; ++i)
-      sum += static_cast<double>(wav.samples[i]) * wav.samples[i];
+      sum += static_cast<double>(samples[i]) * samples[i];
     return std::sqrt(sum / static_cast<double>(count));
   };
-  const size_t tenth = wav.rate / 10;
-  const double overall = rms(0, wav.samples.size());
+  const size_t tenth = size_t(rate) / 10;
+  const double overall = rms(0, samples.size());
   EXPECT_GT(rms(0, tenth), 0.1 * overall) << "the music starts with silence";
-  EXPECT_GT(rms(wav.samples.size() - tenth, tenth), 0.1 * overall) << "the music ends with silence";
+  EXPECT_GT(rms(samples.size() - tenth, tenth), 0.1 * overall) << "the music ends with silence";
+  // Across the seam, 50 ms either side as a loop plays them, no stretch of silent samples: a
+  // decoder that padded or an encoder that delayed the stream would leave a run of near-zeros.
+  // Two milliseconds is far longer than a zero crossing of this music lasts.
+  const size_t side = size_t(rate) / 20, longestQuiet = size_t(rate) / 500;
+  std::vector<int16_t> seam(samples.end() - long(side), samples.end());
+  seam.insert(seam.end(), samples.begin(), samples.begin() + long(side));
+  size_t quiet = 0, worst = 0;
+  for (int16_t s : seam) {
+    quiet = std::abs(static_cast<int>(s)) <= 16 ? quiet + 1 : 0;
+    worst = std::max(worst, quiet);
+  }
+  EXPECT_LT(worst, longestQuiet) << "a run of " << worst << " silent samples at the loop seam";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "app/game_app.h"
 #include "autoplay/autoplay.h"
+#include "engine/backends/codec/vorbis_decoder.h"
 #include "engine/backends/sdl2/mix_guard.h"
 #include "harness.h"
 #include "record/player_record.h"
@@ -108,6 +109,15 @@ std::vector<StampedCall> autoplaySession(long frames, long seed) {
 bool loadSound(const std::string& path, Sound* out) {
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (engine::looksLikeOgg(b.data(), b.size())) {
+    engine::DecodedSound decoded;
+    if (!engine::decodeVorbis(b.data(), b.size(), &decoded, nullptr)) return false;
+    out->rate = decoded.rate;
+    out->samples.resize(decoded.frames());
+    for (size_t i = 0; i < out->samples.size(); ++i)
+      out->samples[i] = decoded.samples[i * size_t(decoded.channels)];
+    return true;
+  }
   // The synthesiser writes a plain 44-byte header: 16-bit mono PCM.
   if (b.size() < 44 || std::string(b.begin(), b.begin() + 4) != "RIFF" || b[22] != 1 || b[34] != 16)
     return false;

@@ -20,7 +20,8 @@ struct StampedCall {
 /// Autoplays the game from its title for this many frames and returns every sound call.
 std::vector<StampedCall> autoplaySession(long frames, long seed);
 
-/// A 16-bit mono WAV's samples and rate; false when the file is not one.
+/// The samples (first channel) and rate of a shipped Vorbis file, decoded as the backends decode
+/// it, or of a 16-bit mono WAV; false when the file is neither.
 struct Sound {
   int rate = 0;
   std::vector<int16_t> samples;

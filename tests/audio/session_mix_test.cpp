@@ -28,7 +28,10 @@ std::map<std::string, Sound> loadSounds() {
     while (dirent* e = readdir(d)) {
       const std::string name = e->d_name;
       Sound s;
-      if (name.size() > 4 && loadSound(dir + "/" + name, &s)) sounds["sound/" + name] = s;
+      // Keyed by the name the game plays it under ("sound/x.wav" ships as "sound/x.ogg").
+      const size_t dot = name.rfind(".ogg");
+      if (dot == std::string::npos || dot + 4 != name.size()) continue;
+      if (loadSound(dir + "/" + name, &s)) sounds["sound/" + name.substr(0, dot) + ".wav"] = s;
     }
     closedir(d);
   }

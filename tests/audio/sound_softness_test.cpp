@@ -21,7 +21,7 @@ const std::string kSoundDir = std::string(TIDELARK_ASSET_DIR) + "/sound/";
 
 Sound load(const std::string& name) {
   Sound s;
-  EXPECT_TRUE(loadSound(kSoundDir + name + ".wav", &s)) << name;
+  EXPECT_TRUE(loadSound(kSoundDir + name + ".ogg", &s)) << name;
   return s;
 }
 
@@ -78,7 +78,7 @@ TEST(SoundSoftness, EveryEffectPeaksWellBelowFullScale) {
   ASSERT_NE(d, nullptr) << dir;
   while (dirent* e = readdir(d)) {
     std::string name = e->d_name;
-    if (name.size() < 5 || name == "bgm_bubble.wav") continue;
+    if (name.size() < 5 || name == "bgm_bubble.ogg") continue;
     Sound s;
     if (!loadSound(dir + name, &s)) continue;
     const double peakDb = 20 * std::log10(peakOf(s) / 32768.0);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/codec/vorbis_decoder.h"
 #include "engine/backends/sdl2/sdl_audio_backend.h"
 #include "engine/backends/sdl2/wav_check.h"
 #include "engine/core/file_io.h"
@@ -221,18 +222,20 @@ TEST_F(SdlAudioDamagedFileTest, DamagedEffectsPlayNothingAndAreLoggedOnce) {
   }
 }
 
-TEST(WavHeaderCheck, PassesEverySoundTheGameShips) {
+TEST(WavHeaderCheck, PassesEverySoundTheGameShipsOnceDecoded) {
   const std::string dir = std::string(TIDELARK_ASSET_DIR) + "/sound";
   DIR* d = opendir(dir.c_str());
   ASSERT_NE(d, nullptr) << dir;
   int checked = 0;
   while (dirent* e = readdir(d)) {
     std::string name = e->d_name;
-    if (name.size() < 4 || name.substr(name.size() - 4) != ".wav") continue;
+    if (name.size() < 4 || name.substr(name.size() - 4) != ".ogg") continue;
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(fileIO().readFile(dir + "/" + name, &bytes)) << name;
+    DecodedSound sound;
     std::string why;
-    EXPECT_TRUE(checkWavHeader(bytes, &why)) << name << ": " << why;
+    ASSERT_TRUE(decodeVorbis(bytes.data(), bytes.size(), &sound, &why)) << name << ": " << why;
+    EXPECT_TRUE(checkWavHeader(wavFileOf(sound), &why)) << name << ": " << why;
     ++checked;
   }
   closedir(d);

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 
+#include "engine/backends/codec/vorbis_decoder.h"
 #include "engine/backends/sdl2/alsa_quiet.h"
 #include "engine/backends/sdl2/mix_guard.h"
 #include "engine/backends/sdl2/wav_check.h"
+#include "engine/core/asset_files.h"
 #include "engine/core/file_io.h"
 #include "engine/core/log.h"
 
@@ -49,13 +51,27 @@ namespace {
 // Larger than any sound the game ships; a bigger file is refused unread.
 constexpr size_t kMaxSoundBytes = size_t(64) << 20;
 
-// The file's bytes when it is there and its header is sound; otherwise false, logged.
+// The sound as a WAV file the mixer can take: the shipped Vorbis file, decoded by our own decoder
+// (the page plays the same samples), or a WAV under the name the game gives; otherwise false,
+// logged.
 bool readSound(const std::string& path, const char* kind, std::vector<uint8_t>* bytes) {
-  if (!fileIO().readFileUpTo(assetPath(path), bytes, kMaxSoundBytes)) {
+  const std::string shipped = shippedSoundPath(path);
+  const bool vorbis = shipped != path && fileIO().exists(assetPath(shipped));
+  if (!fileIO().readFileUpTo(assetPath(vorbis ? shipped : path), bytes, kMaxSoundBytes)) {
     logAt(LogLevel::Warn, "audio: cannot load %s %s: cannot read the file", kind, path.c_str());
     return false;
   }
   std::string why;
+  if (vorbis || looksLikeOgg(bytes->data(), bytes->size())) {
+    DecodedSound sound;
+    if (!decodeVorbis(bytes->data(), bytes->size(), &sound, &why)) {
+      logAt(LogLevel::Warn, "audio: cannot load %s %s: %s; it stays silent", kind, path.c_str(),
+            why.c_str());
+      bytes->clear();
+      return false;
+    }
+    *bytes = wavFileOf(sound);
+  }
   if (!checkWavHeader(*bytes, &why)) {
     logAt(LogLevel::Warn, "audio: cannot load %s %s: %s; it stays silent", kind, path.c_str(),
           why.c_str());

@@ -1,0 +1,104 @@
+// The desktop plays the shipped Ogg Vorbis sounds under the names the game gives them, decoded
+// by the same decoder as the page's; a damaged Vorbis file is refused with one log line, and no
+// cut or flipped byte of a real one crashes the decoder.
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backends/codec/vorbis_decoder.h"
+#include "engine/backends/sdl2/sdl_audio_backend.h"
+#include "engine/core/file_io.h"
+#include "engine/core/log.h"
+#include "tests/harness/scratch_dir.h"
+
+namespace tl::engine {
+namespace {
+
+std::vector<uint8_t> shipped(const std::string& name) {
+  std::vector<uint8_t> bytes;
+  EXPECT_TRUE(systemFileIO().readFile(std::string(TIDELARK_ASSET_DIR) + "/sound/" + name, &bytes))
+      << name;
+  return bytes;
+}
+
+class SdlAudioVorbisTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(systemFileIO().makeDirectories(dir_ + "/sound"));
+    write("sound/start.ogg", shipped("start.ogg"));
+    std::vector<uint8_t> damaged = shipped("start.ogg");
+    for (size_t i = 28; i < 60 && i < damaged.size(); ++i) damaged[i] ^= 0x5A;  // the id header
+    write("sound/damaged.ogg", damaged);
+    setAssetRoot(dir_);
+    audio_ = std::make_unique<SdlAudioBackend>();
+    if (!audio_->hasDevice()) GTEST_SKIP() << "no dummy audio driver in this SDL build";
+    setLogToStderr(false);
+    setLogCapture(true);
+    takeCapturedLog();
+  }
+  void TearDown() override {
+    setLogCapture(false);
+    setLogToStderr(true);
+    audio_.reset();
+  }
+  void write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    FILE* f = std::fopen((dir_ + "/" + name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  test::ScratchDir scratch_;
+  const std::string dir_ = scratch_.path();
+  std::unique_ptr<SdlAudioBackend> audio_;
+};
+
+TEST_F(SdlAudioVorbisTest, TheGamesWavNamePlaysTheShippedVorbisFile) {
+  audio_->playMusic("sound/start.wav", true);
+  EXPECT_TRUE(Mix_PlayingMusic());
+  EXPECT_NE(audio_->playEffect("sound/start.wav", false, 1, 0, 1), 0u);
+  EXPECT_EQ(takeCapturedLog().size(), 0u);
+}
+
+TEST_F(SdlAudioVorbisTest, ADamagedVorbisFileStaysSilentAndIsLoggedOnce) {
+  audio_->playMusic("sound/damaged.wav", true);
+  EXPECT_FALSE(Mix_PlayingMusic());
+  EXPECT_EQ(audio_->playEffect("sound/damaged.wav", false, 1, 0, 1), 0u);
+  EXPECT_EQ(audio_->playEffect("sound/damaged.wav", false, 1, 0, 1), 0u);
+  const std::vector<std::string> lines = takeCapturedLog();
+  ASSERT_EQ(lines.size(), 2u) << "one line for the music, one for the effect";
+  EXPECT_NE(lines[0].find("sound/damaged.wav"), std::string::npos) << lines[0];
+}
+
+// Cut short anywhere, or with a byte flipped anywhere, the music either decodes (shorter or
+// noisier) or is refused: never a crash, never more samples than it declares.
+TEST(VorbisDecoder, CutOrFlippedFilesNeverCrashIt) {
+  const std::vector<uint8_t> music = shipped("bgm_bubble.ogg");
+  ASSERT_GT(music.size(), 4096u);
+  DecodedSound whole;
+  std::string why;
+  ASSERT_TRUE(decodeVorbis(music.data(), music.size(), &whole, &why)) << why;
+  for (size_t cut :
+       {size_t(3), size_t(40), size_t(200), size_t(4000), music.size() / 2, music.size() - 1}) {
+    DecodedSound sound;
+    if (decodeVorbis(music.data(), cut, &sound, &why)) {
+      EXPECT_LE(sound.frames(), whole.frames()) << "cut at " << cut;
+    }
+  }
+  for (size_t at = 0; at < music.size(); at += music.size() / 97 + 1) {
+    std::vector<uint8_t> flipped = music;
+    flipped[at] ^= 0xFF;
+    DecodedSound sound;
+    if (decodeVorbis(flipped.data(), flipped.size(), &sound, &why)) {
+      EXPECT_LE(sound.frames(), size_t(kMaxDecodedSeconds * sound.rate)) << "flipped at " << at;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tl::engine
