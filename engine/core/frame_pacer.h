@@ -13,8 +13,10 @@ class FramePacer {
   /// Monotonic nanoseconds.
   using Clock = std::function<int64_t()>;
   static constexpr int kTicksPerSecond = 60;
-  /// Most ticks run at once after a stall; the rest of the stall is dropped.
-  static constexpr int kMaxCatchUpTicks = 4;
+  /// Most ticks run at once after a stall; the rest of the stall is dropped. A slow phone shows
+  /// 8 to 15 frames a second in a busy run and must still run 60 ticks a second: 8 ticks cover
+  /// a frame of up to 133 ms, while a real stall (a breakpoint, a hidden tab) is still cut short.
+  static constexpr int kMaxCatchUpTicks = 8;
 
   /// Uses the steady clock unless another is given (tests inject one).
   explicit FramePacer(Clock clock = {});

@@ -59,6 +59,47 @@ TEST(FramePacer, At144HzEachPresentRunsZeroOrOneTick) {
   EXPECT_NEAR(total, 300, 1);
 }
 
+// A browser's frame clock: requestAnimationFrame's time stamps are milliseconds, coarsened (to
+// 0.1 ms here), at 90, 120 or 144 Hz; the page hands them on as they come. Every whole second
+// ends with 60 ticks a second run in all, never drifting by a tick, and no present owes two.
+TEST(FramePacer, ADrivenBrowserFrameClockRunsExactlySixtyTicksEverySecond) {
+  for (double hz : {90.0, 120.0, 144.0}) {
+    double ms = 1234.5;
+    FramePacer pacer([&ms] { return int64_t(ms * 1e6); });
+    long ticks = 0;
+    for (int second = 1; second <= 20; ++second) {
+      // Ticks due by the end of this second: the frames' stamps up to it, 0.1 ms grains.
+      for (int i = 0; i < int(hz); ++i) {
+        ms = std::round((1234.5 + (double(second - 1) + double(i + 1) / hz) * 1000) * 10) / 10;
+        const int due = pacer.ticksDue();
+        EXPECT_LE(due, 1) << hz << " Hz: one present, at most one tick";
+        ticks += due;
+      }
+      EXPECT_NEAR(ticks, 60L * second, 1) << hz << " Hz, second " << second;
+    }
+  }
+}
+
+// A slow phone's busy run: frames 60 to 125 ms apart (8 to 16 frames a second, uneven). The
+// catch-up keeps 60 ticks a second over every 6-second span.
+TEST(FramePacer, CatchUpHoldsSixtyTicksASecondOnASlowPhone) {
+  FakeClock clock;
+  FramePacer pacer(clock.fn());
+  const int64_t gaps[] = {60, 125, 83, 97, 110, 71, 118, 66, 104, 90};  // milliseconds
+  long spanTicks = 0;
+  int64_t spanStart = clock.now;
+  for (int frame = 0; frame < 400; ++frame) {
+    clock.now += gaps[frame % 10] * 1000000;
+    spanTicks += pacer.ticksDue();
+    if (clock.now - spanStart >= 6 * kSecond) {
+      const double seconds = double(clock.now - spanStart) / double(kSecond);
+      EXPECT_NEAR(double(spanTicks) / seconds, 60.0, 0.2) << "span ending at frame " << frame;
+      spanTicks = 0;
+      spanStart = clock.now;
+    }
+  }
+}
+
 TEST(FramePacer, CatchUpAfterAStallIsCapped) {
   FakeClock clock;
   FramePacer pacer(clock.fn());
