@@ -13,6 +13,7 @@ constexpr size_t kCaptureLimit = 10000;
 LogLevel gLevel = LogLevel::Debug;
 bool gCapture = false;
 bool gToStderr = true;
+LogSink gSink = nullptr;
 std::deque<std::string>& captured() {
   static auto* lines = new std::deque<std::string>();
   return *lines;
@@ -37,7 +38,8 @@ void writeLine(LogLevel level, const char* fmt, va_list args) {
     big.resize(size_t(n));
     text = big.c_str();
   }
-  if (print) std::fprintf(stderr, "%s\n", text);
+  if (print && gSink) gSink(level, text);
+  if (print && !gSink) std::fprintf(stderr, "%s\n", text);
   if (gCapture) {
     auto& lines = captured();
     if (lines.size() >= kCaptureLimit) lines.pop_front();
@@ -58,6 +60,10 @@ void logAt(LogLevel level, const char* fmt, ...) {
   va_start(args, fmt);
   writeLine(level, fmt, args);
   va_end(args);
+}
+
+void setLogSink(LogSink sink) {
+  gSink = sink;
 }
 
 void setLogLevel(LogLevel level) {

@@ -23,5 +23,9 @@ void setLogCapture(bool on);
 std::vector<std::string> takeCapturedLog();
 /// Silences stderr entirely (tests that expect noisy input).
 void setLogToStderr(bool on);
+/// Where printed lines go instead of stderr, with their level (a browser's console keeps
+/// levels apart); null: stderr.
+using LogSink = void (*)(LogLevel level, const char* line);
+void setLogSink(LogSink sink);
 
 }  // namespace tl::engine

@@ -319,6 +319,14 @@ var LibraryTidelarkWeb = {
     }
   },
 
+  tlweb_console: function(level, line) {
+    var text = UTF8ToString(line);
+    if (level >= 3) console.error(text);
+    else if (level === 2) console.warn(text);
+    else if (level === 1) console.info(text);
+    else console.debug(text);
+  },
+
   tlweb_storage_get__deps: ['$TLW', 'malloc'],
   tlweb_storage_get: function(key, valuePtr, sizePtr) {
     if (!TLW.storageOk()) return 0;
