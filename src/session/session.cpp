@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "app/cover_pause.h"
 #include "engine/core/application.h"
 #include "engine/core/audio.h"
 #include "engine/core/backend.h"
@@ -123,6 +124,11 @@ void Session::lifecycle(Lifecycle event) {
       if (!hidden_) toForeground();
       break;
   }
+}
+
+void Session::cover() {
+  finger_.lift();  // a finger down on a covered canvas cannot be let go there
+  pauseRunForCover();
 }
 
 void Session::toBackground() {

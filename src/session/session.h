@@ -104,6 +104,10 @@ class Session : public script::ScriptTarget {
   // --- lifecycle ----------------------------------------------------------------------------
   void lifecycle(Lifecycle event);
   bool hidden() const { return hidden_; }
+  /// Something covers the game (a page's hint or panel, a hidden page, the sound taken away): a
+  /// run in progress pauses now, before another tick, as the back key pauses it; the finger is
+  /// let go.
+  void cover();
 
   // --- frames -------------------------------------------------------------------------------
   /// One tick in the order above.

@@ -11,6 +11,7 @@
 
 #include "app/game_app.h"
 #include "app/library_entry.h"
+#include "engine/backends/web/console_log.h"
 #include "engine/backends/web/local_storage.h"
 #include "engine/backends/web/storage_file_io.h"
 #include "engine/core/clock.h"
@@ -49,6 +50,10 @@ struct Page {
 };
 
 Page* gPage = nullptr;
+
+// Log lines reach the console at their levels from the first one on (the page decodes the
+// title's sounds before the start).
+[[maybe_unused]] const bool gConsoleLog = (tl::engine::logToBrowserConsole(), true);
 
 }  // namespace
 
@@ -163,6 +168,21 @@ EMSCRIPTEN_KEEPALIVE int tl_web_set_comfort(const char* text) {
   }
   gPage->session->setComfort(settings);
   return 1;
+}
+
+/// 1 once the game asked to close (the title's close button): the page shows it closed.
+EMSCRIPTEN_KEEPALIVE int tl_web_ended() {
+  return tl::engine::Director::getInstance()->isEnded() ? 1 : 0;
+}
+
+/// The page covers the game (rotate hint, settings, hidden, sound taken): a run pauses now.
+EMSCRIPTEN_KEEPALIVE void tl_web_cover() {
+  if (gPage) gPage->session->cover();
+}
+
+/// held 1: the screen waits for its images (no ticks run); 0: it plays on from where it was.
+EMSCRIPTEN_KEEPALIVE void tl_web_hold(int held) {
+  if (gPage) gPage->device.hold(held != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void tl_web_visibility(int visible) {

@@ -32,7 +32,8 @@
     manual: manual,
     saving: null,
     messages: [],
-    firstFrameAt: null,
+    firstFrameAt: null,  // the title drawn (ms since the navigation started)
+    lateAt: null,        // every other image and sound decoded
   };
 
   function say(text) {
@@ -59,15 +60,20 @@
   }
   if (!storage) say('This browser keeps no storage for the page: your progress will not be saved.');
 
-  // --- the canvas keeps 1024:640, centred, at the device's pixel density ---------------------
+  // --- the canvas keeps 1024:640, centred; its pixels within a budget -----------------------
+  // A phone's full density costs more pixels than it can fill at 60 frames a second, and the
+  // art is drawn for 1024 x 640: the canvas takes the device's density up to 1.5 times the
+  // art's pixels, and frames that keep running late step that budget down (to the art's own
+  // size at the least, then half of it), never up again in the page's life.
+  var budget = {pixels: DESIGN_W * DESIGN_H * 1.5, floor: DESIGN_W * DESIGN_H * 0.5,
+                late: 0, frames: 0, last: 0, refresh: Infinity};
   function layout() {
     var w = window.innerWidth, h = window.innerHeight;
     var cssW = Math.min(w, h * DESIGN_W / DESIGN_H), cssH = cssW * DESIGN_H / DESIGN_W;
     var dpr = window.devicePixelRatio || 1;
+    dpr = Math.min(dpr, Math.sqrt(budget.pixels / Math.max(1, cssW * cssH)));
     canvas.style.width = cssW + 'px';
     canvas.style.height = cssH + 'px';
-    canvas.style.left = (w - cssW) / 2 + 'px';
-    canvas.style.top = (h - cssH) / 2 + 'px';
     var bw = Math.max(1, Math.round(cssW * dpr)), bh = Math.max(1, Math.round(cssH * dpr));
     if (canvas.width !== bw || canvas.height !== bh) {
       canvas.width = bw;
@@ -75,6 +81,24 @@
       if (started) Module._tl_web_draw();  // resizing cleared it
     }
   }
+  // Called with every display frame's time: a frame later than half as long again as the
+  // display's own interval (the shortest seen) is late; a quarter of 120 frames late steps down.
+  function watchFrames(t) {
+    var gap = t - budget.last;
+    budget.last = t;
+    if (!(gap > 0) || gap > 1000) return;  // the first frame, or back from hidden
+    budget.refresh = Math.min(budget.refresh, Math.max(gap, 4));
+    if (gap > budget.refresh * 1.5) budget.late++;
+    if (++budget.frames < 120) return;
+    if (budget.late * 4 >= budget.frames && budget.pixels > budget.floor) {
+      budget.pixels = Math.max(budget.floor, budget.pixels * 0.7);
+      layout();
+      console.info('canvas: frames run late; drawing ' + canvas.width + ' x ' + canvas.height);
+    }
+    budget.frames = 0;
+    budget.late = 0;
+  }
+  api.canvasBudget = function () { return budget.pixels; };
   window.addEventListener('resize', layout);
   layout();
 
@@ -210,6 +234,7 @@
     showComfort();
   }
   function openPanel(open) {
+    if (open) cover();
     panel.hidden = !open;
     gear.setAttribute('aria-expanded', open ? 'true' : 'false');
     if (open) showComfort();
@@ -232,11 +257,30 @@
   });
 
   // --- lifecycle ------------------------------------------------------------------------------
+  // Whatever keeps the player from seeing or hearing the game pauses a run in progress, with the
+  // game's own pause, before another tick: the rotate hint, the settings, a hidden page, sound
+  // taken away by the phone. The player resumes it from the pause screen.
+  function cover() {
+    if (started) Module._tl_web_cover();
+  }
+  var upright = window.matchMedia('(orientation: portrait) and (max-width: 900px)');
+  function checkUpright() {
+    if (upright.matches) cover();
+  }
+  if (upright.addEventListener) upright.addEventListener('change', checkUpright);
+  else if (upright.addListener) upright.addListener(checkUpright);
   function visibility() {
-    if (started) Module._tl_web_visibility(document.visibilityState === 'hidden' ? 0 : 1);
+    if (!started) return;
+    var hidden = document.visibilityState === 'hidden';
+    if (hidden) cover();
+    Module._tl_web_visibility(hidden ? 0 : 1);
   }
   document.addEventListener('visibilitychange', visibility);
-  window.addEventListener('pagehide', function () { if (started) Module._tl_web_visibility(0); });
+  window.addEventListener('pagehide', function () {
+    if (!started) return;
+    cover();
+    Module._tl_web_visibility(0);
+  });
   window.addEventListener('pageshow', function (e) { if (e.persisted) visibility(); });
 
   document.getElementById('fullscreen').addEventListener('click', function () {
@@ -273,7 +317,7 @@
     }
   }
   // A file's bytes in an ArrayBuffer of their own: the file system's array may be a view into a
-  // larger buffer, and FontFace takes over the buffer it is given.
+  // larger buffer, and decodeAudioData takes over the buffer it is given.
   function ownBuffer(bytes) {
     return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length);
   }
@@ -294,10 +338,17 @@
   function gameSoundName(path) {
     return path.replace(/\.ogg$/, '.wav');
   }
+  function decodeImage(path) {
+    var bytes = Module.FS.readFile('/assets/' + path);
+    return createImageBitmap(new Blob([bytes], {type: 'image/png'})).then(function (bitmap) {
+      TLW.images[path] = bitmap;
+    }, function () { console.warn('image: cannot decode ' + path); });
+  }
   // Sounds are decoded by the game's own decoder (the desktop's), so every engine plays the same
   // samples whatever codecs it has.
   function decodeSound(path) {
     var A = TLW.audio;
+    if (!A.ctx) return;
     var frames = withCString('/assets/' + path, Module._tl_web_decode_sound);
     if (!frames) return;
     var channels = Module._tl_web_decoded_channels();
@@ -310,28 +361,154 @@
     Module._tl_web_decoded_free();
     A.buffers[gameSoundName(path)] = buffer;
   }
-  // Every image, sound and the font are decoded once, before the first tick.
-  function decodeAssets() {
-    var jobs = [loadFont()].concat(listAssets('image').map(function (name) {
-      var bytes = Module.FS.readFile('/assets/image/' + name);
-      return createImageBitmap(new Blob([bytes], {type: 'image/png'})).then(function (bitmap) {
-        TLW.images['image/' + name] = bitmap;
-      }, function () { console.warn('image: cannot decode image/' + name); });
-    }));
-    if (AudioCtor) {
-      var A = TLW.audio;
-      TLW.declarePlayback();
-      A.ctx = new AudioCtor();
-      A.destination = A.ctx.createAnalyser();  // lets a test see that sound really plays
-      A.destination.connect(A.ctx.destination);
-      // Sound waits for the player's first gesture even where the browser would allow it.
-      if (A.ctx.state === 'running') A.ctx.suspend();
-      listAssets('sound').forEach(function (name) { decodeSound('sound/' + name); });
-    }
+  function openAudio() {
+    if (!AudioCtor) return;
+    var A = TLW.audio;
+    TLW.declarePlayback();
+    A.ctx = new AudioCtor();
+    A.destination = A.ctx.createAnalyser();  // lets a test see that sound really plays
+    A.destination.connect(A.ctx.destination);
+    // Sound waits for the player's first gesture even where the browser would allow it.
+    if (A.ctx.state === 'running') A.ctx.suspend();
+    // The phone took the sound (a call, another app): not our own silence, so the run pauses.
+    A.ctx.addEventListener('statechange', function () {
+      if (A.ctx.state === 'interrupted' || (A.ctx.state === 'suspended' && A.unlocked && !A.silenced))
+        cover();
+    });
+  }
+  // What the title needs came with the code (first.txt lists it): decoded before the first tick.
+  function decodeFirst() {
+    openAudio();
+    var first = Module.FS.readFile('/assets/first.txt', {encoding: 'utf8'}).split('\n')
+      .filter(function (line) { return line; });
+    var jobs = [loadFont()];
+    first.forEach(function (path) {
+      if (/^image\//.test(path)) jobs.push(decodeImage(path));
+      else decodeSound(path);
+    });
     return Promise.all(jobs);
   }
+
+  // --- everything else, behind the title ------------------------------------------------------
+  // late.data holds every other image and sound (a 4-byte length, a JSON index of [path, size],
+  // the files' bytes). Until it is in, a screen that draws an image not yet there waits: its
+  // ticks are held and the progress line shows; the first part's file system already has every
+  // image's header, so scenes are laid out at their true sizes from the start.
+  var late = {done: false, fraction: 0, waiting: false, attempt: 0};
+  var lateResolve;
+  var lateDone = new Promise(function (res) { lateResolve = res; });
+  function readAll(response, onBytes) {
+    if (!response.body || !response.body.getReader) {
+      return response.arrayBuffer().then(function (b) { onBytes(b.byteLength); return new Uint8Array(b); });
+    }
+    var reader = response.body.getReader(), chunks = [], size = 0;
+    function next() {
+      return reader.read().then(function (r) {
+        if (r.done) {
+          var all = new Uint8Array(size), at = 0;
+          chunks.forEach(function (c) { all.set(c, at); at += c.length; });
+          return all;
+        }
+        chunks.push(r.value);
+        size += r.value.length;
+        onBytes(size, chunks);
+        return next();
+      });
+    }
+    return next();
+  }
+  function lateTotal(chunks) {
+    // The index's sizes give the whole length as soon as the index is in.
+    var head = chunks[0];
+    if (!head || head.length < 4) return 0;
+    var n = head[0] | head[1] << 8 | head[2] << 16 | head[3] << 24;
+    if (head.length < 4 + n) return 0;
+    try {
+      return JSON.parse(new TextDecoder().decode(head.subarray(4, 4 + n)))
+        .reduce(function (sum, e) { return sum + e[1]; }, 4 + n);
+    } catch (e) {
+      return 0;
+    }
+  }
+  function showLateProgress(fraction) {
+    late.fraction = fraction;
+    if (late.waiting) progress(fraction);
+  }
+  function unpackLate(all) {
+    var n = all[0] | all[1] << 8 | all[2] << 16 | all[3] << 24;
+    var index = JSON.parse(new TextDecoder().decode(all.subarray(4, 4 + n)));
+    var at = 4 + n, images = [], sounds = [];
+    index.forEach(function (e) {
+      var path = e[0], bytes = all.subarray(at, at + e[1]);
+      at += e[1];
+      if (bytes.length !== e[1]) throw new Error('late.data is cut short');
+      Module.FS.writeFile('/assets/' + path, bytes);
+      (/^image\//.test(path) ? images : sounds).push(path);
+    });
+    // One sound a task, so a frame never waits for more than one decode.
+    function nextSound() {
+      if (!sounds.length) return Promise.resolve();
+      decodeSound(sounds.shift());
+      return new Promise(function (res) { setTimeout(res, 0); }).then(nextSound);
+    }
+    return Promise.all(images.map(decodeImage).concat([nextSound()]));
+  }
+  function loadLate() {
+    late.attempt++;
+    return fetch('late.data').then(function (response) {
+      if (!response.ok) throw new Error('HTTP ' + response.status);
+      return readAll(response, function (size, chunks) {
+        var total = chunks ? lateTotal(chunks) : size;
+        if (total) showLateProgress(Math.min(1, size / total));
+      });
+    }).then(unpackLate).then(function () {
+      late.done = true;
+      api.lateAt = performance.now();
+      TLW.startMusic();  // a run that began while the music was on its way
+      if (late.waiting) stopWaiting();
+      lateResolve();
+    }).catch(function (e) {
+      console.warn('assets: cannot load late.data (' + e + '); trying again');
+      if (late.attempt === 3) say('Tidelark is still loading its images and sounds: check the connection.');
+      setTimeout(loadLate, Math.min(10000, 1000 * late.attempt));
+    });
+  }
+  function startWaiting() {
+    late.waiting = true;
+    Module._tl_web_hold(1);
+    document.getElementById('loading-text').textContent = 'Loading\u2026';
+    progress(late.fraction);
+    loading.style.display = 'block';
+  }
+  function stopWaiting() {
+    late.waiting = false;
+    loading.style.display = 'none';
+    Module._tl_web_hold(0);
+    Module._tl_web_draw();
+  }
+  // The title's close button: a page cannot close its own tab, so the game stops, saved, and the
+  // page says it is closed, with a button that opens it again.
+  var closed = false;
+  function checkClosed() {
+    if (closed || !started || !Module._tl_web_ended()) return closed;
+    closed = true;
+    Module._tl_web_visibility(0);  // saves the record, silences the sound
+    canvas.style.visibility = 'hidden';
+    gear.hidden = true;
+    openPanel(false);
+    document.getElementById('closed').hidden = false;
+    document.getElementById('reopen').focus();
+    return true;
+  }
+  document.getElementById('reopen').addEventListener('click', function () { location.reload(); });
   function loop(t) {
-    Module._tl_web_frame(t);
+    if (checkClosed()) return;
+    watchFrames(t);
+    if (!late.waiting) {
+      TLW.missing = 0;
+      Module._tl_web_frame(t);
+      if (TLW.missing && !late.done) startWaiting();
+    }
     requestAnimationFrame(loop);
   }
   function start(saving) {
@@ -346,8 +523,10 @@
     loading.style.display = 'none';
     gear.hidden = false;
     visibility();
+    checkUpright();
     if (!manual) requestAnimationFrame(loop);
-    readyResolve();
+    // Scripts and tests play the whole game: they start once everything is in.
+    lateDone.then(readyResolve);
   }
 
   api.runScript = function (text) {
@@ -355,6 +534,7 @@
       TLW.shots = {};
       var result = JSON.parse(Module.UTF8ToString(Module._tl_web_run_script_text(String(text))));
       result.screenshots = TLW.shots;
+      checkClosed();
       return result;
     });
   };
@@ -381,9 +561,10 @@
     },
     onRuntimeInitialized: function () {
       progress(0.9);
-      Promise.all([lockPromise, decodeAssets()]).then(function (r) {
+      Promise.all([lockPromise, decodeFirst()]).then(function (r) {
         progress(1);
         start(r[0]);
+        loadLate();
       }).catch(function (e) {
         say('Tidelark could not start: ' + e);
         readyReject(e);

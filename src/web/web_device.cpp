@@ -34,7 +34,12 @@ void WebDevice::open(session::Session* session, bool sound) {
 
 void WebDevice::frame(double milliseconds) {
   now_ = milliseconds;
-  if (session_) session_->playDue();
+  if (session_ && !held_) session_->playDue();
+}
+
+void WebDevice::hold(bool held) {
+  if (held_ && !held && session_) session_->resetPacer();  // the wait is not played back
+  held_ = held;
 }
 
 int64_t WebDevice::nanos() const {

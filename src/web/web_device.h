@@ -31,6 +31,9 @@ class WebDevice : public session::Device {
   void open(session::Session* session, bool sound);
   /// A display frame at the page's clock (milliseconds): the session runs the ticks due and draws.
   void frame(double milliseconds);
+  /// While held no tick runs (a screen waiting for its images); released, it plays on without
+  /// a burst of catch-up ticks.
+  void hold(bool held);
   /// The page's clock in nanoseconds, for the session's pacer.
   int64_t nanos() const;
 
@@ -44,6 +47,7 @@ class WebDevice : public session::Device {
  private:
   session::Session* session_ = nullptr;
   double now_ = 0;  // the page's clock, milliseconds
+  bool held_ = false;
   std::unique_ptr<engine::WebRenderBackend> render_;
   std::unique_ptr<engine::AudioBackend> audio_;
 };

@@ -1,5 +1,6 @@
-// A phone held sideways: the canvas fills the screen's height at the device's pixel density,
-// and real touches tap PLAY and a stage and start a run; the back key pauses it; a new size
+// A phone held sideways: the canvas fills the screen's height, its pixels at the device's density
+// up to 1.5 times the art's 1024 x 640 (more costs frames and shows nothing sharper), and real
+// touches tap PLAY and a stage and start a run; the back key pauses it; a new size
 // draws the frame again.
 'use strict';
 const assert = require('assert');
@@ -8,12 +9,26 @@ const {useBrowser, cannot, play, nodeCentre, designToClient} = require('./suppor
 
 const PHONE = {width: 844, height: 390, deviceScaleFactor: 3};
 const SMALLER = {width: 740, height: 360, deviceScaleFactor: 3};
+const BUDGET = 1.5 * 1024 * 640;
+
+// The backing size a canvas of cssW x cssH gets at this density: the density, or less when that
+// would pass the budget.
+function backing(cssW, cssH, density) {
+  const scale = Math.min(density, Math.sqrt(BUDGET / (cssW * cssH)));
+  return [Math.round(cssW * scale), Math.round(cssH * scale)];
+}
 
 const env = useBrowser();
 const ON_A_PHONE = {skip: cannot('touch')};
 const phone = (t) => env.open(t, 'manual&nosw', {viewport: PHONE, touch: true});
 
-test('the canvas keeps 1024:640, centred, at the pixel density', ON_A_PHONE, async (t) => {
+test('a low-density screen gets its full density', ON_A_PHONE, async (t) => {
+  const page = await env.open(t, 'manual&nosw',
+                              {viewport: {...PHONE, deviceScaleFactor: 1.5}, touch: true});
+  assert.deepStrictEqual(await page.$eval('#game', (c) => [c.width, c.height]), [936, 585]);
+});
+
+test('the canvas keeps 1024:640, centred, its pixels within the budget', ON_A_PHONE, async (t) => {
   const page = await phone(t);
   const box = await page.evaluate(() => {
     const c = document.getElementById('game'), b = c.getBoundingClientRect();
@@ -23,7 +38,8 @@ test('the canvas keeps 1024:640, centred, at the pixel density', ON_A_PHONE, asy
   });
   assert.deepStrictEqual([box.width, box.height], [624, 390]);
   assert.strictEqual(box.left, (PHONE.width - 624) / 2);
-  assert.deepStrictEqual([box.backW, box.backH], [624 * 3, 390 * 3]);
+  assert.deepStrictEqual([box.backW, box.backH], backing(624, 390, 3));
+  assert.ok(box.backW > 1024, `sharper than the art at least: ${box.backW} x ${box.backH}`);
   assert.ok(box.scroll <= PHONE.height, 'the page does not scroll');
   assert.strictEqual(box.water, 'rgb(52, 140, 196)', 'the open water around the game');
 });
@@ -59,7 +75,7 @@ test('a new window size resizes the canvas and draws the frame again at once', O
        await page.waitForFunction((w, h) => {
          const c = document.getElementById('game');
          return c.width === w && c.height === h;
-       }, {timeout: 60000}, 576 * 3, 360 * 3);
+       }, {timeout: 60000}, ...backing(576, 360, 3));
        const lit = await page.evaluate(() => {
          const c = document.getElementById('game'), ctx = c.getContext('2d');
          let count = 0;

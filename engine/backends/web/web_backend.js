@@ -17,6 +17,7 @@ var LibraryTidelarkWeb = {
     designHeight: 640,
     STRIDE: 23,        // numbers a packed record holds (draw_packing.h)
     images: {},        // asset path -> ImageBitmap
+    missing: 0,        // draws of an image not (yet) decoded, counted for the page to read
     textures: {},      // texture id -> asset path
     tints: null,       // "id r g b" -> canvas with the multiplied image (a Map, made on first use)
     maxTints: 256,
@@ -87,7 +88,10 @@ var LibraryTidelarkWeb = {
     // An image record: the whole texture or its source rectangle, tinted unless white.
     drawImage: function(ctx, rec, o, x, y, w, h) {
       var image = TLW.images[TLW.textures[rec[o + 1]]];
-      if (!image) return;
+      if (!image) {
+        TLW.missing++;
+        return;
+      }
       var r = rec[o + 10], g = rec[o + 11], b = rec[o + 12];
       var src = (r === 255 && g === 255 && b === 255) ? image : TLW.tinted(rec[o + 1], image, r, g, b);
       var srcW = rec[o + 4], srcH = rec[o + 5];
