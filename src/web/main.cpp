@@ -170,6 +170,18 @@ EMSCRIPTEN_KEEPALIVE int tl_web_set_comfort(const char* text) {
   return 1;
 }
 
+/// The tab that held the save has closed and this one holds it now: it saves from here on,
+/// starting from the record that tab left (this tab's own play was never saved), so nothing that
+/// tab saved is written over.
+EMSCRIPTEN_KEEPALIVE void tl_web_take_save() {
+  if (!gPage || gPage->files->saving()) return;
+  gPage->files->setSaving(true);
+  tl::PlayerStore().reload();
+  tl::LoadPlayerRecord();
+  tl::engine::logAt(tl::engine::LogLevel::Info,
+                    "web: the other tab has closed; this one saves from now on");
+}
+
 /// 1 once the game asked to close (the title's close button): the page shows it closed.
 EMSCRIPTEN_KEEPALIVE int tl_web_ended() {
   return tl::engine::Director::getInstance()->isEnded() ? 1 : 0;

@@ -41,6 +41,11 @@
     messageBox.textContent = api.messages.join(' ');
     messageBox.style.display = 'block';
   }
+  function unsay(text) {
+    api.messages = api.messages.filter(function (m) { return m !== text; });
+    messageBox.textContent = api.messages.join(' ');
+    if (!api.messages.length) messageBox.style.display = 'none';
+  }
 
   // --- what the browser lacks ---------------------------------------------------------------
   if (typeof WebAssembly !== 'object') {
@@ -74,6 +79,9 @@
     dpr = Math.min(dpr, Math.sqrt(budget.pixels / Math.max(1, cssW * cssH)));
     canvas.style.width = cssW + 'px';
     canvas.style.height = cssH + 'px';
+    messageBox.style.left = (w - cssW / 2) / 2 + 'px';
+    messageBox.style.width = cssW / 2 + 'px';
+    messageBox.style.top = (h - cssH) / 2 + 6 + 'px';
     var bw = Math.max(1, Math.round(cssW * dpr)), bh = Math.max(1, Math.round(cssH * dpr));
     if (canvas.width !== bw || canvas.height !== bh) {
       canvas.width = bw;
@@ -299,15 +307,33 @@
   function progress(fraction) {
     fill.style.width = Math.round(Math.max(0, Math.min(1, fraction)) * 100) + '%';
   }
+  // The tab that holds the lock saves; another waits in line for it, and takes the saving over
+  // as soon as the first tab closes.
+  var OTHER_TAB = 'Tidelark is open in another tab: this one plays without saving.';
+  var lockArrived = false;
   function holdTheSave() {
     if (!storage) return Promise.resolve(false);
     if (!navigator.locks) return Promise.resolve(true);
     return new Promise(function (resolve) {
       navigator.locks.request('tidelark-save', {ifAvailable: true}, function (lock) {
         resolve(!!lock);
+        if (!lock) waitForTheSave();
         return lock ? new Promise(function () {}) : null;  // held for the page's life
       }).catch(function () { resolve(true); });
     });
+  }
+  function waitForTheSave() {
+    navigator.locks.request('tidelark-save', function () {
+      lockArrived = true;
+      if (started) takeTheSave();
+      return new Promise(function () {});
+    }).catch(function () {});
+  }
+  function takeTheSave() {
+    Module._tl_web_take_save();
+    api.saving = true;
+    unsay(OTHER_TAB);
+    say('The other tab has closed: this one saves your progress now.');
   }
   function listAssets(folder) {
     try {
@@ -513,7 +539,7 @@
   }
   function start(saving) {
     api.saving = saving;
-    if (storage && !saving) say('Tidelark is open in another tab: this one plays without saving.');
+    if (storage && !saving) say(OTHER_TAB);
     TLW.canvas = canvas;
     Module._tl_web_start(manual ? 1 : 0, seed >= 0 ? 1 : 0, seed >= 0 ? seed : 0,
                          storeGrant ? 1 : 0, !storage ? -1 : saving ? 1 : 0,
@@ -522,6 +548,7 @@
     api.firstFrameAt = performance.now();
     loading.style.display = 'none';
     gear.hidden = false;
+    if (lockArrived && !saving) takeTheSave();
     visibility();
     checkUpright();
     if (!manual) requestAnimationFrame(loop);
