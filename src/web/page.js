@@ -372,20 +372,40 @@
   }
   // Sounds are decoded by the game's own decoder (the desktop's), so every engine plays the same
   // samples whatever codecs it has.
-  function decodeSound(path) {
-    var A = TLW.audio;
-    if (!A.ctx) return;
-    var frames = withCString('/assets/' + path, Module._tl_web_decode_sound);
-    if (!frames) return;
+  function keepDecoded(path, frames) {
     var channels = Module._tl_web_decoded_channels();
     var at = Module._tl_web_decoded_samples() >> 1, heap = Module.HEAP16;
-    var buffer = A.ctx.createBuffer(channels, frames, Module._tl_web_decoded_rate());
+    var buffer = TLW.audio.ctx.createBuffer(channels, frames, Module._tl_web_decoded_rate());
     for (var c = 0; c < channels; ++c) {
       var out = buffer.getChannelData(c);
       for (var i = 0; i < frames; ++i) out[i] = heap[at + i * channels + c] / 32768;
     }
     Module._tl_web_decoded_free();
-    A.buffers[gameSoundName(path)] = buffer;
+    TLW.audio.buffers[gameSoundName(path)] = buffer;
+  }
+  function decodeSound(path) {
+    if (!TLW.audio.ctx) return;
+    var frames = withCString('/assets/' + path, Module._tl_web_decode_sound);
+    if (frames) keepDecoded(path, frames);
+  }
+  // A sound that comes behind the title is decoded a piece a task (a second of the music), so
+  // a frame never waits for a whole decode.
+  var PIECE_FRAMES = 22050;
+  function decodeSoundInPieces(path) {
+    if (!TLW.audio.ctx || !withCString('/assets/' + path, Module._tl_web_decode_open))
+      return Promise.resolve();
+    return new Promise(function (resolve) {
+      function more() {
+        if (Module._tl_web_decode_more(PIECE_FRAMES)) {
+          setTimeout(more, 0);
+          return;
+        }
+        var frames = Module._tl_web_decoded_frames();
+        if (frames) keepDecoded(path, frames);
+        resolve();
+      }
+      setTimeout(more, 0);
+    });
   }
   function openAudio() {
     if (!AudioCtor) return;
@@ -471,11 +491,10 @@
       Module.FS.writeFile('/assets/' + path, bytes);
       (/^image\//.test(path) ? images : sounds).push(path);
     });
-    // One sound a task, so a frame never waits for more than one decode.
+    // One sound after another, each in pieces.
     function nextSound() {
       if (!sounds.length) return Promise.resolve();
-      decodeSound(sounds.shift());
-      return new Promise(function (res) { setTimeout(res, 0); }).then(nextSound);
+      return decodeSoundInPieces(sounds.shift()).then(nextSound);
     }
     return Promise.all(images.map(decodeImage).concat([nextSound()]));
   }

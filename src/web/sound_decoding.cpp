@@ -4,6 +4,7 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,16 @@ namespace {
 constexpr size_t kMaxSoundBytes = size_t(16) << 20;
 
 tl::engine::DecodedSound gDecoded;
+// The sound being decoded a piece at a time, and its file's bytes.
+std::vector<uint8_t> gPieceBytes;
+std::unique_ptr<tl::engine::VorbisStream> gPieces;
+std::string gPiecePath;
+
+bool readSound(const char* path, std::vector<uint8_t>* bytes) {
+  if (tl::engine::systemFileIO().readFileUpTo(path, bytes, kMaxSoundBytes)) return true;
+  tl::engine::logAt(tl::engine::LogLevel::Warn, "sound: cannot read %s", path);
+  return false;
+}
 
 }  // namespace
 
@@ -27,16 +38,50 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int tl_web_decode_sound(const char* path) {
   gDecoded = {};
   std::vector<uint8_t> bytes;
-  if (!tl::engine::systemFileIO().readFileUpTo(path, &bytes, kMaxSoundBytes)) {
-    tl::engine::logAt(tl::engine::LogLevel::Warn, "sound: cannot read %s", path);
-    return 0;
-  }
+  if (!readSound(path, &bytes)) return 0;
   std::string why;
   if (!tl::engine::decodeVorbis(bytes.data(), bytes.size(), &gDecoded, &why)) {
     tl::engine::logAt(tl::engine::LogLevel::Warn, "sound: cannot decode %s: %s", path, why.c_str());
     gDecoded = {};
     return 0;
   }
+  return int(gDecoded.frames());
+}
+
+/// Opens the sound file at path to be decoded a piece at a time by tl_web_decode_more (a long
+/// sound decoded whole would stall a frame); 0 and a log line when it cannot be read or opened.
+EMSCRIPTEN_KEEPALIVE int tl_web_decode_open(const char* path) {
+  gDecoded = {};
+  gPieces = std::make_unique<tl::engine::VorbisStream>();
+  gPiecePath = path;
+  std::string why;
+  if (!readSound(path, &gPieceBytes)) return 0;
+  if (!gPieces->open(gPieceBytes.data(), gPieceBytes.size(), &why)) {
+    tl::engine::logAt(tl::engine::LogLevel::Warn, "sound: cannot decode %s: %s", path, why.c_str());
+    gPieces.reset();
+    return 0;
+  }
+  return 1;
+}
+
+/// Decodes up to frames more of the opened sound: 1 while more is left; 0 once it is done, its
+/// frame count then from tl_web_decoded_frames (0, and a log line, when it gave no audio).
+EMSCRIPTEN_KEEPALIVE int tl_web_decode_more(int frames) {
+  if (!gPieces) return 0;
+  if (gPieces->decodeMore(size_t(frames > 0 ? frames : 1))) return 1;
+  std::string why;
+  if (!gPieces->take(&gDecoded, &why)) {
+    tl::engine::logAt(tl::engine::LogLevel::Warn, "sound: cannot decode %s: %s", gPiecePath.c_str(),
+                      why.c_str());
+    gDecoded = {};
+  }
+  gPieces.reset();
+  gPieceBytes = {};
+  return 0;
+}
+
+/// The last decoded sound's frame count.
+EMSCRIPTEN_KEEPALIVE int tl_web_decoded_frames() {
   return int(gDecoded.frames());
 }
 

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -98,6 +99,34 @@ TEST(VorbisDecoder, CutOrFlippedFilesNeverCrashIt) {
       EXPECT_LE(sound.frames(), size_t(kMaxDecodedSeconds * sound.rate)) << "flipped at " << at;
     }
   }
+}
+
+// The page decodes a long sound a piece at a time between frames: whatever the piece size, the
+// samples are the whole decode's, and a stream cut short gives what it holds.
+TEST(VorbisStream, DecodedInPiecesGivesTheWholeDecodesSamples) {
+  const std::vector<uint8_t> music = shipped("bgm_bubble.ogg");
+  DecodedSound whole;
+  std::string why;
+  ASSERT_TRUE(decodeVorbis(music.data(), music.size(), &whole, &why)) << why;
+  for (size_t piece : {size_t(1), size_t(1000), size_t(22050), size_t(700000)}) {
+    VorbisStream stream;
+    ASSERT_TRUE(stream.open(music.data(), music.size(), &why)) << why;
+    int calls = 0;
+    while (stream.decodeMore(piece)) ++calls;
+    DecodedSound sound;
+    ASSERT_TRUE(stream.take(&sound, &why)) << why;
+    EXPECT_EQ(sound.rate, whole.rate);
+    EXPECT_TRUE(sound.samples == whole.samples) << "pieces of " << piece;
+    EXPECT_GE(size_t(calls) + 1, whole.frames() / piece) << "pieces of " << piece;
+  }
+  VorbisStream cut;
+  ASSERT_TRUE(cut.open(music.data(), music.size() / 2, &why)) << why;
+  while (cut.decodeMore(4096)) {
+  }
+  DecodedSound half;
+  ASSERT_TRUE(cut.take(&half, &why)) << why;
+  EXPECT_LT(half.frames(), whole.frames());
+  EXPECT_TRUE(std::equal(half.samples.begin(), half.samples.begin() + 1000, whole.samples.begin()));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/backends/codec/vorbis_decoder.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -28,37 +29,73 @@ bool looksLikeOgg(const uint8_t* data, size_t size) {
   return size >= 4 && data[0] == 'O' && data[1] == 'g' && data[2] == 'g' && data[3] == 'S';
 }
 
-bool decodeVorbis(const uint8_t* data, size_t size, DecodedSound* out, std::string* why) {
+struct VorbisStream::Handle {
+  stb_vorbis* vorbis;
+};
+
+VorbisStream::VorbisStream() = default;
+
+VorbisStream::~VorbisStream() {
+  if (handle_) {
+    stb_vorbis_close(handle_->vorbis);
+    delete handle_;
+  }
+}
+
+bool VorbisStream::open(const uint8_t* data, size_t size, std::string* why) {
+  if (handle_) return fail(why, "already open");
   if (!looksLikeOgg(data, size)) return fail(why, "not an Ogg stream");
   if (size > size_t(INT_MAX)) return fail(why, "too large");
   int error = 0;
-  std::unique_ptr<stb_vorbis, void (*)(stb_vorbis*)> vorbis(
-      stb_vorbis_open_memory(data, int(size), &error, nullptr), stb_vorbis_close);
+  stb_vorbis* vorbis = stb_vorbis_open_memory(data, int(size), &error, nullptr);
   if (!vorbis) return fail(why, "not a Vorbis stream (error " + std::to_string(error) + ")");
-  const stb_vorbis_info info = stb_vorbis_get_info(vorbis.get());
+  handle_ = new Handle{vorbis};
+  const stb_vorbis_info info = stb_vorbis_get_info(vorbis);
   if (info.channels < 1 || info.channels > 8 || info.sample_rate < 1000 ||
       info.sample_rate > 192000)
     return fail(why, "unplayable format");
-  // The length the last page declares; a damaged one is caught by decoding past it below.
-  const unsigned declared = stb_vorbis_stream_length_in_samples(vorbis.get());
+  // The length the last page declares; a damaged one is caught by decoding past it.
+  const unsigned declared = stb_vorbis_stream_length_in_samples(vorbis);
   const double maxFrames = kMaxDecodedSeconds * info.sample_rate;
   if (declared == 0 || declared > maxFrames) return fail(why, "no length or too long");
-  DecodedSound sound;
-  sound.channels = info.channels;
-  sound.rate = int(info.sample_rate);
-  sound.samples.resize(size_t(declared) * size_t(info.channels));
-  size_t frames = 0;
-  while (frames < declared) {
-    const int got = stb_vorbis_get_samples_short_interleaved(
-        vorbis.get(), info.channels, sound.samples.data() + frames * size_t(info.channels),
-        int((declared - frames) * size_t(info.channels)));
-    if (got <= 0) break;
-    frames += size_t(got);
-  }
-  if (frames == 0) return fail(why, "no audio in the stream");
-  sound.samples.resize(frames * size_t(info.channels));
-  *out = std::move(sound);
+  declared_ = declared;
+  sound_.channels = info.channels;
+  sound_.rate = int(info.sample_rate);
+  sound_.samples.resize(declared_ * size_t(info.channels));
   return true;
+}
+
+bool VorbisStream::decodeMore(size_t maxFrames) {
+  if (!handle_ || declared_ == 0 || frames_ >= declared_) return false;
+  const size_t channels = size_t(sound_.channels);
+  const size_t until = maxFrames >= declared_ - frames_ ? declared_ : frames_ + maxFrames;
+  while (frames_ < until) {
+    const int got = stb_vorbis_get_samples_short_interleaved(
+        handle_->vorbis, sound_.channels, sound_.samples.data() + frames_ * channels,
+        int((until - frames_) * channels));
+    if (got <= 0) {
+      declared_ = frames_;  // broke off early: what came is what there is
+      break;
+    }
+    frames_ += size_t(got);
+  }
+  return frames_ < declared_;
+}
+
+bool VorbisStream::take(DecodedSound* out, std::string* why) {
+  if (frames_ == 0) return fail(why, "no audio in the stream");
+  sound_.samples.resize(frames_ * size_t(sound_.channels));
+  *out = std::move(sound_);
+  sound_ = {};
+  return true;
+}
+
+bool decodeVorbis(const uint8_t* data, size_t size, DecodedSound* out, std::string* why) {
+  VorbisStream stream;
+  if (!stream.open(data, size, why)) return false;
+  while (stream.decodeMore(SIZE_MAX)) {
+  }
+  return stream.take(out, why);
 }
 
 std::vector<uint8_t> wavFileOf(const DecodedSound& sound) {
