@@ -102,9 +102,10 @@ async function openPage(browser, url, options) {
   return preparePage(await browser.newPage(), url, options);
 }
 
+// The title drawn and everything behind it loaded: a test drives the whole game from there.
 async function waitReady(page) {
-  await page.waitForFunction('window.tidelark && window.tidelark.firstFrameAt !== null',
-                             {timeout: 60000});
+  await page.waitForFunction('window.tidelark && window.tidelark.firstFrameAt !== null && ' +
+                             'window.tidelark.lateAt !== null', {timeout: 60000});
 }
 
 function runScript(page, text) {
