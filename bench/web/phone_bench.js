@@ -1,0 +1,145 @@
+#!/usr/bin/env node
+// The page as a phone on mobile data meets it, in headless Chromium with its own throttling:
+//   1. a cold first visit (fresh profile, service worker on) at 150 ms round trip, 1.6 Mbps and
+//      4x CPU, in a 915 x 412 landscape phone at density 2.625: when the title is drawn, when
+//      everything else is in, and the bytes our server sent until the service worker holds it;
+//   2. a busy run (stage 25, autoplay) at 4x CPU in that phone: frames shown a second and the
+//      delay from a touch to the page's handler (a touch beside the canvas, so autoplay plays on);
+//   3. the same busy run at 6x CPU for 30 s: ticks a second in each 6-s span.
+// Usage: node bench/web/phone_bench.js [SITE_DIR ...]   (default build/web/site; each site in
+// turn, so two builds can be measured side by side)
+'use strict';
+const path = require('path');
+const {launchBrowser, runScript} = require('../../tests/web/support');
+const {startServer} = require('../../src/web/serve.js');
+
+const SITES = process.argv.length > 2 ? process.argv.slice(2).map((s) => path.resolve(s))
+                                      : [path.join(__dirname, '../../build/web/site')];
+const VISITS = 3;
+const PHONE = {width: 915, height: 412, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true};
+// Mobile data as Chromium emulates it. In our runs the emscripten data package of the old
+// build came through it far faster than 1.6 Mbps, so the times of a visit understate what a
+// phone waits; the bytes are exact (counted by our server).
+const MOBILE_NETWORK = {offline: false, latency: 150, downloadThroughput: 1.6e6 / 8,
+                        uploadThroughput: 750e3 / 8};
+
+function median(values) {
+  const v = [...values].sort((a, b) => a - b);
+  return v[Math.floor(v.length / 2)];
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function phonePage(browser, url, {cpu = 1} = {}) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(PHONE);
+  if (url) await page.goto(url);
+  const cdp = await page.target().createCDPSession();
+  if (cpu > 1) await cdp.send('Emulation.setCPUThrottlingRate', {rate: cpu});
+  return {context, page, cdp};
+}
+
+async function coldVisit(browser, site) {
+  const server = await startServer(site, 0);
+  // A file of the site's origin first, so the throttling is set in the renderer the game loads in.
+  const {context, page, cdp} = await phonePage(browser, server.url + 'version.txt', {cpu: 4});
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', MOBILE_NETWORK);
+  const bytesBefore = server.stats.bytesSent, requestsBefore = server.stats.requests;
+  await page.goto(server.url);
+  await page.waitForFunction('window.tidelark && tidelark.firstFrameAt !== null', {timeout: 120000});
+  const title = await page.evaluate(() => tidelark.firstFrameAt);
+  const titleBytes = server.stats.bytesSent - bytesBefore;
+  await page.waitForFunction('tidelark.lateAt === undefined || tidelark.lateAt !== null',
+                             {timeout: 120000});
+  const all = await page.evaluate(() => tidelark.lateAt || tidelark.firstFrameAt);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 120000});
+  await sleep(3000);  // the manifest's icons
+  const bytes = server.stats.bytesSent - bytesBefore, requests = server.stats.requests - requestsBefore;
+  await context.close();
+  await server.close();
+  return {title, titleBytes, all, bytes, requests};
+}
+
+// A busy run played by autoplay in real time, then measured under CPU throttling.
+async function busyRun(browser, site, cpu, seconds, spanSeconds) {
+  const server = await startServer(site, 0);
+  const {context, page, cdp} = await phonePage(browser, server.url + '?nosw&seed=25');
+  await page.waitForFunction('window.tidelark', {timeout: 60000});
+  await page.evaluate(() => tidelark.ready);
+  const setUp = await runScript(page, BUSY);
+  await cdp.send('Emulation.setCPUThrottlingRate', {rate: cpu});
+  await sleep(2000);
+  await page.evaluate(() => {
+    window.benchFrames = 0;
+    window.benchTouch = [];
+    const count = () => { window.benchFrames++; requestAnimationFrame(count); };
+    requestAnimationFrame(count);
+    window.addEventListener('touchstart', (e) => window.benchTouch.push(performance.now() - e.timeStamp),
+                            {capture: true, passive: true});
+  });
+  const spans = [];
+  const start = await page.evaluate(() => ({t: performance.now(), ticks: tidelark.ticks(),
+                                            frames: window.benchFrames}));
+  let last = start;
+  const end = Date.now() + seconds * 1000;
+  let nextSpan = Date.now() + spanSeconds * 1000;
+  while (Date.now() < end) {
+    // A touch beside the canvas (the phone's left margin): the page's queue, not the finger.
+    await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x: 20, y: 200}]});
+    await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+    await sleep(400);
+    if (Date.now() >= nextSpan) {
+      const now = await page.evaluate(() => ({t: performance.now(), ticks: tidelark.ticks(),
+                                              frames: window.benchFrames}));
+      spans.push({ticks: (now.ticks - last.ticks) / ((now.t - last.t) / 1000),
+                  frames: (now.frames - last.frames) / ((now.t - last.t) / 1000)});
+      last = now;
+      nextSpan += spanSeconds * 1000;
+    }
+  }
+  const state = await page.evaluate(() => {
+    const c = document.getElementById('game');
+    return {touch: window.benchTouch, canvas: c.width + 'x' + c.height};
+  });
+  const dump = await runScript(page, 'dump');
+  await context.close();
+  await server.close();
+  return {spans, touch: state.touch, canvas: state.canvas,
+          script: setUp.status + (setUp.errors.length ? ' (' + setUp.errors.join('; ') + ')' : ''),
+          scene: dump.dumps[0].scene, gameOver: dump.dumps[0].scene_fields &&
+                                                dump.dumps[0].scene_fields.isGameOver};
+}
+
+(async () => {
+  const browser = await launchBrowser();
+  try {
+    for (const site of SITES) {
+      console.log(`== ${site}`);
+      const visits = [];
+      for (let i = 0; i < VISITS; ++i) visits.push(await coldVisit(browser, site));
+      console.log(`1. cold first visit (150 ms, 1.6 Mbps, 4x CPU): title drawn at ` +
+                  visits.map((v) => (v.title / 1000).toFixed(2) + ' s').join(', ') +
+                  `; everything in at ${visits.map((v) => (v.all / 1000).toFixed(2) + ' s').join(', ')}` +
+                  `; ${visits.map((v) => v.titleBytes).join(' / ')} bytes sent by the title, ` +
+                  `${visits.map((v) => v.bytes).join(' / ')} bytes in all, in ` +
+                  `${visits.map((v) => v.requests).join(' / ')} requests`);
+      const four = await busyRun(browser, site, 4, 12, 6);
+      console.log(`2. busy run at 4x CPU (canvas ${four.canvas}, script ${four.script}, ` +
+                  `${four.scene}, over: ${four.gameOver}): frames shown a second per 6-s span ` +
+                  `${four.spans.map((s) => s.frames.toFixed(1)).join(', ')}; ticks a second ` +
+                  `${four.spans.map((s) => s.ticks.toFixed(1)).join(', ')}; touch to handler ` +
+                  `median ${median(four.touch).toFixed(1)} ms (max ${Math.max(...four.touch).toFixed(1)}, ` +
+                  `${four.touch.length} touches)`);
+      const six = await busyRun(browser, site, 6, 30, 6);
+      console.log(`3. busy run at 6x CPU (canvas ${six.canvas}, ${six.scene}, over: ${six.gameOver}): ` +
+                  `ticks a second per 6-s span ${six.spans.map((s) => s.ticks.toFixed(1)).join(', ')}; ` +
+                  `frames ${six.spans.map((s) => s.frames.toFixed(1)).join(', ')}`);
+    }
+  } finally {
+    await browser.close();
+  }
+})().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
