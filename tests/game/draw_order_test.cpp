@@ -144,8 +144,10 @@ TEST_P(DrawOrderTest, GeneratorsConsumeTheirDrawsInOrder) {
     game->RemoveAllObjects();  // every slot empty: each generator builds
     shellRowIndex = 0;
     for (const Step& step : kFrame) {
-      (game->*step.generate)();
-      (this->*step.draws)(model, s);
+      SceneGame& scene = *game;
+      DrawOrderTest& test = *this;
+      (scene.*step.generate)();
+      (test.*step.draws)(model, s);
     }
   }
   EXPECT_EQ(faults, "") << "stage " << s;
