@@ -265,57 +265,10 @@
       }).catch(function () { resolve(true); });
     });
   }
-  function listAssets(folder) {
-    try {
-      return Module.FS.readdir('/assets/' + folder).filter(function (n) { return n[0] !== '.'; });
-    } catch (e) {
-      return [];
-    }
-  }
-  // A file's bytes in an ArrayBuffer of their own: the file system's array may be a view into a
-  // larger buffer, and decodeAudioData takes over the buffer it is given.
-  function ownBuffer(bytes) {
-    return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length);
-  }
-  // The shipped font, under the family name the draw list names it by.
-  function loadFont() {
-    var face = Module.UTF8ToString(Module._tl_web_font_face()).split('\t');
-    try {
-      var bytes = Module.FS.readFile('/assets/' + face[1]);
-      var font = new FontFace(face[0], ownBuffer(bytes));
-      document.fonts.add(font);
-      return font.load().catch(function () { console.warn('font: cannot load ' + face[1]); });
-    } catch (e) {
-      console.warn('font: cannot read ' + face[1]);
-      return Promise.resolve();
-    }
-  }
-  // Every image, sound and the font are decoded once, before the first tick.
+  // Every image, sound and the font are decoded once, before the first tick, into the backend.
   function decodeAssets() {
-    var jobs = [loadFont()].concat(listAssets('image').map(function (name) {
-      var bytes = Module.FS.readFile('/assets/image/' + name);
-      return createImageBitmap(new Blob([bytes], {type: 'image/png'})).then(function (bitmap) {
-        TLW.images['image/' + name] = bitmap;
-      }, function () { console.warn('image: cannot decode image/' + name); });
-    }));
-    if (AudioCtor) {
-      var A = TLW.audio;
-      TLW.declarePlayback();
-      A.ctx = new AudioCtor();
-      A.destination = A.ctx.createAnalyser();  // lets a test see that sound really plays
-      A.destination.connect(A.ctx.destination);
-      // Sound waits for the player's first gesture even where the browser would allow it.
-      if (A.ctx.state === 'running') A.ctx.suspend();
-      jobs = jobs.concat(listAssets('sound').map(function (name) {
-        var bytes = Module.FS.readFile('/assets/sound/' + name);
-        return new Promise(function (resolve) {
-          A.ctx.decodeAudioData(ownBuffer(bytes),
-                                function (buffer) { A.buffers['sound/' + name] = buffer; resolve(); },
-                                function () { console.warn('sound: cannot decode sound/' + name); resolve(); });
-        });
-      }));
-    }
-    return Promise.all(jobs);
+    var face = Module.UTF8ToString(Module._tl_web_font_face()).split('\t');
+    return TLW.loadAssets(Module.FS, '/assets/', AudioCtor || null, face[0], face[1]);
   }
   function loop(t) {
     Module._tl_web_frame(t);

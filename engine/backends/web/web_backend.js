@@ -1,7 +1,7 @@
-// The browser backends' JavaScript side, linked with --js-library: the canvas 2D drawing of the
-// packed draw list, Web Audio, and localStorage. The page (src/web/page.js) sets TLW.canvas,
-// decodes the images and sounds into TLW before the game starts, and unlocks the sound on the
-// player's gestures.
+// The browser backends' JavaScript side, linked with --js-library: the decoding of the asset
+// folder, the canvas 2D drawing of the packed draw list, Web Audio, and localStorage. The page
+// (src/web/page.js) sets TLW.canvas, has TLW.loadAssets decode the images, sounds and font before
+// the game starts, and unlocks the sound on the player's gestures.
 //
 // Implemented: one draw call a frame; images by asset path, tinted copies cached per colour
 // (bounded); additive blending; mirroring; fillText scaled into the core's box; music and
@@ -31,6 +31,66 @@ var LibraryTidelarkWeb = {
       log: [],
     },
 
+    // --- assets --------------------------------------------------------------------------------
+    // Files of one folder under root, without hidden ones; none when the folder is missing.
+    listAssets: function(fs, root, folder) {
+      try {
+        return fs.readdir(root + folder).filter(function(n) { return n[0] !== '.'; });
+      } catch (e) {
+        return [];
+      }
+    },
+
+    // A file's bytes in an ArrayBuffer of their own: the file system's array may be a view into
+    // a larger buffer, and decodeAudioData takes over the buffer it is given.
+    ownBuffer: function(bytes) {
+      return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length);
+    },
+
+    // The shipped font, under the family name the draw list names it by.
+    loadFont: function(fs, root, family, file) {
+      try {
+        var font = new FontFace(family, TLW.ownBuffer(fs.readFile(root + file)));
+        document.fonts.add(font);
+        return font.load().catch(function() { console.warn('font: cannot load ' + file); });
+      } catch (e) {
+        console.warn('font: cannot read ' + file);
+        return Promise.resolve();
+      }
+    },
+
+    // Every image of root/image and sound of root/sound (with AudioCtor; null: no sound) and the
+    // font, decoded into the tables the drawing and the sound read by asset path. A file that
+    // cannot be decoded is left out with a console line. Resolves once all are done.
+    loadAssets: function(fs, root, AudioCtor, fontFamily, fontFile) {
+      var jobs = [TLW.loadFont(fs, root, fontFamily, fontFile)];
+      jobs = jobs.concat(TLW.listAssets(fs, root, 'image').map(function(name) {
+        var bytes = fs.readFile(root + 'image/' + name);
+        return createImageBitmap(new Blob([bytes], {type: 'image/png'})).then(function(bitmap) {
+          TLW.images['image/' + name] = bitmap;
+        }, function() { console.warn('image: cannot decode image/' + name); });
+      }));
+      if (AudioCtor) {
+        var A = TLW.audio;
+        TLW.declarePlayback();
+        A.ctx = new AudioCtor();
+        A.destination = A.ctx.createAnalyser();  // lets a test see that sound really plays
+        A.destination.connect(A.ctx.destination);
+        // Sound waits for the player's first gesture even where the browser would allow it.
+        if (A.ctx.state === 'running') A.ctx.suspend();
+        jobs = jobs.concat(TLW.listAssets(fs, root, 'sound').map(function(name) {
+          var bytes = fs.readFile(root + 'sound/' + name);
+          return new Promise(function(resolve) {
+            A.ctx.decodeAudioData(TLW.ownBuffer(bytes),
+                                  function(buffer) { A.buffers['sound/' + name] = buffer; resolve(); },
+                                  function() { console.warn('sound: cannot decode sound/' + name); resolve(); });
+          });
+        }));
+      }
+      return Promise.all(jobs);
+    },
+
+    // --- drawing ------------------------------------------------------------------------------
     context: function() {
       if (!TLW.ctx && TLW.canvas) TLW.ctx = TLW.canvas.getContext('2d', {alpha: false});
       return TLW.ctx;
@@ -250,7 +310,7 @@ var LibraryTidelarkWeb = {
 
   tlweb_audio_preload__deps: ['$TLW'],
   tlweb_audio_preload: function(path) {
-    // Every sound is decoded by the page before the first tick.
+    // Every sound is decoded by loadAssets before the first tick.
     return TLW.audio.buffers[UTF8ToString(path)] ? 1 : 0;
   },
 
