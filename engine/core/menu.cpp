@@ -6,6 +6,7 @@
 #include "engine/core/director.h"
 #include "engine/core/draw_context.h"
 #include "engine/core/event.h"
+#include "engine/core/front_most.h"
 #include "engine/core/texture_cache.h"
 
 namespace tl::engine {
@@ -101,16 +102,19 @@ bool Menu::ownsItem(const MenuItem* item) const {
   return std::find(children_.begin(), children_.end(), item) != children_.end();
 }
 
+// The item a touch at world meets first, by the one front-most walk; only the menu's own items
+// answer (a label inside a button is part of its item).
 MenuItem* Menu::itemAt(Vec2 world) const {
-  const std::vector<Node*>& kids = getChildren();
-  for (size_t i = kids.size(); i > 0; --i) {
-    auto* item = dynamic_cast<MenuItem*>(kids[i - 1]);
-    if (item == nullptr || !item->isVisible() || !item->isEnabled()) continue;
-    Vec2 local = item->convertToNodeSpace(world);
-    Size s = item->getContentSize();
-    if (Rect(0, 0, s.width, s.height).containsPoint(local)) return item;
-  }
-  return nullptr;
+  Menu* self = const_cast<Menu*>(this);  // the walk only reads
+  Node* hit = findFrontToBack(self, [self, world](Node* node) {
+    if (node->getParent() != self) return false;
+    auto* item = dynamic_cast<MenuItem*>(node);
+    if (item == nullptr || !item->isEnabled()) return false;
+    const Vec2 local = item->convertToNodeSpace(world);
+    const Size s = item->getContentSize();
+    return Rect(0, 0, s.width, s.height).containsPoint(local);
+  });
+  return static_cast<MenuItem*>(hit);
 }
 
 }  // namespace tl::engine

@@ -79,42 +79,12 @@ HostServices* javaHost() {
   return gJavaHost;
 }
 
-void callJavaShowAds() {
-  if (HostServices* h = host()) h->callJavaShowAds();
-}
-void callJavaHideAds() {
-  if (HostServices* h = host()) h->callJavaHideAds();
-}
-void callJavaLeaderBoardSubmitScore(int score) {
-  if (HostServices* h = host()) h->callJavaLeaderBoardSubmitScore(score);
-}
-void callJavaLeaderBoardDisplay() {
-  if (HostServices* h = host()) h->callJavaLeaderBoardDisplay();
-}
-void callJavaAchievementUpdate1(int value) {
-  if (HostServices* h = host()) h->callJavaAchievementUpdate1(value);
-}
-void callJavaAchievementUpdate2(int value) {
-  if (HostServices* h = host()) h->callJavaAchievementUpdate2(value);
-}
-void callJavaAchievementUpdate3(int value) {
-  if (HostServices* h = host()) h->callJavaAchievementUpdate3(value);
-}
-void callJavaAchievementUpdate4(int value) {
-  if (HostServices* h = host()) h->callJavaAchievementUpdate4(value);
-}
-void callJavaAchievementUpdate5(int value) {
-  if (HostServices* h = host()) h->callJavaAchievementUpdate5(value);
-}
-void callJavaInAppPurchase1() {
-  if (HostServices* h = host()) h->callJavaInAppPurchase1();
-}
-void callJavaInAppPurchase2() {
-  if (HostServices* h = host()) h->callJavaInAppPurchase2();
-}
-void callJavaInAppPurchase3() {
-  if (HostServices* h = host()) h->callJavaInAppPurchase3();
-}
+#define TL_HOST_CALL(method, name, arg)                        \
+  void name(TL_HOST_PARAMS_##arg) {                            \
+    if (HostServices* h = host()) h->name(TL_HOST_ARGS_##arg); \
+  }
+#include "host/host_call_list.h"
+#undef TL_HOST_CALL
 
 int nativeSetContentType(int value) {
   runOnGameThread(
@@ -148,6 +118,19 @@ void nativeCancelInAppPurchase() {
     engine::log("Test : Java에서 호출(취소) g_SceneIndex : %d", g_SceneIndex);
     routeToCurrentScene(&PurchaseListener::OnCancelInAppPurchase);
   });
+}
+
+void answerPurchase(int pack) {
+  switch (pack) {
+    case 1:
+      return nativeCompleteInAppPurchaseCoin1();
+    case 2:
+      return nativeCompleteInAppPurchaseCoin2();
+    case 3:
+      return nativeCompleteInAppPurchaseCoin3();
+    default:
+      return nativeCancelInAppPurchase();
+  }
 }
 
 }  // namespace tl

@@ -7,19 +7,11 @@
 
 namespace tl {
 
-// Up-calls. Each is dropped silently when the host cannot be reached.
-void callJavaShowAds();
-void callJavaHideAds();
-void callJavaLeaderBoardSubmitScore(int score);
-void callJavaLeaderBoardDisplay();
-void callJavaAchievementUpdate1(int value);
-void callJavaAchievementUpdate2(int value);
-void callJavaAchievementUpdate3(int value);
-void callJavaAchievementUpdate4(int value);
-void callJavaAchievementUpdate5(int value);
-void callJavaInAppPurchase1();
-void callJavaInAppPurchase2();
-void callJavaInAppPurchase3();
+// Up-calls, one per line of host_call_list.h. Each is dropped silently when the host cannot be
+// reached.
+#define TL_HOST_CALL(method, name, arg) void name(TL_HOST_PARAMS_##arg);
+#include "host/host_call_list.h"
+#undef TL_HOST_CALL
 
 // Down-calls, as the host makes them. One that arrives on another thread than the game's
 // waits for the start of the next tick (game_thread.h). Each logs its line, then reaches
@@ -30,6 +22,10 @@ void nativeCompleteInAppPurchaseCoin1();
 void nativeCompleteInAppPurchaseCoin2();
 void nativeCompleteInAppPurchaseCoin3();
 void nativeCancelInAppPurchase();
+
+/// A host's answer to a purchase request as one number, the form the local host queues and a
+/// script writes: 1 to 3 makes that pack's completion down-call, 0 the cancellation.
+void answerPurchase(int pack);
 
 /// Where up-calls go when no Java VM runs (desktop, browser, tests): set by the platform.
 /// Not owned; nullptr drops every up-call (the default without a JVM).

@@ -1,5 +1,5 @@
-// The twelve host methods as data: their Java names and whether they take an int, for the JNI
-// lookups and for the hosts that keep a record of the calls.
+// The host methods as data, from the one list of up-calls: their Java names and whether they
+// take an int, for the JNI lookups and for the hosts that keep a record of the calls.
 #pragma once
 
 #include "host/host_services.h"
@@ -7,20 +7,15 @@
 namespace tl {
 
 enum class HostMethod {
-  ShowAds,
-  HideAds,
-  LeaderBoardSubmitScore,
-  LeaderBoardDisplay,
-  AchievementUpdate1,
-  AchievementUpdate2,
-  AchievementUpdate3,
-  AchievementUpdate4,
-  AchievementUpdate5,
-  InAppPurchase1,
-  InAppPurchase2,
-  InAppPurchase3,
+#define TL_HOST_CALL(method, name, arg) method,
+#include "host/host_call_list.h"
+#undef TL_HOST_CALL
 };
-constexpr int kHostMethodCount = 12;
+constexpr int kHostMethodCount = 0
+#define TL_HOST_CALL(method, name, arg) +1
+#include "host/host_call_list.h"
+#undef TL_HOST_CALL
+    ;
 
 struct HostMethodInfo {
   const char* name;  // the host activity's method, "callJavaShowAds"
@@ -28,26 +23,19 @@ struct HostMethodInfo {
 };
 const HostMethodInfo& hostMethodInfo(HostMethod method);
 
-/// Makes the call that (method, arg) stands for on host; arg is ignored by methods taking none.
-void callHost(HostServices& host, HostMethod method, int arg);
+/// Makes the call that (method, value) stands for on host; value is ignored by methods taking
+/// none.
+void callHost(HostServices& host, HostMethod method, int value);
 
-/// A host that takes every up-call as one (method, arg) pair: records and test doubles.
+/// A host that takes every up-call as one (method, value) pair: records and test doubles.
 class HostCallSink : public HostServices {
  public:
-  void callJavaShowAds() final { onHostCall(HostMethod::ShowAds, 0); }
-  void callJavaHideAds() final { onHostCall(HostMethod::HideAds, 0); }
-  void callJavaLeaderBoardSubmitScore(int score) final {
-    onHostCall(HostMethod::LeaderBoardSubmitScore, score);
+#define TL_HOST_CALL(method, name, arg)                  \
+  void name(TL_HOST_PARAMS_##arg) final {                \
+    onHostCall(HostMethod::method, TL_HOST_VALUE_##arg); \
   }
-  void callJavaLeaderBoardDisplay() final { onHostCall(HostMethod::LeaderBoardDisplay, 0); }
-  void callJavaAchievementUpdate1(int v) final { onHostCall(HostMethod::AchievementUpdate1, v); }
-  void callJavaAchievementUpdate2(int v) final { onHostCall(HostMethod::AchievementUpdate2, v); }
-  void callJavaAchievementUpdate3(int v) final { onHostCall(HostMethod::AchievementUpdate3, v); }
-  void callJavaAchievementUpdate4(int v) final { onHostCall(HostMethod::AchievementUpdate4, v); }
-  void callJavaAchievementUpdate5(int v) final { onHostCall(HostMethod::AchievementUpdate5, v); }
-  void callJavaInAppPurchase1() final { onHostCall(HostMethod::InAppPurchase1, 0); }
-  void callJavaInAppPurchase2() final { onHostCall(HostMethod::InAppPurchase2, 0); }
-  void callJavaInAppPurchase3() final { onHostCall(HostMethod::InAppPurchase3, 0); }
+#include "host/host_call_list.h"
+#undef TL_HOST_CALL
 
  protected:
   /// arg is 0 for the methods that take none.

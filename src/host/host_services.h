@@ -1,26 +1,27 @@
-// What the game asks of its host: one method per host activity method. The Java host, the
-// desktop host and the browser host implement it; the bridge's free functions pick one.
+// What the game asks of its host: one method per host activity method, spelled from the one list
+// of up-calls (host_call_list.h). The Java host, the local host and the recording hosts implement
+// it; the bridge's free functions pick one.
 #pragma once
+
+// The parameters, arguments, int-taking flag and recorded value of each argument kind of the
+// list: None takes nothing (and records 0), Int one int named value.
+#define TL_HOST_PARAMS_None
+#define TL_HOST_PARAMS_Int int value
+#define TL_HOST_ARGS_None
+#define TL_HOST_ARGS_Int value
+#define TL_HOST_TAKES_INT_None false
+#define TL_HOST_TAKES_INT_Int true
+#define TL_HOST_VALUE_None 0
+#define TL_HOST_VALUE_Int value
 
 namespace tl {
 
 class HostServices {
  public:
   virtual ~HostServices() = default;
-  virtual void callJavaShowAds() = 0;
-  virtual void callJavaHideAds() = 0;
-  virtual void callJavaLeaderBoardSubmitScore(int score) = 0;
-  virtual void callJavaLeaderBoardDisplay() = 0;
-  /// 900 shells, high score 300, items bought (1 per item), high score 600, high score 1000.
-  virtual void callJavaAchievementUpdate1(int value) = 0;
-  virtual void callJavaAchievementUpdate2(int value) = 0;
-  virtual void callJavaAchievementUpdate3(int value) = 0;
-  virtual void callJavaAchievementUpdate4(int value) = 0;
-  virtual void callJavaAchievementUpdate5(int value) = 0;
-  /// Start the purchase of coin pack 1, 2 or 3; the answer comes back as a down-call.
-  virtual void callJavaInAppPurchase1() = 0;
-  virtual void callJavaInAppPurchase2() = 0;
-  virtual void callJavaInAppPurchase3() = 0;
+#define TL_HOST_CALL(method, name, arg) virtual void name(TL_HOST_PARAMS_##arg) = 0;
+#include "host/host_call_list.h"
+#undef TL_HOST_CALL
 };
 
 }  // namespace tl

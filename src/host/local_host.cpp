@@ -32,22 +32,7 @@ void LocalHost::pump() {
   // Answers queued while these are delivered wait for the next frame.
   std::deque<int> due;
   due.swap(pending_);
-  for (int answer : due) {
-    switch (answer) {
-      case 1:
-        nativeCompleteInAppPurchaseCoin1();
-        break;
-      case 2:
-        nativeCompleteInAppPurchaseCoin2();
-        break;
-      case 3:
-        nativeCompleteInAppPurchaseCoin3();
-        break;
-      default:
-        nativeCancelInAppPurchase();
-        break;
-    }
-  }
+  for (int answer : due) answerPurchase(answer);
 }
 
 int LocalHost::achievementProgress(int index) const {

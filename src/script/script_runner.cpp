@@ -173,13 +173,11 @@ class ScriptRunner::Executor {
     return true;
   }
   bool operator()(const command::HostComplete& c) {
-    if (c.pack == 1) nativeCompleteInAppPurchaseCoin1();
-    if (c.pack == 2) nativeCompleteInAppPurchaseCoin2();
-    if (c.pack == 3) nativeCompleteInAppPurchaseCoin3();
+    answerPurchase(c.pack);  // 1 to 3: the parser takes no other pack
     return true;
   }
   bool operator()(const command::HostCancel&) {
-    nativeCancelInAppPurchase();
+    answerPurchase(0);
     return true;
   }
   bool operator()(const command::HostContentType& c) {

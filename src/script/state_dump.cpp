@@ -17,8 +17,6 @@ namespace tl::script {
 
 namespace {
 
-constexpr size_t kMaxEvents = 10000;
-
 // Whole numbers print as integers; others keep three decimals so dumps stay readable.
 Json number(double v) {
   if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15) return Json(int64_t(v));
@@ -135,20 +133,15 @@ Json snapshotState(uint64_t frame) {
 }
 
 void EventLog::collect() {
-  for (auto& call : engine::AudioEngine::getInstance().takeCalls()) audio_.push_back(call);
-  for (auto& line : engine::takeCapturedLog()) log_.push_back(line);
+  for (auto& call : engine::AudioEngine::getInstance().takeCalls()) audio_.push(std::move(call));
+  for (auto& line : engine::takeCapturedLog()) log_.push(std::move(line));
   if (host_)
-    for (auto& call : host_->takeCalls()) host_calls_.push_back(call);
-  // Keep the newest when a script runs for long without a dump.
-  if (audio_.size() > kMaxEvents) audio_.erase(audio_.begin(), audio_.end() - kMaxEvents);
-  if (log_.size() > kMaxEvents) log_.erase(log_.begin(), log_.end() - kMaxEvents);
-  if (host_calls_.size() > kMaxEvents)
-    host_calls_.erase(host_calls_.begin(), host_calls_.end() - kMaxEvents);
+    for (auto& call : host_->takeCalls()) host_calls_.push(std::move(call));
 }
 
 void EventLog::addTo(Json* state) const {
   Json audio = Json::array();
-  for (const auto& call : audio_) {
+  audio_.forEach([&audio](const engine::AudioCall& call) {
     Json a = {{"op", call.op}};
     if (!call.path.empty()) a["path"] = call.path;
     if (call.op == "playMusic" || call.op == "playEffect") a["loop"] = call.loop;
@@ -158,16 +151,18 @@ void EventLog::addTo(Json* state) const {
       a["gain"] = number(call.gain);
     }
     audio.push_back(std::move(a));
-  }
+  });
   Json host = Json::array();
-  for (const auto& call : host_calls_) {
+  host_calls_.forEach([&host](const HostCall& call) {
     Json h = {{"name", call.name}};
     if (call.hasArg) h["arg"] = call.arg;
     host.push_back(std::move(h));
-  }
+  });
+  Json log = Json::array();
+  log_.forEach([&log](const std::string& line) { log.push_back(line); });
   (*state)["audio"] = std::move(audio);
   (*state)["host"] = std::move(host);
-  (*state)["log"] = log_;
+  (*state)["log"] = std::move(log);
 }
 
 void EventLog::clear() {

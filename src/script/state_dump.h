@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/audio.h"
+#include "script/event_ring.h"
 #include "script/recording_host.h"
 
 namespace tl::script {
@@ -16,9 +17,11 @@ using Json = nlohmann::ordered_json;
 /// Everything but the events: frame, scene, record, stored, globals, scene_fields, nodes.
 Json snapshotState(uint64_t frame);
 
-/// What happened between two dumps: audio calls, host up-calls and log lines.
+/// What happened between two dumps: audio calls, host up-calls and log lines, the newest
+/// kMaxEvents of each when a program runs long without a dump.
 class EventLog {
  public:
+  static constexpr size_t kMaxEvents = 10000;
   explicit EventLog(RecordingHost* host) : host_(host) {}
   /// Moves the engine's recent audio calls, log lines and host calls in here (every frame, so
   /// the engine's own bounded buffers never drop any).
@@ -30,9 +33,9 @@ class EventLog {
 
  private:
   RecordingHost* host_;
-  std::vector<engine::AudioCall> audio_;
-  std::vector<HostCall> host_calls_;
-  std::vector<std::string> log_;
+  EventRing<engine::AudioCall> audio_{kMaxEvents};
+  EventRing<HostCall> host_calls_{kMaxEvents};
+  EventRing<std::string> log_{kMaxEvents};
 };
 
 }  // namespace tl::script

@@ -25,6 +25,7 @@
 #include "scenes/game/run_seed.h"
 #include "script/script_runner.h"
 #include "session/session.h"
+#include "web/page_constants.h"
 #include "web/page_script.h"
 #include "web/web_device.h"
 
@@ -60,8 +61,8 @@ Page* gPage = nullptr;
 extern "C" {
 
 /// Starts the game. manual: only scripts step frames; seeded: every run is seeded with seed (0 to
-/// 4294967295); saving: 1 this tab holds the save, 0 another tab does, -1 the browser keeps no
-/// storage; sound: Web Audio is there.
+/// 4294967295); saving: a PageSaving (this tab holds the save, another does, or the browser keeps
+/// no storage); sound: Web Audio is there.
 EMSCRIPTEN_KEEPALIVE int tl_web_start(int manual, int seeded, uint32_t seed, int storeGrant,
                                       int saving, int sound) {
   if (gPage) return 0;
@@ -73,10 +74,12 @@ EMSCRIPTEN_KEEPALIVE int tl_web_start(int manual, int seeded, uint32_t seed, int
   if (page.manual) tl::engine::setWallTime(std::time(nullptr));
   page.files = std::make_unique<tl::engine::StorageFileIO>(kSaveFolder, &page.storage,
                                                            &tl::engine::systemFileIO());
-  page.files->setSaving(saving == 1);
-  if (saving == 0)
+  using tl::web::PageSaving;
+  page.files->setSaving(saving == int(PageSaving::Held));
+  if (saving == int(PageSaving::Elsewhere))
     tl::engine::log("web: another tab holds the save; this one plays without saving");
-  if (saving < 0) tl::engine::log("web: the browser keeps no storage; playing without saving");
+  if (saving == int(PageSaving::None))
+    tl::engine::log("web: the browser keeps no storage; playing without saving");
   tl::engine::setFileIO(page.files.get());
   tl::engine::setAssetRoot(kAssetFolder);
   tl::PlayerStore().setDirectory(kSaveFolder);
@@ -126,19 +129,30 @@ EMSCRIPTEN_KEEPALIVE void tl_web_draw() {
   if (gPage) gPage->session->draw();
 }
 
-/// source: 0 mouse, 1 touch; phase: 0 down, 1 move, 2 up, 3 cancel; x, y in design units.
-EMSCRIPTEN_KEEPALIVE void tl_web_pointer(int source, int phase, float x, float y) {
-  if (!gPage || phase < 0 || phase > 3) return;
-  using Finger = tl::input::Finger;
-  gPage->session->pointer(source == 1 ? Finger::Source::Touch : Finger::Source::Mouse,
-                          Finger::Phase(phase), {x, y});
+/// The numbers the page passes to the functions here, by name (page_constants.h); valid for the
+/// page's life.
+EMSCRIPTEN_KEEPALIVE const char* tl_web_page_constants() {
+  static const std::string text = tl::web::pageConstantsJson();
+  return text.c_str();
 }
 
-/// key: 0 Space or Up (holds the finger), 1 the back key.
+/// source: the mouse or a touch, phase: down, move, up or cancel (as the finger numbers them);
+/// x, y in design units. Any other source or phase is ignored.
+EMSCRIPTEN_KEEPALIVE void tl_web_pointer(int source, int phase, float x, float y) {
+  using Finger = tl::input::Finger;
+  const bool knownSource =
+      source == int(Finger::Source::Mouse) || source == int(Finger::Source::Touch);
+  if (!gPage || !knownSource || phase < int(Finger::Phase::Down) ||
+      phase > int(Finger::Phase::Cancel))
+    return;
+  gPage->session->pointer(Finger::Source(source), Finger::Phase(phase), {x, y});
+}
+
+/// key: a PageKey (Space or Up hold the finger; the back key); down 1 pressed, 0 released.
 EMSCRIPTEN_KEEPALIVE void tl_web_key(int key, int down) {
   if (!gPage) return;
-  if (key == 0) gPage->session->holdKey(down != 0);
-  if (key == 1) gPage->session->backKey(down != 0);
+  if (key == int(tl::web::PageKey::Hold)) gPage->session->holdKey(down != 0);
+  if (key == int(tl::web::PageKey::Back)) gPage->session->backKey(down != 0);
 }
 
 /// A volume key: music 1 for the music, 0 for the effects; up 1 raises it, 0 lowers it.

@@ -26,6 +26,7 @@
   var loading = document.getElementById('loading');
   var messageBox = document.getElementById('message');
   var started = false;
+  var SEAM = null;  // the numbers page and game exchange, by name, as the game declares them
   var readyResolve, readyReject;
   var api = window.tidelark = {
     ready: new Promise(function (res, rej) { readyResolve = res; readyReject = rej; }),
@@ -118,10 +119,11 @@
   function gesture() {
     if (typeof TLW !== 'undefined') TLW.unlock();
   }
+  // source and phase by name (page_constants.h); the numbers come from the game.
   function pointer(source, phase, clientX, clientY) {
     if (!started) return;
     var p = designPoint(clientX, clientY);
-    Module._tl_web_pointer(source, phase, p[0], p[1]);
+    Module._tl_web_pointer(SEAM.source[source], SEAM.phase[phase], p[0], p[1]);
   }
   var touchId = null;
   canvas.addEventListener('mousedown', function (e) {
@@ -129,11 +131,11 @@
     if (e.button !== 0) return;
     e.preventDefault();
     canvas.focus();
-    pointer(0, 0, e.clientX, e.clientY);
+    pointer('Mouse', 'Down', e.clientX, e.clientY);
   });
-  window.addEventListener('mousemove', function (e) { pointer(0, 1, e.clientX, e.clientY); });
+  window.addEventListener('mousemove', function (e) { pointer('Mouse', 'Move', e.clientX, e.clientY); });
   window.addEventListener('mouseup', function (e) {
-    if (e.button === 0) pointer(0, 2, e.clientX, e.clientY);
+    if (e.button === 0) pointer('Mouse', 'Up', e.clientX, e.clientY);
   });
   function findTouch(list) {
     for (var i = 0; i < list.length; ++i)
@@ -146,31 +148,32 @@
     if (touchId !== null) return;
     var t = e.changedTouches[0];
     touchId = t.identifier;
-    pointer(1, 0, t.clientX, t.clientY);
+    pointer('Touch', 'Down', t.clientX, t.clientY);
   }, {passive: false});
   canvas.addEventListener('touchmove', function (e) {
     e.preventDefault();
     var t = findTouch(e.changedTouches);
-    if (t) pointer(1, 1, t.clientX, t.clientY);
+    if (t) pointer('Touch', 'Move', t.clientX, t.clientY);
   }, {passive: false});
   function touchEnd(phase) {
     return function (e) {
       e.preventDefault();
       // The end of a touch, not its start, is what lets a phone's browser start sound.
-      if (phase === 2) gesture();
+      if (phase === 'Up') gesture();
       var t = findTouch(e.changedTouches);
       if (!t) return;
       touchId = null;
-      pointer(1, phase, t.clientX, t.clientY);
+      pointer('Touch', phase, t.clientX, t.clientY);
     };
   }
-  canvas.addEventListener('touchend', touchEnd(2), {passive: false});
-  canvas.addEventListener('touchcancel', touchEnd(3), {passive: false});
+  canvas.addEventListener('touchend', touchEnd('Up'), {passive: false});
+  canvas.addEventListener('touchcancel', touchEnd('Cancel'), {passive: false});
   document.addEventListener('contextmenu', function (e) { e.preventDefault(); });
   document.addEventListener('gesturestart', function (e) { e.preventDefault(); });
   document.addEventListener('wheel', function (e) { if (e.ctrlKey) e.preventDefault(); }, {passive: false});
 
-  var KEYS = {' ': 0, 'Spacebar': 0, 'ArrowUp': 0, 'Up': 0, 'Escape': 1, 'Esc': 1, 'Backspace': 1};
+  var KEYS = {' ': 'Hold', 'Spacebar': 'Hold', 'ArrowUp': 'Hold', 'Up': 'Hold',
+              'Escape': 'Back', 'Esc': 'Back', 'Backspace': 'Back'};
   // The volume keys: [music?, up?].
   var VOLUME_KEYS = {'[': [1, 0], ']': [1, 1], '-': [0, 0], '=': [0, 1]};
   function key(down) {
@@ -189,7 +192,7 @@
       e.preventDefault();
       if (down) gesture();
       if (e.repeat || !started) return;
-      Module._tl_web_key(k, down ? 1 : 0);
+      Module._tl_web_key(SEAM.key[k], down ? 1 : 0);
     };
   }
   window.addEventListener('keydown', key(true));
@@ -561,7 +564,8 @@
     if (storage && !saving) say(OTHER_TAB);
     TLW.canvas = canvas;
     Module._tl_web_start(manual ? 1 : 0, seed >= 0 ? 1 : 0, seed >= 0 ? seed : 0,
-                         storeGrant ? 1 : 0, !storage ? -1 : saving ? 1 : 0,
+                         storeGrant ? 1 : 0,
+                         !storage ? SEAM.saving.None : saving ? SEAM.saving.Held : SEAM.saving.Elsewhere,
                          AudioCtor ? 1 : 0);
     started = true;
     api.firstFrameAt = performance.now();
@@ -607,6 +611,7 @@
     },
     onRuntimeInitialized: function () {
       progress(0.9);
+      SEAM = JSON.parse(Module.UTF8ToString(Module._tl_web_page_constants()));
       Promise.all([lockPromise, decodeFirst()]).then(function (r) {
         progress(1);
         start(r[0]);

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,118 +54,92 @@ class FingerTest : public ::testing::Test {
   std::ostringstream seen_;
 };
 
+// Plays steps on the finger, written as the table below writes them, space-separated: m (the
+// mouse) or t (a touch) followed by + (down), ~ (a move), - (up) or ! (cancelled) and x,y; k+ k-
+// a hold key; b+ b- the back key; lift (the window is lost).
+void Play(Finger& f, const std::string& steps) {
+  std::istringstream in(steps);
+  for (std::string step; in >> step;) {
+    if (step == "lift") {
+      f.lift();
+      continue;
+    }
+    const bool on = step[1] == '+';
+    if (step[0] == 'k') {
+      f.holdKey(on);
+      continue;
+    }
+    if (step[0] == 'b') {
+      f.backKey(on);
+      continue;
+    }
+    const Source source = step[0] == 'm' ? Source::Mouse : Source::Touch;
+    float x = 0, y = 0;
+    char comma = 0;
+    std::istringstream(step.substr(2)) >> x >> comma >> y;
+    switch (step[1]) {
+      case '+':
+        f.down(source, {x, y});
+        break;
+      case '~':
+        f.move(source, {x, y});
+        break;
+      default:
+        f.up(source, {x, y}, step[1] == '!');
+    }
+  }
+}
+
+struct Case {
+  const char* what;
+  const char* steps;
+  const char* expected;  // "@" stands for autoplay's finger spot
+};
+
+const Case kOneSource[] = {
+    {"a touch while the mouse holds is ignored, moves and all",
+     "m+1,1 t+5,5 t~6,6 t-7,7 m~2,2 m-3,3", "began 1,1; moved 2,2; ended 3,3; "},
+    {"a cancelled touch is cancelled, not ended", "t+4,4 t!4,5", "began 4,4; cancelled 4,5; "},
+    {"two hold keys lift the finger with the last of them", "k+ k+ k- k- k-", "began @; ended @; "},
+    {"a hold key while the mouse holds neither presses nor lifts", "m+8,8 k+ k- m-9,9",
+     "began 8,8; ended 9,9; "},
+    {"keys held when the mouse let go do not count afterwards", "k+ lift m+2,3 k- m-2,4",
+     "began @; ended @; began 2,3; ended 2,4; "},
+    {"a lost window lifts a finger where it last was, and only once", "t+1,2 t~3,4 lift lift t-5,6",
+     "began 1,2; moved 3,4; ended 3,4; "},
+    {"the back key beside the finger", "m+1,1 b+ b- m-1,1",
+     "began 1,1; back down; back up; ended 1,1; "},
+};
+
 TEST_F(FingerTest, OneSourceHoldsTheFingerAtATime) {
   const std::string spot = std::to_string(int(Autoplay::kFingerSpot.x)) + "," +
                            std::to_string(int(Autoplay::kFingerSpot.y));
-  struct Case {
-    const char* what;
-    std::function<void(Finger&)> input;
-    std::string expected;
-  } cases[] = {
-      {"a touch while the mouse holds is ignored, moves and all",
-       [](Finger& f) {
-         f.down(Source::Mouse, {1, 1});
-         f.down(Source::Touch, {5, 5});
-         f.move(Source::Touch, {6, 6});
-         f.up(Source::Touch, {7, 7});
-         f.move(Source::Mouse, {2, 2});
-         f.up(Source::Mouse, {3, 3});
-       },
-       "began 1,1; moved 2,2; ended 3,3; "},
-      {"a cancelled touch is cancelled, not ended",
-       [](Finger& f) {
-         f.down(Source::Touch, {4, 4});
-         f.up(Source::Touch, {4, 5}, true);
-       },
-       "began 4,4; cancelled 4,5; "},
-      {"two hold keys lift the finger with the last of them",
-       [](Finger& f) {
-         f.holdKey(true);
-         f.holdKey(true);
-         f.holdKey(false);
-         f.holdKey(false);
-         f.holdKey(false);
-       },
-       "began " + spot + "; ended " + spot + "; "},
-      {"a hold key while the mouse holds neither presses nor lifts",
-       [](Finger& f) {
-         f.down(Source::Mouse, {8, 8});
-         f.holdKey(true);
-         f.holdKey(false);
-         f.up(Source::Mouse, {9, 9});
-       },
-       "began 8,8; ended 9,9; "},
-      {"keys held when the mouse let go do not count afterwards",
-       [](Finger& f) {
-         f.holdKey(true);
-         f.lift();
-         f.down(Source::Mouse, {2, 3});
-         f.holdKey(false);
-         f.up(Source::Mouse, {2, 4});
-       },
-       "began " + spot + "; ended " + spot + "; began 2,3; ended 2,4; "},
-      {"a lost window lifts a finger where it last was, and only once",
-       [](Finger& f) {
-         f.down(Source::Touch, {1, 2});
-         f.move(Source::Touch, {3, 4});
-         f.lift();
-         f.lift();
-         f.up(Source::Touch, {5, 6});
-       },
-       "began 1,2; moved 3,4; ended 3,4; "},
-      {"the back key beside the finger",
-       [](Finger& f) {
-         f.down(Source::Mouse, {1, 1});
-         f.backKey(true);
-         f.backKey(false);
-         f.up(Source::Mouse, {1, 1});
-       },
-       "began 1,1; back down; back up; ended 1,1; "},
-  };
-  for (const Case& c : cases) {
+  for (const Case& c : kOneSource) {
+    std::string expected = c.expected;
+    for (size_t at; (at = expected.find('@')) != std::string::npos;) expected.replace(at, 1, spot);
     seen_.str("");
     Finger finger(nullptr);
-    c.input(finger);
-    EXPECT_EQ(seen(), c.expected) << c.what;
+    Play(finger, c.steps);
+    EXPECT_EQ(seen(), expected) << c.what;
     EXPECT_FALSE(finger.isDown()) << c.what;
   }
 }
 
 TEST_F(FingerTest, APressTakesOverFromAutoplayAMoveDoesNot) {
-  struct Case {
-    const char* what;
-    std::function<void(Finger&)> input;
+  const struct {
+    const char* steps;
     bool autoplayStays;
   } cases[] = {
-      {"mouse",
-       [](Finger& f) {
-         f.down(Source::Mouse, {1, 1});
-       },
-       false},
-      {"touch",
-       [](Finger& f) {
-         f.down(Source::Touch, {1, 1});
-       },
-       false},
-      {"hold key", [](Finger& f) { f.holdKey(true); }, false},
-      {"back key", [](Finger& f) { f.backKey(true); }, false},
-      {"a move with no finger down",
-       [](Finger& f) {
-         f.move(Source::Mouse, {1, 1});
-       },
-       true},
-      {"a release with no finger down",
-       [](Finger& f) {
-         f.up(Source::Mouse, {1, 1});
-       },
-       true},
+      {"m+1,1", false}, {"t+1,1", false}, {"k+", false},
+      {"b+", false},    {"m~1,1", true},  // a move with no finger down
+      {"m-1,1", true},                    // a release with no finger down
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     Autoplay autoplay;
     autoplay.setEnabled(true);
     Finger finger(&autoplay);
-    c.input(finger);
-    EXPECT_EQ(autoplay.isEnabled(), c.autoplayStays) << c.what;
+    Play(finger, c.steps);
+    EXPECT_EQ(autoplay.isEnabled(), c.autoplayStays) << c.steps;
     finger.lift();
   }
 }

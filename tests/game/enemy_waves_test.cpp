@@ -1,18 +1,24 @@
 // Which units each stage brings, where they enter, and how the slots are kept.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
-#include "record/player_record.h"
 #include "game_fixture.h"
+#include "record/player_record.h"
 
 namespace tl::test {
 namespace {
 
+// What a stage brings, with its two scales read off the stage's row of the scale tables by
+// hand: A for shark units and trees (enlarged is A + 0.5), B for barrier sharks and jellyfish.
 struct StageCase {
   int stage;
   std::set<std::string> kinds;
+  float scaleA;
+  float scaleB;
 };
 
 void PrintTo(const StageCase& c, std::ostream* os) {
@@ -25,11 +31,46 @@ std::string Join(const std::set<std::string>& s) {
   return out;
 }
 
-float ScaleA(int s) {
-  return s <= 12 ? 1.2f : s <= 18 ? 1.3f : s <= 24 ? 1.4f : 1.5f;
+// Where a new unit of a kind enters on the 1024 x 640 screen, worked out from its first
+// picture's size (assets/SIZES.md): x is 1024 plus the picture's width; the heights are its
+// lanes (specials: 320 and one or two picture heights either way), its four positions (shark
+// units: 640 - h/2 + 15, 426.67, 320, 213.33; barrier sharks 50 lower), or its two placements.
+struct Entry {
+  const char* image;
+  float x;
+  std::vector<float> heights;
+  int z;
+  enum Scale { kOne, kTableA, kTableB } scale;
+};
+
+const std::map<std::string, Entry>& Entries() {
+  static const std::map<std::string, Entry> entries = {
+      // shrimp 96 x 64, blowfish 100 x 90, octopus 90 x 100
+      {"shrimp",
+       {"image/shrimp1.png", 1120, {192, 256, 320, 384, 448}, kZCollectibles, Entry::kOne}},
+      {"blowfish",
+       {"image/blowfish1.png", 1124, {140, 230, 320, 410, 500}, kZCollectibles, Entry::kOne}},
+      {"octopus",
+       {"image/octopus1.png", 1114, {120, 220, 320, 420, 520}, kZCollectibles, Entry::kOne}},
+      // shark 220 x 110, deep-sea fish 200 x 120, sea urchin 110 x 110
+      {"shark",
+       {"image/shark1.png", 1244, {600, 426.67f, 320, 213.33f}, kZBarriers, Entry::kTableA}},
+      {"deepfish",
+       {"image/deepfish1.png", 1224, {595, 426.67f, 320, 213.33f}, kZBarriers, Entry::kTableA}},
+      {"urchin",
+       {"image/seaurchin1.png", 1134, {600, 426.67f, 320, 213.33f}, kZBarriers, Entry::kTableA}},
+      // tree 120 x 260, standing on the bottom edge
+      {"tree", {"image/tree1.png", 1144, {0}, kZBarriers, Entry::kTableA}},
+      {"barrier shark",
+       {"image/shark1.png", 1244, {535, 376.67f, 270, 163.33f}, kZBarriers, Entry::kTableB}},
+      // jellyfish 100 x 150: hanging from the top edge, or at 100 to rise
+      {"jellyfish", {"image/jellyfish.png", 1124, {640, 100}, kZEscorts, Entry::kTableB}},
+  };
+  return entries;
 }
-float ScaleB(int s) {
-  return s <= 6 ? 0.7f : s <= 12 ? 0.9f : s <= 18 ? 1.1f : s <= 24 ? 1.3f : 1.5f;
+
+bool Near(float a, float b) {
+  return std::fabs(a - b) < 0.01f;
 }
 
 class EnemyWavesTest : public GameTest, public ::testing::WithParamInterface<StageCase> {
@@ -41,106 +82,88 @@ class EnemyWavesTest : public GameTest, public ::testing::WithParamInterface<Sta
     if (faults.size() < 5) faults.push_back(what);
   }
 
-  // A new unit of the slot: its kind, and whether it entered where and how it should.
-  void CheckSpecial(engine::Sprite* u, const char* kind, float h) {
+  // A new unit: its kind is seen, and it entered where, how large and how deep it should.
+  void Check(const std::string& kind, engine::Sprite* u) {
     seen.insert(kind);
-    const float w = u->getContentSize().width;
-    if (u->getPositionX() != 1024 + w) Fault(std::string(kind) + " x");
-    const float lane = (u->getPositionY() - 320) / h;
-    if (std::fabs(lane - std::round(lane)) > 1e-4 || std::fabs(lane) > 2) {
-      Fault(std::string(kind) + " lane");
+    const Entry& e = Entries().at(kind);
+    const StageCase& c = GetParam();
+    if (u->getImagePath() != e.image) Fault(kind + " picture " + u->getImagePath());
+    if (!Near(u->getPositionX(), e.x)) Fault(kind + " x " + std::to_string(u->getPositionX()));
+    const float y = u->getPositionY();
+    if (std::none_of(e.heights.begin(), e.heights.end(), [&](float h) { return Near(y, h); })) {
+      Fault(kind + " y " + std::to_string(y));
     }
-    if (u->getLocalZOrder() != kZCollectibles) Fault(std::string(kind) + " z");
+    if (u->getLocalZOrder() != e.z) Fault(kind + " z");
+    const float scale = u->getScale();
+    if (e.scale == Entry::kTableA && Near(scale, c.scaleA + 0.5f)) {
+      seen.insert("enlarged");
+    } else if (!Near(scale, e.scale == Entry::kOne      ? 1.0f
+                            : e.scale == Entry::kTableA ? c.scaleA
+                                                        : c.scaleB)) {
+      Fault(kind + " scale " + std::to_string(scale));
+    }
+    if (kind == "jellyfish" && Near(y, 640) && u->getAnchorPoint() != engine::Vec2(0.5f, 1)) {
+      Fault("a jellyfish at the top edge hangs from it");
+    }
+  }
+
+  // A new escort: at half size, 30 ahead of and 60 below the shark unit it came with.
+  void CheckEscort(engine::Sprite* escort, engine::Sprite* unit) {
+    seen.insert("escort");
+    if (escort->getPosition() !=
+        engine::Vec2(unit->getPositionX() + 30, unit->getPositionY() - 60)) {
+      Fault("escort position");
+    }
+    if (escort->getScale() != 0.5f || escort->getLocalZOrder() != kZEscorts) {
+      Fault("escort scale or z");
+    }
+  }
+
+  static std::string SharkKind(engine::Sprite* u) {
+    const std::string image = u->getImagePath();
+    return image == "image/shark1.png"      ? "shark"
+           : image == "image/deepfish1.png" ? "deepfish"
+                                            : "urchin";
   }
 };
 
+// Each slot's field names its newest unit: a changed field is a new unit.
+struct Slot {
+  engine::Sprite* SceneGame::*field;
+  const char* kind;  // null: a shark unit, by its picture
+};
+const Slot kSpecials[] = {{&SceneGame::shrimpSprite, "shrimp"},
+                          {&SceneGame::blowfishSprite, "blowfish"},
+                          {&SceneGame::octopusSprite, "octopus"}};
+const Slot kBarriers[] = {{&SceneGame::sharkSprite, nullptr}, {&SceneGame::treeSprite, "tree"}};
+const Slot kSecondBarriers[] = {{&SceneGame::barrierSharkSprite, "barrier shark"},
+                                {&SceneGame::jellyfishSprite, "jellyfish"}};
+
 TEST_P(EnemyWavesTest, StageBringsExactlyItsUnitKinds) {
-  const StageCase c = GetParam();
-  g_iStageNumber = c.stage;
+  g_iStageNumber = GetParam().stage;
   Launch();
   Begin();
   game->scrollSpeed = 18;  // the kinds do not depend on the speed; more units per call
 
-  engine::Sprite* lastSpecial[3] = {};
-  engine::Sprite* lastShark = nullptr;
-  engine::Sprite* lastTree = nullptr;
-  engine::Sprite* lastEscort = nullptr;
-  engine::Sprite* lastBarrier = nullptr;
-  engine::Sprite* lastJelly = nullptr;
-  const int s = c.stage;
-  const float H = 640;
-
+  std::map<const void*, engine::Sprite*> last;  // each slot's newest unit so far
+  auto checkNew = [&](const Slot& slot) {
+    engine::Sprite* u = game->*slot.field;
+    if (u == last[&slot]) return;
+    last[&slot] = u;
+    Check(slot.kind ? slot.kind : SharkKind(u), u);
+  };
   for (int call = 1; call <= 12000; ++call) {
     game->GenerateEnemy();
-    engine::Sprite* specials[3] = {game->shrimpSprite, game->blowfishSprite, game->octopusSprite};
-    const char* names[3] = {"shrimp", "blowfish", "octopus"};
-    for (int k = 0; k < 3; ++k) {
-      if (specials[k] != lastSpecial[k]) {
-        lastSpecial[k] = specials[k];
-        CheckSpecial(specials[k], names[k], specials[k]->getContentSize().height);
-      }
-    }
-
+    for (const Slot& slot : kSpecials) checkNew(slot);
     game->GenerateBarrier();
-    if (game->sharkSprite != lastShark) {
-      engine::Sprite* u = game->sharkSprite;
-      lastShark = u;
-      const std::string image = u->getImagePath();
-      const bool enlarged = std::fabs(u->getScale() - (ScaleA(s) + 0.5f)) < 1e-5;
-      seen.insert(image == "image/shark1.png"      ? "shark"
-                  : image == "image/deepfish1.png" ? "deepfish"
-                                                   : "urchin");
-      if (enlarged) seen.insert("enlarged");
-      if (!enlarged && std::fabs(u->getScale() - ScaleA(s)) > 1e-5) Fault("shark unit scale");
-      const float h = u->getContentSize().height;
-      const float y = u->getPositionY();
-      if (u->getPositionX() != 1024 + u->getContentSize().width) Fault("shark unit x");
-      if (y != H - h / 2 + 15 && y != (H + H) / 3 && y != H / 2 && y != H / 3) {
-        Fault("shark unit y " + std::to_string(y));
-      }
-      if (u->getLocalZOrder() != kZBarriers) Fault("shark unit z");
+    for (const Slot& slot : kBarriers) checkNew(slot);
+    if (game->sharkCompanionSprite != last[&game->sharkCompanionSprite]) {
+      last[&game->sharkCompanionSprite] = game->sharkCompanionSprite;
+      CheckEscort(game->sharkCompanionSprite, game->sharkSprite);
     }
-    if (game->sharkCompanionSprite != lastEscort) {
-      lastEscort = game->sharkCompanionSprite;
-      seen.insert("escort");
-      if (lastEscort->getPosition() !=
-          engine::Vec2(lastShark->getPositionX() + 30, lastShark->getPositionY() - 60)) {
-        Fault("escort position");
-      }
-      if (lastEscort->getScale() != 0.5f || lastEscort->getLocalZOrder() != kZEscorts) {
-        Fault("escort scale or z");
-      }
-    }
-    if (game->treeSprite != lastTree) {
-      lastTree = game->treeSprite;
-      seen.insert("tree");
-      if (lastTree->getPosition() != engine::Vec2(1024 + lastTree->getContentSize().width, 0)) {
-        Fault("tree position");
-      }
-      if (std::fabs(lastTree->getScale() - ScaleA(s)) > 1e-5) Fault("tree scale");
-    }
-
     if (call % 61 == 0) {
       game->GenerateBarrier3();
-      if (game->barrierSharkSprite != lastBarrier) {
-        lastBarrier = game->barrierSharkSprite;
-        seen.insert("barrier shark");
-        if (std::fabs(lastBarrier->getScale() - ScaleB(s)) > 1e-5) Fault("barrier scale");
-        const float h = lastBarrier->getContentSize().height;
-        const float y = lastBarrier->getPositionY();
-        if (y != H - h / 2 - 50 && y != (H + H) / 3 - 50 && y != H / 2 - 50 && y != H / 3 - 50) {
-          Fault("barrier shark y");
-        }
-      }
-      if (game->jellyfishSprite != lastJelly) {
-        lastJelly = game->jellyfishSprite;
-        seen.insert("jellyfish");
-        const float y = lastJelly->getPositionY();
-        if (!(y == 640 && lastJelly->getAnchorPoint() == engine::Vec2(0.5f, 1)) && y != 100) {
-          Fault("jellyfish placement");
-        }
-        if (lastJelly->getLocalZOrder() != kZEscorts) Fault("jellyfish z");
-      }
+      for (const Slot& slot : kSecondBarriers) checkNew(slot);
     }
     game->MoveEnemyLeft();
 
@@ -150,7 +173,7 @@ TEST_P(EnemyWavesTest, StageBringsExactlyItsUnitKinds) {
     if (CountTag(kTagShark) + CountTag(kTagTree) > 1) Fault("two barriers");
   }
 
-  EXPECT_EQ(Join(seen), Join(c.kinds));
+  EXPECT_EQ(Join(seen), Join(GetParam().kinds));
   EXPECT_TRUE(faults.empty()) << faults.front();
 }
 
@@ -161,19 +184,26 @@ std::set<std::string> With(std::set<std::string> base, std::initializer_list<con
   return base;
 }
 
+// The scales, from the tables' rows: stages 1-12 A 1.2 (B 0.7 to 6, 0.9 to 12), 13-18 A 1.3
+// B 1.1, 19-24 A 1.4 B 1.3, 25 on A 1.5 B 1.5.
 INSTANTIATE_TEST_SUITE_P(
     Stages, EnemyWavesTest,
     ::testing::Values(
-        StageCase{1, {"shrimp", "tree"}}, StageCase{2, {"shrimp", "blowfish", "tree"}},
-        StageCase{3, {"octopus", "tree"}}, StageCase{4, k4}, StageCase{6, With(k4, {"shark"})},
-        StageCase{10, With(k4, {"shark", "deepfish"})},
-        StageCase{12, With(k4, {"shark", "deepfish", "escort"})},
-        StageCase{15, With(k4, {"shark", "deepfish", "escort", "barrier shark"})},
-        StageCase{18, With(k4, {"shark", "deepfish", "escort", "barrier shark", "enlarged"})},
-        StageCase{20, With(k4, {"shark", "deepfish", "escort", "barrier shark", "enlarged",
-                                "jellyfish"})},
-        StageCase{25, With(k4, {"shark", "deepfish", "escort", "barrier shark", "enlarged",
-                                "jellyfish"})}),
+        StageCase{1, {"shrimp", "tree"}, 1.2f, 0.7f},
+        StageCase{2, {"shrimp", "blowfish", "tree"}, 1.2f, 0.7f},
+        StageCase{3, {"octopus", "tree"}, 1.2f, 0.7f}, StageCase{4, k4, 1.2f, 0.7f},
+        StageCase{6, With(k4, {"shark"}), 1.2f, 0.7f},
+        StageCase{10, With(k4, {"shark", "deepfish"}), 1.2f, 0.9f},
+        StageCase{12, With(k4, {"shark", "deepfish", "escort"}), 1.2f, 0.9f},
+        StageCase{15, With(k4, {"shark", "deepfish", "escort", "barrier shark"}), 1.3f, 1.1f},
+        StageCase{18, With(k4, {"shark", "deepfish", "escort", "barrier shark", "enlarged"}), 1.3f,
+                  1.1f},
+        StageCase{
+            20, With(k4, {"shark", "deepfish", "escort", "barrier shark", "enlarged", "jellyfish"}),
+            1.4f, 1.3f},
+        StageCase{
+            25, With(k4, {"shark", "deepfish", "escort", "barrier shark", "enlarged", "jellyfish"}),
+            1.5f, 1.5f}),
     [](const ::testing::TestParamInfo<StageCase>& info) {
       return "Stage" + std::to_string(info.param.stage);
     });

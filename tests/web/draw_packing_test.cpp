@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 namespace tl::engine {
 namespace {
 
@@ -72,6 +74,52 @@ TEST(DrawPacking, KeepsKindsColoursAndTextsInDrawingOrder) {
   EXPECT_EQ(at(2, R::kTexture), 7);
   EXPECT_EQ(int(at(2, R::kFlags)), R::kAdditive);
   EXPECT_EQ(texts, std::string("Lv : 1\0Gurmukhi MN\0900m\0Other\0", 30));
+}
+
+// The page's script reads a record only through the layout's names; a mirrored, additive text
+// line read back that way gives the numbers worked out by hand.
+TEST(DrawPacking, TheLayoutNamesEveryNumberThePageReads) {
+  const nlohmann::json layout = nlohmann::json::parse(packedRecordLayout());
+  DrawItem line;
+  line.kind = DrawItem::Kind::Text;
+  line.text = "x";
+  line.dest = {110, 20, -100, 50};
+  line.additive = true;
+  line.color = {9, 8, 7, 6};
+  line.fontSize = 30;
+  line.baseline = 24;
+  line.lineSpacing = 33;
+  line.outlineColor = {1, 2, 3, 4};
+  line.outlineWidth = 2;
+  DrawList list;
+  list.items = {line};
+  std::vector<float> records;
+  std::string texts;
+  packDrawList(list, 640, &records, &texts);
+  ASSERT_EQ(layout["stride"].get<size_t>(), records.size());
+  auto by = [&](const char* name) { return records.at(layout["field"][name].get<size_t>()); };
+  const std::pair<const char*, float> expected[] = {
+      {"Kind", layout["kind"]["Text"].get<float>()},
+      {"DestX", 10},
+      {"DestY", 570},
+      {"DestW", 100},
+      {"DestH", 50},
+      {"Red", 9},
+      {"Green", 8},
+      {"Blue", 7},
+      {"Alpha", 6},
+      {"Flags", float(layout["flag"]["Additive"].get<int>() | layout["flag"]["FlipX"].get<int>())},
+      {"FontSize", 30},
+      {"Baseline", 24},
+      {"LineSpacing", 33},
+      {"OutlineRed", 1},
+      {"OutlineGreen", 2},
+      {"OutlineBlue", 3},
+      {"OutlineAlpha", 4},
+      {"OutlineWidth", 2},
+  };
+  for (const auto& [name, value] : expected) EXPECT_EQ(by(name), value) << name;
+  EXPECT_EQ(layout["field"].size(), records.size()) << "every number has its name";
 }
 
 }  // namespace

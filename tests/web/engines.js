@@ -353,6 +353,8 @@ class WebDriverContext {
     const value = await webdriver(this.browser.base, 'POST', '/session',
                                   {capabilities: {alwaysMatch: this.browser.capabilities}});
     this.session = new Session(this.browser.base, value.sessionId);
+    // A long script on a loaded machine outlasts the driver's 30-s default.
+    await this.session.post('timeouts', {script: 600000, pageLoad: 120000});
     this.browser.contexts.add(this);
     this.page = new WebDriverPage(this.session, this);
     return this.page;

@@ -6,17 +6,11 @@ const assert = require('assert');
 const {test} = require('node:test');
 const {useBrowser} = require('./support');
 
-const STRIDE = 23;
-// One record: kind 0 image / 1 rectangle, destination (top left, y down), colour, flags.
-function record({kind = 0, x = 100, y = 100, w = 200, h = 100, rgba = [255, 255, 255, 255],
-                 flags = 0}) {
-  const r = new Array(STRIDE).fill(0);
-  r[0] = kind;
-  r[1] = 999;  // the fixture's texture id
-  [r[6], r[7], r[8], r[9]] = [x, y, w, h];
-  [r[10], r[11], r[12], r[13]] = rgba;
-  r[14] = flags;
-  return r;
+// One record by name: kind Image or Rectangle, destination (top left, y down), colour, flag
+// names. The page lays it out by the record layout the game's C++ gave it (TLW.record).
+function record({kind = 'Image', x = 100, y = 100, w = 200, h = 100, rgba = [255, 255, 255, 255],
+                 flags = []}) {
+  return {kind, x, y, w, h, rgba, flags};
 }
 
 // Draws the records over a clear colour and reads the pixels at the given points.
@@ -27,7 +21,19 @@ function drawAndRead(page, records, clear, points) {
       TLW.images.fixture = await createImageBitmap(data);
       TLW.textures[999] = 'fixture';
     }
-    TLW.draw(Float32Array.from(recs.flat()), recs.length, [], clearColour);
+    const L = TLW.record, F = L.field;
+    const numbers = new Float32Array(recs.length * L.stride);
+    recs.forEach((r, i) => {
+      const o = i * L.stride;
+      numbers[o + F.Kind] = L.kind[r.kind];
+      numbers[o + F.Texture] = 999;  // the fixture's texture id
+      [numbers[o + F.DestX], numbers[o + F.DestY], numbers[o + F.DestW], numbers[o + F.DestH]] =
+          [r.x, r.y, r.w, r.h];
+      [numbers[o + F.Red], numbers[o + F.Green], numbers[o + F.Blue], numbers[o + F.Alpha]] =
+          r.rgba;
+      numbers[o + F.Flags] = r.flags.reduce((bits, name) => bits | L.flag[name], 0);
+    });
+    TLW.draw(numbers, recs.length, [], clearColour);
     const ctx = TLW.canvas.getContext('2d');
     return at.map(([x, y]) => Array.from(ctx.getImageData(x, y, 1, 1).data.slice(0, 3)));
   }, records, clear, points);
@@ -49,11 +55,11 @@ const CASES = [
    [[LEFT, [255, 128, 0]], [RIGHT, [0, 0, 0]]]],
   ['half opaque over the clear colour', [record({rgba: [255, 255, 255, 128]})], 'rgb(0,0,255)',
    [[LEFT, [128, 128, 255]], [RIGHT, [0, 0, 127]]]],
-  ['additive adds to what is below', [record({rgba: [255, 0, 0, 255], flags: 1})],
+  ['additive adds to what is below', [record({rgba: [255, 0, 0, 255], flags: ['Additive']})],
    'rgb(0,100,0)', [[LEFT, [255, 100, 0]], [RIGHT, [0, 100, 0]]]],
-  ['mirrored across x', [record({flags: 2})], 'rgb(0,0,255)',
+  ['mirrored across x', [record({flags: ['FlipX']})], 'rgb(0,0,255)',
    [[LEFT, [0, 0, 0]], [RIGHT, [255, 255, 255]]]],
-  ['a plain rectangle', [record({kind: 1, rgba: [10, 200, 30, 255]})], 'rgb(0,0,0)',
+  ['a plain rectangle', [record({kind: 'Rectangle', rgba: [10, 200, 30, 255]})], 'rgb(0,0,0)',
    [[LEFT, [10, 200, 30]], [RIGHT, [10, 200, 30]]]],
 ];
 

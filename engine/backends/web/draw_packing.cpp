@@ -2,7 +2,32 @@
 
 namespace tl::engine {
 
-static_assert(PackedRecord::kFieldCount == 23, "web_backend.js reads 23 numbers a record");
+namespace {
+
+void addPair(std::string* out, const char* name, int value) {
+  if (out->back() != '{') out->push_back(',');
+  *out += '"';
+  *out += name;
+  *out += "\":" + std::to_string(value);
+}
+
+}  // namespace
+
+std::string packedRecordLayout() {
+  std::string out = "{\"stride\":" + std::to_string(int(PackedRecord::kFieldCount));
+  out += ",\"field\":{";
+#define TL_PACKED_FIELD_PAIR(name) addPair(&out, #name, PackedRecord::k##name);
+  TL_PACKED_FIELDS(TL_PACKED_FIELD_PAIR)
+#undef TL_PACKED_FIELD_PAIR
+  out += "},\"kind\":{";
+#define TL_PACKED_VALUE_PAIR(name, value) addPair(&out, #name, value);
+  TL_PACKED_KINDS(TL_PACKED_VALUE_PAIR)
+  out += "},\"flag\":{";
+  TL_PACKED_FLAGS(TL_PACKED_VALUE_PAIR)
+#undef TL_PACKED_VALUE_PAIR
+  out += "}}";
+  return out;
+}
 
 void packDrawList(const DrawList& list, float designHeight, std::vector<float>* records,
                   std::string* texts) {

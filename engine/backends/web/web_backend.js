@@ -1,7 +1,7 @@
-// The browser backends' JavaScript side, linked with --js-library: the canvas 2D drawing of the
-// packed draw list, Web Audio, and localStorage. The page (src/web/page.js) sets TLW.canvas,
-// decodes the images and sounds into TLW before the game starts, and unlocks the sound on the
-// player's gestures.
+// The browser backends' JavaScript side, linked with --js-library: the decoding of the asset
+// folder, the canvas 2D drawing of the packed draw list, Web Audio, and localStorage. The page
+// (src/web/page.js) sets TLW.canvas, has TLW.loadAssets decode the images, sounds and font before
+// the game starts, and unlocks the sound on the player's gestures.
 //
 // Implemented: one draw call a frame; images by asset path, tinted copies cached per colour
 // (bounded); additive blending; mirroring; fillText scaled into the core's box; music and
@@ -15,7 +15,7 @@ var LibraryTidelarkWeb = {
     ctx: null,
     designWidth: 1024,
     designHeight: 640,
-    STRIDE: 23,        // numbers a packed record holds (draw_packing.h)
+    record: null,      // the packed record's layout by name, from the C++ side (draw_packing.h)
     images: {},        // asset path -> ImageBitmap
     missing: 0,        // draws of an image not (yet) decoded, counted for the page to read
     textures: {},      // texture id -> asset path
@@ -32,6 +32,66 @@ var LibraryTidelarkWeb = {
       log: [],
     },
 
+    // --- assets --------------------------------------------------------------------------------
+    // Files of one folder under root, without hidden ones; none when the folder is missing.
+    listAssets: function(fs, root, folder) {
+      try {
+        return fs.readdir(root + folder).filter(function(n) { return n[0] !== '.'; });
+      } catch (e) {
+        return [];
+      }
+    },
+
+    // A file's bytes in an ArrayBuffer of their own: the file system's array may be a view into
+    // a larger buffer, and decodeAudioData takes over the buffer it is given.
+    ownBuffer: function(bytes) {
+      return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length);
+    },
+
+    // The shipped font, under the family name the draw list names it by.
+    loadFont: function(fs, root, family, file) {
+      try {
+        var font = new FontFace(family, TLW.ownBuffer(fs.readFile(root + file)));
+        document.fonts.add(font);
+        return font.load().catch(function() { console.warn('font: cannot load ' + file); });
+      } catch (e) {
+        console.warn('font: cannot read ' + file);
+        return Promise.resolve();
+      }
+    },
+
+    // Every image of root/image and sound of root/sound (with AudioCtor; null: no sound) and the
+    // font, decoded into the tables the drawing and the sound read by asset path. A file that
+    // cannot be decoded is left out with a console line. Resolves once all are done.
+    loadAssets: function(fs, root, AudioCtor, fontFamily, fontFile) {
+      var jobs = [TLW.loadFont(fs, root, fontFamily, fontFile)];
+      jobs = jobs.concat(TLW.listAssets(fs, root, 'image').map(function(name) {
+        var bytes = fs.readFile(root + 'image/' + name);
+        return createImageBitmap(new Blob([bytes], {type: 'image/png'})).then(function(bitmap) {
+          TLW.images['image/' + name] = bitmap;
+        }, function() { console.warn('image: cannot decode image/' + name); });
+      }));
+      if (AudioCtor) {
+        var A = TLW.audio;
+        TLW.declarePlayback();
+        A.ctx = new AudioCtor();
+        A.destination = A.ctx.createAnalyser();  // lets a test see that sound really plays
+        A.destination.connect(A.ctx.destination);
+        // Sound waits for the player's first gesture even where the browser would allow it.
+        if (A.ctx.state === 'running') A.ctx.suspend();
+        jobs = jobs.concat(TLW.listAssets(fs, root, 'sound').map(function(name) {
+          var bytes = fs.readFile(root + 'sound/' + name);
+          return new Promise(function(resolve) {
+            A.ctx.decodeAudioData(TLW.ownBuffer(bytes),
+                                  function(buffer) { A.buffers['sound/' + name] = buffer; resolve(); },
+                                  function() { console.warn('sound: cannot decode sound/' + name); resolve(); });
+          });
+        }));
+      }
+      return Promise.all(jobs);
+    },
+
+    // --- drawing ------------------------------------------------------------------------------
     context: function() {
       if (!TLW.ctx && TLW.canvas) TLW.ctx = TLW.canvas.getContext('2d', {alpha: false});
       return TLW.ctx;
@@ -66,7 +126,9 @@ var LibraryTidelarkWeb = {
     // Lines of the shipped font at the core's baselines, scaled across into the core's box (the
     // browser's shaping differs a little from the core's advances); the outline under the fill.
     drawText: function(ctx, rec, o, text, font, x, y, w) {
-      var size = rec[o + 15], baseline = rec[o + 16], spacing = rec[o + 17], outline = rec[o + 22];
+      var F = TLW.record.field;
+      var size = rec[o + F.FontSize], baseline = rec[o + F.Baseline];
+      var spacing = rec[o + F.LineSpacing], outline = rec[o + F.OutlineWidth];
       ctx.font = size + 'px "' + font + '", ' + TLW.fontStack;
       var lines = text.split('\n'), widest = 0;
       for (var i = 0; i < lines.length; ++i) widest = Math.max(widest, ctx.measureText(lines[i]).width);
@@ -77,34 +139,36 @@ var LibraryTidelarkWeb = {
       if (outline > 0) {
         ctx.lineJoin = 'round';
         ctx.lineWidth = 2 * outline;
-        ctx.strokeStyle = 'rgba(' + rec[o + 18] + ',' + rec[o + 19] + ',' + rec[o + 20] + ',' +
-                          rec[o + 21] / 255 + ')';
+        ctx.strokeStyle = 'rgba(' + rec[o + F.OutlineRed] + ',' + rec[o + F.OutlineGreen] + ',' +
+                          rec[o + F.OutlineBlue] + ',' + rec[o + F.OutlineAlpha] / 255 + ')';
         for (var j = 0; j < lines.length; ++j) ctx.strokeText(lines[j], 0, baseline + j * spacing);
       }
-      ctx.fillStyle = TLW.rgb(rec, o + 10);
+      ctx.fillStyle = TLW.rgb(rec, o + F.Red);
       for (var k = 0; k < lines.length; ++k) ctx.fillText(lines[k], 0, baseline + k * spacing);
     },
 
     // An image record: the whole texture or its source rectangle, tinted unless white.
     drawImage: function(ctx, rec, o, x, y, w, h) {
-      var image = TLW.images[TLW.textures[rec[o + 1]]];
+      var F = TLW.record.field, id = rec[o + F.Texture];
+      var image = TLW.images[TLW.textures[id]];
       if (!image) {
         TLW.missing++;
         return;
       }
-      var r = rec[o + 10], g = rec[o + 11], b = rec[o + 12];
-      var src = (r === 255 && g === 255 && b === 255) ? image : TLW.tinted(rec[o + 1], image, r, g, b);
-      var srcW = rec[o + 4], srcH = rec[o + 5];
+      var r = rec[o + F.Red], g = rec[o + F.Green], b = rec[o + F.Blue];
+      var src = (r === 255 && g === 255 && b === 255) ? image : TLW.tinted(id, image, r, g, b);
+      var srcW = rec[o + F.SourceW], srcH = rec[o + F.SourceH];
       if (srcW > 0 && srcH > 0)
-        ctx.drawImage(src, rec[o + 2], rec[o + 3], srcW, srcH, x, y, w, h);
+        ctx.drawImage(src, rec[o + F.SourceX], rec[o + F.SourceY], srcW, srcH, x, y, w, h);
       else
         ctx.drawImage(src, x, y, w, h);
     },
 
-    // Records: see draw_packing.h (STRIDE numbers an item).
+    // Records: see draw_packing.h; every number is read by its name in TLW.record.
     draw: function(rec, count, texts, clear) {
       var ctx = TLW.context();
-      if (!ctx) return;
+      if (!ctx || !TLW.record) return;
+      var L = TLW.record, F = L.field, KIND = L.kind, FLAG = L.flag;
       var sx = TLW.canvas.width / TLW.designWidth, sy = TLW.canvas.height / TLW.designHeight;
       ctx.setTransform(1, 0, 0, 1, 0, 0);
       ctx.globalAlpha = 1;
@@ -114,28 +178,30 @@ var LibraryTidelarkWeb = {
       ctx.imageSmoothingEnabled = true;
       var t = 0;
       for (var i = 0; i < count; ++i) {
-        var o = i * TLW.STRIDE;
-        var kind = rec[o], w = rec[o + 8], h = rec[o + 9], a = rec[o + 13], flags = rec[o + 14];
+        var o = i * L.stride;
+        var kind = rec[o + F.Kind], w = rec[o + F.DestW], h = rec[o + F.DestH];
+        var a = rec[o + F.Alpha], flags = rec[o + F.Flags];
         var text = '', font = '';
-        if (kind === 2) {
+        if (kind === KIND.Text) {
           text = texts[t++];
           font = texts[t++];
         }
         if (w <= 0 || h <= 0 || a <= 0) continue;
-        var x = rec[o + 6], y = rec[o + 7];
+        var x = rec[o + F.DestX], y = rec[o + F.DestY];
         ctx.setTransform(sx, 0, 0, sy, 0, 0);
         ctx.globalAlpha = a / 255;
-        ctx.globalCompositeOperation = (flags & 1) ? 'lighter' : 'source-over';
-        if (flags & 6) {  // mirrored: flip inside the box
-          ctx.translate((flags & 2) ? x + w : x, (flags & 4) ? y + h : y);
-          ctx.scale((flags & 2) ? -1 : 1, (flags & 4) ? -1 : 1);
+        ctx.globalCompositeOperation = (flags & FLAG.Additive) ? 'lighter' : 'source-over';
+        var flipX = (flags & FLAG.FlipX) !== 0, flipY = (flags & FLAG.FlipY) !== 0;
+        if (flipX || flipY) {  // mirrored: flip inside the box
+          ctx.translate(flipX ? x + w : x, flipY ? y + h : y);
+          ctx.scale(flipX ? -1 : 1, flipY ? -1 : 1);
           x = 0;
           y = 0;
         }
-        if (kind === 1) {
-          ctx.fillStyle = TLW.rgb(rec, o + 10);
+        if (kind === KIND.Rectangle) {
+          ctx.fillStyle = TLW.rgb(rec, o + F.Red);
           ctx.fillRect(x, y, w, h);
-        } else if (kind === 2) {
+        } else if (kind === KIND.Text) {
           if (text) TLW.drawText(ctx, rec, o, text, font, x, y, w);
         } else {
           TLW.drawImage(ctx, rec, o, x, y, w, h);
@@ -228,6 +294,11 @@ var LibraryTidelarkWeb = {
     },
   },
 
+  tlweb_record_layout__deps: ['$TLW'],
+  tlweb_record_layout: function(json) {
+    TLW.record = JSON.parse(UTF8ToString(json));
+  },
+
   tlweb_bind_texture__deps: ['$TLW'],
   tlweb_bind_texture: function(id, path) {
     TLW.textures[id] = UTF8ToString(path);
@@ -235,7 +306,7 @@ var LibraryTidelarkWeb = {
 
   tlweb_draw__deps: ['$TLW'],
   tlweb_draw: function(records, count, texts, textBytes, r, g, b) {
-    var rec = HEAPF32.subarray(records >> 2, (records >> 2) + count * TLW.STRIDE);
+    var rec = HEAPF32.subarray(records >> 2, (records >> 2) + count * TLW.record.stride);
     if (!TLW.decoder) TLW.decoder = new TextDecoder('utf-8');
     var parts = textBytes > 0 ? TLW.decoder.decode(HEAPU8.subarray(texts, texts + textBytes)).split('\0') : [];
     TLW.draw(rec, count, parts, 'rgb(' + r + ',' + g + ',' + b + ')');
@@ -254,7 +325,7 @@ var LibraryTidelarkWeb = {
 
   tlweb_audio_preload__deps: ['$TLW'],
   tlweb_audio_preload: function(path) {
-    // Every sound is decoded by the page before the first tick.
+    // Every sound is decoded by loadAssets before the first tick.
     return TLW.audio.buffers[UTF8ToString(path)] ? 1 : 0;
   },
 

@@ -5,7 +5,8 @@
 #include <cstdint>
 
 extern "C" {
-// Drawing: one call a frame.
+// Drawing: the record layout once (packedRecordLayout's JSON), then one call a frame.
+void tlweb_record_layout(const char* json);
 void tlweb_bind_texture(uint32_t id, const char* path);
 void tlweb_draw(const float* records, int count, const char* texts, int textBytes, int clearR,
                 int clearG, int clearB);

@@ -7,6 +7,10 @@
 
 namespace tl::engine {
 
+WebRenderBackend::WebRenderBackend(Size design) : design_(design) {
+  tlweb_record_layout(packedRecordLayout().c_str());
+}
+
 // The page keeps its decoded images by asset path; it learns each texture id's path once.
 void WebRenderBackend::bindNewTextures(const DrawList& list) {
   for (const DrawItem& item : list.items) {

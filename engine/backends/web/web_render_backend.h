@@ -21,7 +21,8 @@ namespace tl::engine {
 
 class WebRenderBackend : public RenderBackend {
  public:
-  explicit WebRenderBackend(Size design = {1024, 640}) : design_(design) {}
+  /// Tells the page's script how a record is laid out.
+  explicit WebRenderBackend(Size design = {1024, 640});
   void render(const DrawList& list) override;
   /// Has the page keep the canvas as it is now under name; false when it cannot read it.
   bool snapshot(const std::string& name);
