@@ -3,9 +3,9 @@
 // under qemu-user), and by the page's WebAssembly, compared state hash by state hash, frame by
 // frame. Each hash covers the whole state at full precision (see tidelark-replay --help).
 //
-// Settings: SAME_RUN_SEEDS (seeds 1..N, default 3), SAME_RUN_FRAMES (frames a session, default
-// 7200: two minutes), SAME_RUN_JOBS (replays and pages at once, default 4). The long form:
-//   SAME_RUN_SEEDS=1000 SAME_RUN_FRAMES=36000 ctest --preset dev -R same_run --verbose
+// Settings: SAME_RUN_SEEDS (how many seeds, default 3), SAME_RUN_FIRST (the first, default 1),
+// SAME_RUN_FRAMES (frames a session, default 7200: two minutes), SAME_RUN_JOBS (sessions at once,
+// each on all four targets together; default 4). The long form is in docs/performance.md.
 // Programs (the CMake test sets them): TIDELARK_REPLAY, TIDELARK_REPLAY_CLANG,
 // TIDELARK_REPLAY_ARM64, TIDELARK_ARM64_SYSROOT, TIDELARK_ASSET_DIR, TIDELARK_SITE.
 'use strict';
@@ -17,6 +17,7 @@ const path = require('path');
 const {setUp, openPage} = require('../web/support');
 
 const SEEDS = Number(process.env.SAME_RUN_SEEDS || 3);
+const FIRST = Number(process.env.SAME_RUN_FIRST || 1);
 const FRAMES = Number(process.env.SAME_RUN_FRAMES || 7200);
 const JOBS = Number(process.env.SAME_RUN_JOBS || 4);
 const ASSETS = process.env.TIDELARK_ASSET_DIR;
@@ -92,20 +93,27 @@ async function pool(items, jobs, fn) {
   const env = await setUp();
   const started = Date.now();
   const failures = [];
+  const seconds = {};  // wall time of each target's replays, added up
   let compared = 0;
   try {
-    const seeds = Array.from({length: SEEDS}, (_, i) => i + 1);
+    const seeds = Array.from({length: SEEDS}, (_, i) => FIRST + i);
+    let done = 0;
     await pool(seeds, JOBS, async (seed) => {
       const dir = fs.mkdtempSync(path.join(scratch, `seed-${seed}-`));
       const script = session(version, seed);
       const file = path.join(dir, 'session.txt');
       fs.writeFileSync(file, script);
-      const runs = [];
-      for (const target of NATIVE) {
-        const targetDir = fs.mkdtempSync(path.join(dir, 'run-'));
-        runs.push({name: target.name, hashes: await replayNative(target, file, targetDir)});
-      }
-      runs.push({name: 'the page (wasm)', hashes: await replayInPage(env, script)});
+      const timed = async (name, play) => {
+        const start = Date.now();
+        const hashes = await play();
+        seconds[name] = (seconds[name] || 0) + (Date.now() - start) / 1000;
+        return {name, hashes};
+      };
+      const runs = await Promise.all([
+        ...NATIVE.map((target) => timed(target.name, () =>
+          replayNative(target, file, fs.mkdtempSync(path.join(dir, 'run-'))))),
+        timed('the page (wasm)', () => replayInPage(env, script)),
+      ]);
       fs.rmSync(dir, {recursive: true, force: true});
       const reference = runs[0];
       assert.strictEqual(reference.hashes.length, FRAMES, 'a hash a frame');
@@ -115,15 +123,19 @@ async function pool(items, jobs, fn) {
                               `first at frame ${at} of ${FRAMES}`);
         compared += other.hashes.length;
       }
+      if (++done % 100 === 0 && done < SEEDS)
+        console.log(`# ${done} of ${SEEDS} sessions compared, ${failures.length} differing`);
     });
   } finally {
     await env.done();
     fs.rmSync(scratch, {recursive: true, force: true});
   }
-  const seconds = ((Date.now() - started) / 1000).toFixed(1);
-  console.log(`same run: ${SEEDS} seeds x ${FRAMES} frames on ${NATIVE.length + 1} targets, ` +
+  const total = ((Date.now() - started) / 1000).toFixed(1);
+  console.log(`same run: ${SEEDS} seeds (${FIRST} to ${FIRST + SEEDS - 1}) x ${FRAMES} frames on ${NATIVE.length + 1} targets, ` +
               `${compared} frame hashes compared with x86-64 g++'s, ${failures.length} differing ` +
-              `sessions, ${seconds} s`);
+              `sessions, ${total} s`);
+  for (const [name, s] of Object.entries(seconds))
+    console.log(`  ${name}: ${(s / SEEDS).toFixed(2)} s a session (wall, ${JOBS} at once)`);
   for (const f of failures) console.log(`not ok - ${f}`);
   if (failures.length) process.exitCode = 1;
 })().catch((e) => {
