@@ -9,7 +9,7 @@ namespace tl::replay {
 
 namespace {
 
-using namespace script::script;
+using namespace script::command;
 
 bool refuse(Refusal* refusal, const std::string& reason, const std::string& detail) {
   *refusal = {reason, detail};

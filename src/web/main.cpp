@@ -197,8 +197,8 @@ EMSCRIPTEN_KEEPALIVE const char* tl_web_run_script(const char* text, int hashFra
   std::vector<uint64_t> hashes;
   if (hashFrames)
     page.runner->setAfterFrame(
-        [&](uint64_t frame) { hashes.push_back(tl::desktop::stateHash(frame)); });
-  const tl::desktop::ScriptResult result = page.runner->runScript(text ? text : "");
+        [&](uint64_t frame) { hashes.push_back(tl::script::stateHash(frame)); });
+  const tl::script::ScriptResult result = page.runner->runScript(text ? text : "");
   page.runner->setAfterFrame({});
   page.scriptResult = tl::web::scriptResultJson(result, hashFrames ? &hashes : nullptr);
   // In real time the system clock comes back after the script; in manual mode scripts own it.
