@@ -55,10 +55,21 @@ function replayNative(target, scriptFile, dir) {
   });
 }
 
+// A page that a loaded machine starts too slowly is opened again: its start is not the run.
+async function openFreshPage(env, context) {
+  for (let attempt = 1; ; ++attempt) {
+    try {
+      return await openPage(context, env.server.url + '?manual&nosw');
+    } catch (e) {
+      if (attempt >= 3 || !(e && e.name === 'TimeoutError')) throw e;
+    }
+  }
+}
+
 async function replayInPage(env, script) {
   const context = await env.browser.createBrowserContext();
   try {
-    const page = await openPage(context, env.server.url + '?manual&nosw');
+    const page = await openFreshPage(env, context);
     const result = await page.evaluate((t) => window.tidelark.runScript(t, {hashes: true}), script);
     assert.deepStrictEqual(result.errors, [], 'the page ran the session without a failure');
     assert.deepStrictEqual(page.errors, [], 'no page errors');
@@ -109,12 +120,16 @@ async function pool(items, jobs, fn) {
         seconds[name] = (seconds[name] || 0) + (Date.now() - start) / 1000;
         return {name, hashes};
       };
-      const runs = await Promise.all([
+      // Every replay ends before the folder goes, whichever failed.
+      const settled = await Promise.allSettled([
         ...NATIVE.map((target) => timed(target.name, () =>
           replayNative(target, file, fs.mkdtempSync(path.join(dir, 'run-'))))),
         timed('the page (wasm)', () => replayInPage(env, script)),
       ]);
       fs.rmSync(dir, {recursive: true, force: true});
+      const failed = settled.find((r) => r.status === 'rejected');
+      if (failed) throw failed.reason;
+      const runs = settled.map((r) => r.value);
       const reference = runs[0];
       assert.strictEqual(reference.hashes.length, FRAMES, 'a hash a frame');
       for (const other of runs.slice(1)) {
