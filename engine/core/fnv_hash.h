@@ -1,4 +1,4 @@
-// FNV-1a, 64 bits: the one running hash of values (draw lists, the run's state per frame).
+// FNV-1a, 64 bits: the running hash of the draw list's values.
 // Not a checksum of files (that is crc32): cheap, and enough to tell two runs apart.
 #pragma once
 

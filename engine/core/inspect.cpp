@@ -75,6 +75,27 @@ Rect drawnRect(const Node* node) {
   return all;
 }
 
+namespace {
+// Children first, so a container's union is made once from its children's rectangles.
+Rect drawnRectsInto(const Node* node, std::vector<Rect>* out) {
+  const size_t at = out->size();
+  out->emplace_back();
+  Rect all;
+  for (const Node* c : node->getChildren()) {
+    const Rect r = drawnRectsInto(c, out);
+    if (c->isVisible()) all = all.unionWith(r);
+  }
+  const Rect mine = drawsItself(node) ? node->getBoundingBoxInWorld() : all;
+  (*out)[at] = mine;
+  return mine;
+}
+}  // namespace
+
+void drawnRects(const Node* root, std::vector<Rect>* preorder) {
+  preorder->clear();
+  if (root != nullptr) drawnRectsInto(root, preorder);
+}
+
 std::string imageOf(const Node* node) {
   if (auto* s = dynamic_cast<const Sprite*>(node)) return s->getImagePath();
   if (auto* item = dynamic_cast<const MenuItemImage*>(node)) return item->currentImage();

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/geometry.h"
 
@@ -29,6 +30,9 @@ Node* findByTextContaining(const std::string& piece, Node* root = nullptr);
 /// The node's drawn rectangle in scene coordinates; for a node that draws nothing itself (a
 /// Menu, a plain Node, a Layer) the union of its visible descendants' rectangles.
 Rect drawnRect(const Node* node);
+/// drawnRect of root and of every node below it, in pre-order (a node, then its children's
+/// subtrees in order), in one walk: a container's rectangle is not made again for each level.
+void drawnRects(const Node* root, std::vector<Rect>* preorder);
 /// The image the node shows now ("" when none).
 std::string imageOf(const Node* node);
 /// The label's text ("" for other nodes).

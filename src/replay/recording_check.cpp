@@ -1,8 +1,7 @@
 #include "replay/recording_check.h"
 
-#include <algorithm>
-#include <sstream>
 #include <variant>
+#include <vector>
 
 #include "script/script_text.h"
 
@@ -12,10 +11,9 @@ namespace {
 
 using namespace script::command;
 
-std::optional<CheckedRecording> refuse(Refusal* refusal, const std::string& reason,
-                                       const std::string& detail) {
+bool refuse(Refusal* refusal, const std::string& reason, const std::string& detail) {
   *refusal = {reason, detail};
-  return std::nullopt;
+  return false;
 }
 
 std::string lineRef(int number, const std::string& text) {
@@ -37,69 +35,87 @@ bool checksFinalFrame(const script::ScriptAction& action) {
 
 }  // namespace
 
-std::optional<CheckedRecording> checkRecording(const std::string& text, int64_t maxFrames,
-                                               Refusal* refusal) {
-  CheckedRecording rec;
-  std::istringstream in(text);
-  rec.commands.reserve(size_t(std::count(text.begin(), text.end(), '\n')) + 1);
-  int number = 0;
-  int64_t frames = 0;
-  bool finalFrameChecked = false;
-  for (std::string line; std::getline(in, line);) {
-    ++number;
-    if (line.size() > script::kMaxScriptLineBytes)
-      return refuse(refusal, "malformed", lineRef(number, "longer than a script line may be"));
-    if (line.find('\0') != std::string::npos)
-      return refuse(refusal, "malformed", lineRef(number, "a NUL byte is not script text"));
+bool RecordingCheck::line(const std::string& text, script::ScriptCommand* out, bool* isCommand,
+                          Refusal* refusal) {
+  ++number_;
+  *isCommand = false;
+  if (text.size() > script::kMaxScriptLineBytes)
+    return refuse(refusal, "malformed", lineRef(number_, "longer than a script line may be"));
+  if (text.find('\0') != std::string::npos)
+    return refuse(refusal, "malformed", lineRef(number_, "a NUL byte is not script text"));
+  bool empty = false;
+  std::string why;
+  const bool first = commands_ == 0;
+  if (!script::parseScriptLine(text, out, &empty, &why)) {
+    const std::vector<std::string> words = script::splitWords(script::stripComment(text));
+    const std::string word = words.empty() ? "" : words[0];
+    // The first line names the game; a value the record cannot hold is a start no run reaches.
+    const std::string reason = word == "version" && first ? "version"
+                               : word == "set"            ? "start"
+                                                          : "malformed";
+    return refuse(refusal, reason, lineRef(number_, why + ": " + script::trimBlank(text)));
+  }
+  if (empty) return true;
+  out->line = number_;
+  ++commands_;
+  const script::ScriptAction& action = out->action;
+  if (first) {
+    const auto* v = std::get_if<Version>(&action);
+    if (!v) return refuse(refusal, "version", "the recording does not begin with its version");
+    version_ = v->version;
+  }
+  if (frames_ > 0 && (std::holds_alternative<Set>(action) || std::holds_alternative<Seed>(action) ||
+                      std::holds_alternative<Version>(action)))
+    return refuse(refusal, "rules",
+                  lineRef(number_, out->text + ": the start is set before the first frame only"));
+  if (std::holds_alternative<HostComplete>(action))
+    return refuse(refusal, "rules",
+                  lineRef(number_, out->text + ": no store here answers a purchase with coins"));
+  if (std::holds_alternative<Screenshot>(action))
+    return refuse(refusal, "malformed", lineRef(number_, out->text + ": a replay has no pixels"));
+  const int64_t stepped = framesOf(action);
+  if (stepped > 0) {
+    frames_ += stepped;
+    finalFrameChecked_ = false;
+    if (maxFrames_ > 0 && frames_ > maxFrames_)
+      return refuse(
+          refusal, "length",
+          lineRef(number_, "the run is longer than " + std::to_string(maxFrames_) + " frames"));
+  }
+  if (checksFinalFrame(action)) finalFrameChecked_ = true;
+  *isCommand = true;
+  return true;
+}
+
+bool RecordingCheck::end(Refusal* refusal) const {
+  if (commands_ == 0) return refuse(refusal, "version", "the recording is empty");
+  if (!finalFrameChecked_)
+    return refuse(refusal, "incomplete",
+                  "the recording does not end with the checks of its final state");
+  return true;
+}
+
+std::optional<std::time_t> openingClock(const std::string& text) {
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t next = text.find('\n', at);
+    if (next == std::string::npos) next = text.size();
     script::ScriptCommand c;
     bool empty = false;
     std::string why;
-    const bool first = rec.commands.empty();
-    if (!script::parseScriptLine(line, &c, &empty, &why)) {
-      const std::vector<std::string> words = script::splitWords(script::stripComment(line));
-      const std::string word = words.empty() ? "" : words[0];
-      // The first line names the game; a value the record cannot hold is a start no run reaches.
-      const std::string reason = word == "version" && first ? "version"
-                                 : word == "set"            ? "start"
-                                                            : "malformed";
-      return refuse(refusal, reason, lineRef(number, why + ": " + script::trimBlank(line)));
-    }
+    const std::string line = text.substr(at, next - at);
+    at = next + 1;
+    if (line.size() > script::kMaxScriptLineBytes ||
+        !script::parseScriptLine(line, &c, &empty, &why))
+      return std::nullopt;
     if (empty) continue;
-    c.line = number;
-    if (first) {
-      const auto* v = std::get_if<Version>(&c.action);
-      if (!v) return refuse(refusal, "version", "the recording does not begin with its version");
-      rec.version = v->version;
-    }
-    if (frames > 0 &&
-        (std::holds_alternative<Set>(c.action) || std::holds_alternative<Seed>(c.action) ||
-         std::holds_alternative<Version>(c.action)))
-      return refuse(refusal, "rules",
-                    lineRef(number, c.text + ": the start is set before the first frame only"));
-    if (std::holds_alternative<HostComplete>(c.action))
-      return refuse(refusal, "rules",
-                    lineRef(number, c.text + ": no store here answers a purchase with coins"));
-    if (std::holds_alternative<Screenshot>(c.action))
-      return refuse(refusal, "malformed", lineRef(number, c.text + ": a replay has no pixels"));
-    if (auto* clock = std::get_if<ClockSet>(&c.action); clock && frames == 0 && !rec.startClock)
-      rec.startClock = std::time_t(clock->seconds);
-    const int64_t stepped = framesOf(c.action);
-    if (stepped > 0) {
-      frames += stepped;
-      finalFrameChecked = false;
-      if (maxFrames > 0 && frames > maxFrames)
-        return refuse(
-            refusal, "length",
-            lineRef(number, "the run is longer than " + std::to_string(maxFrames) + " frames"));
-    }
-    if (checksFinalFrame(c.action)) finalFrameChecked = true;
-    rec.commands.push_back(std::move(c));
+    if (auto* clock = std::get_if<ClockSet>(&c.action)) return std::time_t(clock->seconds);
+    const bool opening =
+        std::holds_alternative<Version>(c.action) || std::holds_alternative<Seed>(c.action) ||
+        std::holds_alternative<Set>(c.action) || std::holds_alternative<HostStore>(c.action);
+    if (!opening) return std::nullopt;
   }
-  if (rec.commands.empty()) return refuse(refusal, "version", "the recording is empty");
-  if (!finalFrameChecked)
-    return refuse(refusal, "incomplete",
-                  "the recording does not end with the checks of its final state");
-  return rec;
+  return std::nullopt;
 }
 
 }  // namespace tl::replay

@@ -133,12 +133,42 @@ class HashLog {
 
 }  // namespace
 
+// The recording's lines one at a time, as getline would give them.
+class Lines {
+ public:
+  explicit Lines(const std::string& text) : text_(text) {}
+  bool next(std::string* line) {
+    if (at_ >= text_.size()) return false;
+    size_t end = text_.find('\n', at_);
+    if (end == std::string::npos) end = text_.size();
+    line->assign(text_, at_, end - at_);
+    at_ = end + 1;
+    return true;
+  }
+
+ private:
+  const std::string& text_;
+  size_t at_ = 0;
+};
+
 ReplayOutcome replayRecording(const ReplayOptions& o) {
   std::string text;
   Refusal refusal;
   if (!readRecording(o, &text, &refusal)) return refused(refusal.reason, refusal.detail);
-  std::optional<CheckedRecording> rec = checkRecording(text, o.maxFrames, &refusal);
-  if (!rec) return refused(refusal.reason, refusal.detail);
+  // Up to its first command (the version) before the game starts: another game's recording
+  // costs nothing more.
+  RecordingCheck check(o.maxFrames);
+  Lines lines(text);
+  std::string line;
+  script::ScriptCommand command;
+  bool isCommand = false;
+  while (!isCommand && lines.next(&line))
+    if (!check.line(line, &command, &isCommand, &refusal))
+      return refused(refusal.reason, refusal.detail);
+  if (!isCommand) {
+    check.end(&refusal);
+    return refused(refusal.reason, refusal.detail);
+  }
 
   SaveFolder save(o.saveDir);
   if (save.path().empty()) return refused("internal", "cannot make a save folder");
@@ -154,12 +184,12 @@ ReplayOutcome replayRecording(const ReplayOptions& o) {
   // from the launch on, so no replay depends on when it is played.
   engine::setLogCapture(true);
   engine::setLogLevel(engine::LogLevel::Off);  // standard error carries the refusal alone
-  engine::setWallTime(rec->startClock.value_or(0));
+  engine::setWallTime(openingClock(text).value_or(0));
   engine::setAssetRoot(findAssetDir(o));
   PlayerStore().setDirectory(save.path());
 
   ReplayOutcome out;
-  out.version = rec->version;
+  out.version = check.version();
   {
     // No save folder for the session: host.rec and the settings stay in memory.
     NullDevice device;
@@ -182,14 +212,25 @@ ReplayOutcome replayRecording(const ReplayOptions& o) {
       if (hashes.active()) hashes.frame(frame);
     });
     std::vector<script::ScriptCommand> one(1);
-    for (script::ScriptCommand& c : rec->commands) {
-      one[0] = std::move(c);
-      if (runner.run(one) == 0) continue;
-      std::string detail = errors.str();
-      while (!detail.empty() && detail.back() == '\n') detail.pop_back();
-      const bool isExpect = std::holds_alternative<script::command::Expect>(one[0].action);
-      out.refusal = {isExpect ? "expect" : "replay", detail};
-      break;
+    for (;;) {
+      if (isCommand) {
+        one[0] = std::move(command);
+        if (runner.run(one) != 0) {
+          std::string detail = errors.str();
+          while (!detail.empty() && detail.back() == '\n') detail.pop_back();
+          const bool isExpect = std::holds_alternative<script::command::Expect>(one[0].action);
+          out.refusal = {isExpect ? "expect" : "replay", detail};
+          break;
+        }
+      }
+      if (!lines.next(&line)) {
+        if (!check.end(&refusal)) out.refusal = refusal;
+        break;
+      }
+      if (!check.line(line, &command, &isCommand, &refusal)) {
+        out.refusal = refusal;
+        break;
+      }
     }
     out.frames = runner.frame();
     if (out.refusal.reason.empty()) out.accepted = true;

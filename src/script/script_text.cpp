@@ -28,6 +28,7 @@ std::vector<std::string> splitWords(const std::string& s) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
   };
   std::vector<std::string> out;
+  out.reserve(4);  // most lines: a command and up to three words
   for (size_t i = 0; i < s.size();) {
     while (i < s.size() && blank(s[i])) ++i;
     size_t end = i;

@@ -1,9 +1,10 @@
 #include "script/state_hash.h"
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/core/director.h"
-#include "engine/core/fnv_hash.h"
 #include "engine/core/inspect.h"
 #include "engine/core/label.h"
 #include "engine/core/node.h"
@@ -14,7 +15,41 @@ namespace tl::script {
 
 namespace {
 
-void hashNode(const engine::Node* node, engine::Fnv1a* h) {
+// Whole 64-bit words mixed in one at a time: the hash runs every frame of a compared session,
+// often under an emulator, where a byte at a time (FNV) costs most of the replay.
+struct WordHash {
+  uint64_t h = 0x9e3779b97f4a7c15ull;
+  void word(uint64_t w) {
+    h = (h ^ w) * 0xff51afd7ed558ccdull;
+    h ^= h >> 32;
+  }
+  /// A number's exact bits (-0 apart from 0).
+  template <typename T>
+  void value(T v) {
+    static_assert(sizeof(T) <= sizeof(uint64_t), "one word");
+    uint64_t w = 0;
+    std::memcpy(&w, &v, sizeof v);
+    word(w);
+  }
+  /// A text with its length, so "ab"+"c" and "a"+"bc" differ.
+  void str(const char* s, size_t n) {
+    word(n);
+    for (; n >= 8; s += 8, n -= 8) {
+      uint64_t w;
+      std::memcpy(&w, s, 8);
+      word(w);
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, s, n);
+    word(tail);
+  }
+  void str(const std::string& s) { str(s.data(), s.size()); }
+  void str(const char* s) { str(s, std::strlen(s)); }
+};
+
+// boxes holds the subtree's drawn rectangles in pre-order; *at is this node's.
+void hashNode(const engine::Node* node, const std::vector<engine::Rect>& boxes, size_t* at,
+              WordHash* h) {
   h->str(node->typeName());
   h->value(node->getTag());
   h->value(node->getLocalZOrder());
@@ -24,7 +59,7 @@ void hashNode(const engine::Node* node, engine::Fnv1a* h) {
   h->value(node->getPositionY());
   h->value(node->getScaleX());
   h->value(node->getScaleY());
-  const engine::Rect box = engine::inspect::drawnRect(node);
+  const engine::Rect& box = boxes[(*at)++];
   h->value(box.origin.x);
   h->value(box.origin.y);
   h->value(box.size.width);
@@ -32,13 +67,13 @@ void hashNode(const engine::Node* node, engine::Fnv1a* h) {
   h->value(uint8_t(node->isVisible()));
   const std::vector<engine::Node*>& children = node->getChildren();
   h->value(uint64_t(children.size()));
-  for (const engine::Node* child : children) hashNode(child, h);
+  for (const engine::Node* child : children) hashNode(child, boxes, at, h);
 }
 
 }  // namespace
 
 uint64_t stateHash(uint64_t frame) {
-  engine::Fnv1a h;
+  WordHash h;
   h.value(frame);
   engine::Node* layer = runningLayer();
   const bool inTransition = engine::Director::getInstance()->isInTransition();
@@ -67,7 +102,12 @@ uint64_t stateHash(uint64_t frame) {
     h.str(f.name);
     h.value(f.value);
   }
-  for (const engine::Node* child : layer->getChildren()) hashNode(child, &h);
+  std::vector<engine::Rect> boxes;
+  for (const engine::Node* child : layer->getChildren()) {
+    engine::inspect::drawnRects(child, &boxes);
+    size_t at = 0;
+    hashNode(child, boxes, &at, &h);
+  }
   return h.h;
 }
 

@@ -1,6 +1,6 @@
-# Header-only libraries for the browser build. Its compiler must not see the system's whole
-# include folder (its C library headers would fight emscripten's), so each library's own folder
-# is linked into a folder of the build and only that is put on the include path.
+# Header-only libraries for the browser and cross builds. Their compilers must not see the
+# system's whole include folder (its C library headers would fight theirs), so each library's own
+# folder is linked into a folder of the build and only that is put on the include path.
 set(TL_WEB_HEADER_DIR ${CMAKE_BINARY_DIR}/header_libraries)
 set(TL_NLOHMANN_SOURCE /usr/include/nlohmann CACHE PATH "The nlohmann-json headers (folder nlohmann)")
 if(NOT EXISTS ${TL_NLOHMANN_SOURCE}/json.hpp)

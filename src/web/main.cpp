@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/game_app.h"
 #include "app/library_entry.h"
@@ -24,6 +25,7 @@
 #include "record/player_record.h"
 #include "scenes/game/run_seed.h"
 #include "script/script_runner.h"
+#include "script/state_hash.h"
 #include "session/session.h"
 #include "web/page_constants.h"
 #include "web/page_script.h"
@@ -216,14 +218,21 @@ EMSCRIPTEN_KEEPALIVE void tl_web_visibility(int visible) {
   if (gPage) gPage->session->lifecycle(visible ? Lifecycle::Shown : Lifecycle::Hidden);
 }
 
-/// Runs a script; the JSON result stays valid until the next call.
-EMSCRIPTEN_KEEPALIVE const char* tl_web_run_script(const char* text) {
+/// Runs a script; the JSON result stays valid until the next call. With hashFrames, the result
+/// also holds the run's state hash after each of its frames.
+EMSCRIPTEN_KEEPALIVE const char* tl_web_run_script(const char* text, int hashFrames) {
   if (!gPage)
     return "{\"status\":\"failed\",\"dumps\":[],\"errors\":[\"the game has not started\"]}";
   Page& page = *gPage;
   const bool hadClock = tl::engine::isWallTimeSet();
   if (!hadClock) tl::engine::setWallTime(std::time(nullptr));
-  page.scriptResult = tl::web::scriptResultJson(page.runner->runScript(text ? text : ""));
+  std::vector<uint64_t> hashes;
+  if (hashFrames)
+    page.runner->setAfterFrame(
+        [&](uint64_t frame) { hashes.push_back(tl::script::stateHash(frame)); });
+  const tl::script::ScriptResult result = page.runner->runScript(text ? text : "");
+  page.runner->setAfterFrame({});
+  page.scriptResult = tl::web::scriptResultJson(result, hashFrames ? &hashes : nullptr);
   // In real time the system clock comes back after the script; in manual mode scripts own it.
   if (!page.manual) tl::engine::useSystemWallTime();
   page.session->draw();

@@ -579,10 +579,13 @@
     lateDone.then(readyResolve);
   }
 
-  api.runScript = function (text) {
+  // options.hashes: the result also carries the run's state hash after each frame.
+  api.runScript = function (text, options) {
+    var hashes = options && options.hashes ? 1 : 0;
     return api.ready.then(function () {
       TLW.shots = {};
-      var result = JSON.parse(Module.UTF8ToString(Module._tl_web_run_script_text(String(text))));
+      var result = JSON.parse(Module.UTF8ToString(
+          Module._tl_web_run_script_text(String(text), hashes)));
       result.screenshots = TLW.shots;
       checkClosed();
       return result;
@@ -625,8 +628,8 @@
       say('Tidelark stopped: ' + what);
     },
   };
-  Module._tl_web_run_script_text = function (text) {
-    return withCString(text, Module._tl_web_run_script);
+  Module._tl_web_run_script_text = function (text, hashes) {
+    return withCString(text, function (p) { return Module._tl_web_run_script(p, hashes); });
   };
 
   if ('serviceWorker' in navigator && !params.has('nosw'))

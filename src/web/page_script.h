@@ -3,12 +3,17 @@
 // dump object, status "passed" or "failed".
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "script/script_runner.h"
 
 namespace tl::web {
 
-std::string scriptResultJson(const script::ScriptResult& result);
+/// hashes, when given, become "hashes": one 16-digit hex text a frame, as tidelark-replay's
+/// --hash-log writes them.
+std::string scriptResultJson(const script::ScriptResult& result,
+                             const std::vector<uint64_t>* hashes = nullptr);
 
 }  // namespace tl::web
