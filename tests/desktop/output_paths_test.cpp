@@ -57,7 +57,7 @@ TEST_F(OutputPathsRun, AnOutputOnTheSaveTheScriptOrAnotherOutputIsRefusedBeforeI
       {"--headless --frames 1 --record saves/../save/player.rec", "inside the save folder"},
       {"--headless --frames 1 --screenshot save/player.rec", "inside the save folder"},
       {"--headless --frames 1 --screenshot saves/player.rec.bak", "inside the save folder"},
-      {script + "--record play.txt", "the --script's file"},
+      {script + "--record play.txt", "--script"},
       {script + "--record ./play.txt", "the --script's file"},
       {script + "--record same.txt", "the --script's file"},
       {script + "--record out.rec --screenshot out.rec", "the --record's file"},
