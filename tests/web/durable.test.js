@@ -1,6 +1,7 @@
 // A save counts once the browser has it on disk: the page says when (tidelark.saved()), and a
 // browser killed at once after that comes back with the record, as a phone's browser is killed
-// after its tab is hidden. A save of an older page, kept in localStorage, moves over once.
+// after its tab is hidden. A save of an older page, kept in localStorage, moves over once; so does
+// a write a page made just before it went (a reload), which localStorage kept for it.
 'use strict';
 const assert = require('assert');
 const {once} = require('events');
@@ -56,7 +57,8 @@ test('a save the page acknowledged survives the browser being killed at once, ev
        }
      });
 
-test('an older save in localStorage is moved over once and dropped there', async (t) => {
+test('a save in localStorage (an older page\'s, or one not yet committed) is moved over',
+     async (t) => {
   const page = await env.open(t, 'manual&nosw');
   await play(page, 'set COIN 321\nset LASTUNLOCKSTAGE 9\nframes 1');
   assert.strictEqual(await saveByHiding(page), true);
@@ -81,10 +83,5 @@ test('an older save in localStorage is moved over once and dropped there', async
                      'moved, not copied');
   assert.strictEqual((await page.evaluate(() => tidelark.savesOnDisk()))[SAVE_KEY], saved);
 
-  // From now on the database holds it: a later write to localStorage is no save of ours.
-  await page.evaluate((k) => localStorage.setItem(k, 'an old page wrote this'), SAVE_KEY);
-  await page.goto(env.url('manual&nosw'));
-  await waitReady(page);
-  await play(page, 'expect record.COIN == 321');
   assert.deepStrictEqual(page.errors, []);
 });

@@ -10,7 +10,8 @@
 // phone took it; the audio session as playback where the browser has one; a log of every sound
 // started; the save folder's files as byte strings, read once into memory and written back to
 // IndexedDB in one transaction of durability 'strict' a turn, so a save counts once the browser
-// has put it on disk (TLW.savesSettled); an older save in localStorage moved over once; text
+// has put it on disk (TLW.savesSettled), kept in localStorage too until then (a page that goes at
+// once still writes that) and taken from there at the next start, as an older page's save; text
 // lines and outlines in the shipped font. Missing: stopping single effects.
 var LibraryTidelarkWeb = {
   $TLW: {
@@ -298,7 +299,6 @@ var LibraryTidelarkWeb = {
       scheduled: false,
       inFlight: 0,
       failed: false,         // the last transaction failed: writes go on but report failure
-      migrated: [],          // localStorage keys to drop once their copy is committed
       waiters: [],
       onLost: null,          // the page's: called with a few words when a write was refused
     },
@@ -336,29 +336,32 @@ var LibraryTidelarkWeb = {
           tx.oncomplete = function() {
             for (var i = 0; i < keys.length; ++i) S.files.set(keys[i], values[i]);
             S.committed = new Map(S.files);
-            if (holder && S.files.size === 0) TLW.migrateLocalSaves();
+            TLW.replayLocalSaves(holder);
             resolve(true);
           };
         };
       });
     },
 
-    // A save of an older page lives in localStorage, which reaches the disk only some seconds
-    // after a write: it is read once, written here, and dropped there once committed.
-    migrateLocalSaves: function() {
+    // localStorage holds the writes no transaction has committed yet (and the save of an older
+    // page): they are newer than the disk's, so they are taken over it and committed now.
+    // Only the tab that holds the save writes; another one plays on them as they are.
+    replayLocalSaves: function(holder) {
       var S = TLW.saves;
       try {
         for (var i = 0; i < window.localStorage.length; ++i) {
           var key = window.localStorage.key(i);
-          if (key && key.indexOf('tidelark:') === 0) {
-            S.files.set(key, window.localStorage.getItem(key));
-            S.pending.set(key, S.files.get(key));
-            S.migrated.push(key);
-          }
+          if (!key || key.indexOf('tidelark:') !== 0) continue;
+          var value = window.localStorage.getItem(key);
+          if (value === TLW.DELETED) S.files.delete(key); else S.files.set(key, value);
+          if (!holder) continue;
+          S.pending.set(key, value === TLW.DELETED ? null : value);
         }
       } catch (e) {}
       if (S.pending.size) TLW.scheduleCommit();
     },
+
+    DELETED: '\u0100deleted',  // no byte string holds a character past 255
 
     scheduleCommit: function() {
       var S = TLW.saves;
@@ -372,9 +375,8 @@ var LibraryTidelarkWeb = {
       var S = TLW.saves;
       S.scheduled = false;
       if (!S.pending.size) return;
-      var batch = S.pending, migrated = S.migrated;
+      var batch = S.pending;
       S.pending = new Map();
-      S.migrated = [];
       S.inFlight++;
       var settled = false;
       function done(ok, why) {
@@ -391,11 +393,15 @@ var LibraryTidelarkWeb = {
             if (now === null) S.files.delete(k); else S.files.set(k, now);
           }
         });
+        try {
+          batch.forEach(function(v, k) {
+            var kept = window.localStorage.getItem(k);
+            // Committed or refused, the disk's record stands; a newer write keeps its entry.
+            if (kept === (v === null ? TLW.DELETED : v)) window.localStorage.removeItem(k);
+          });
+        } catch (e) {}
         if (ok) {
           S.failed = false;
-          try {
-            migrated.forEach(function(k) { window.localStorage.removeItem(k); });
-          } catch (e) {}
         } else {
           S.failed = true;
           console.warn('storage: write refused: ' + why);
@@ -459,6 +465,11 @@ var LibraryTidelarkWeb = {
       var S = TLW.saves;
       if (!S.db) return 0;
       S.pending.set(key, value);
+      // Until its transaction commits, a write is also kept in localStorage, which a page
+      // leaving at once (a reload, a closed tab) still writes; the next start replays it.
+      try {
+        window.localStorage.setItem(key, value === null ? TLW.DELETED : value);
+      } catch (e) {}
       if (!S.failed) {
         if (value === null) S.files.delete(key); else S.files.set(key, value);
       }
