@@ -225,16 +225,23 @@ bool writeTempBeside(FileIO& io, const std::string& path, const std::string& tex
   *step = nullptr;
   if (fd < 0) {
     *step = "create temp file";
-    return false;
+    return false;  // errno from the create
   }
   if (!io.write(fd, reinterpret_cast<const uint8_t*>(text.data()), text.size())) {
     *step = "write temp file";
   } else if (!io.fsync(fd)) {
     *step = "sync temp file";
   }
+  int error = *step ? errno : 0;
   const bool closed = io.close(fd);
-  if (!*step && !closed) *step = "close temp file";
-  if (*step) io.remove(*temp);
+  if (!*step && !closed) {
+    *step = "close temp file";
+    error = errno;
+  }
+  if (*step) {
+    io.remove(*temp);
+    errno = error;  // the caller reads why the step failed, not how the cleaning went
+  }
   return !*step;
 }
 

@@ -3,6 +3,8 @@
 // Sections: [store] access and configuration; [load]; [flush]; [location].
 #include "engine/core/key_value_store.h"
 
+#include <errno.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -29,6 +31,8 @@ void KeyValueStore::configure(Config config) {
 void KeyValueStore::adoptDirectory(const std::string& dir) {
   dir_ = dir;
   blockedReason_.clear();  // a block belongs to the folder it was found in
+  flushProblem_.clear();
+  saveCheck_ = nullptr;  // and so does the check of its lock
   saidBlocked_ = false;
   saidNoBackup_ = false;
   saidFlushFailed_ = false;
@@ -216,6 +220,39 @@ void KeyValueStore::reload() {
 // ---------------------------------------------------------------------------------------------
 // [flush]
 
+namespace {
+
+// A failed write in the few words a player reads in a title bar.
+std::string problemText(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+      return "disk full";
+    case EROFS:
+      return "the save folder is read-only";
+    case EACCES:
+    case EPERM:
+      return "no permission to write the save folder";
+    case 0:
+      return "the save could not be written";
+    default:
+      return std::strerror(error);
+  }
+}
+
+}  // namespace
+
+void KeyValueStore::reportLostFlush(const std::string& problem) {
+  dirty_ = true;
+  if (!saidFlushFailed_)
+    logAt(LogLevel::Warn,
+          "%s: flush failed (%s after the write), %s kept unchanged; values stay in memory for "
+          "the next save",
+          config_.logPrefix.c_str(), problem.c_str(), savePath().c_str());
+  saidFlushFailed_ = true;
+  flushProblem_ = problem;
+}
+
 // Crash-safe order. At every instant a complete, good record exists under the save name or the
 // backup name:
 //   1. write a temp file of a name of its own and fsync it: the new record is complete on disk
@@ -237,16 +274,18 @@ bool KeyValueStore::flush() {
   const std::string save = savePath(), backup = backupPath();
   const char* prefix = config_.logPrefix.c_str();
   // Said once per run of failures: a folder that stays unwritable is one problem.
-  auto fail = [&](const char* step) {
+  auto fail = [&](const char* step, int error = 0) {
     if (!saidFlushFailed_)
       logAt(LogLevel::Warn,
-            "%s: flush failed (%s), %s kept unchanged; values stay in memory for the next save",
-            prefix, step, save.c_str());
+            "%s: flush failed (%s%s%s), %s kept unchanged; values stay in memory for the next save",
+            prefix, step, error ? ": " : "", error ? std::strerror(error) : "", save.c_str());
     saidFlushFailed_ = true;
+    flushProblem_ = problemText(error);
     return false;
   };
   if (config_.formatName.empty() || config_.fileName.empty()) return fail("store has no names");
-  if (!io.makeDirectories(dir_)) return fail("create folder");
+  errno = 0;
+  if (!io.makeDirectories(dir_)) return fail("create folder", errno);
 
   Entries onDisk;
   const ReadOutcome saveNow = readRecord(save, config_.formatName, &onDisk);
@@ -262,8 +301,9 @@ bool KeyValueStore::flush() {
 
   std::string temp;
   const char* step = nullptr;
+  errno = 0;
   if (!writeTempBeside(io, save, serialize(entries_, config_.formatName), &temp, &step))
-    return fail(step);
+    return fail(step, errno);
   bool keptBackup = false;
   if (saveIsGood && !untouchable(backupNow.state)) keptBackup = io.rename(save, backup);
   if (saveIsGood && !keptBackup && !saidNoBackup_) {
@@ -271,14 +311,17 @@ bool KeyValueStore::flush() {
           prefix, backup.c_str(), describe("backup", backupNow).c_str());
     saidNoBackup_ = true;
   }
+  errno = 0;
   if (!io.rename(temp, save)) {
+    const int error = errno;
     // Put the previous record back under its own name; if that fails too, loading still
     // finds it as the backup.
     if (keptBackup) io.rename(backup, save);
     io.remove(temp);
-    return fail("replace save");
+    return fail("replace save", error);
   }
   dirty_ = false;
+  flushProblem_.clear();
   if (saidFlushFailed_) log("%s: saved again to %s", prefix, save.c_str());
   saidFlushFailed_ = false;
   if (!io.syncDirectory(dir_)) {

@@ -53,6 +53,13 @@ class KeyValueStore {
   bool flush();
   /// True while memory holds changes that no flush has written yet.
   bool dirty() const { return dirty_; }
+  /// Why the last flush wrote nothing, in a few words for the player ("disk full"); empty once
+  /// a flush succeeds again. Saving that is blocked for good is savingBlockedBecause().
+  const std::string& flushProblem() const { return flushProblem_; }
+  /// A flush whose write the storage lost after it returned (a browser's storage that commits
+  /// later and then refused): the values are dirty again and the problem is said as a failed
+  /// flush's.
+  void reportLostFlush(const std::string& problem);
 
   /// Stops every later flush of this process (another copy of the program holds the folder);
   /// reason goes into the one log line.
@@ -60,7 +67,7 @@ class KeyValueStore {
   /// Why flushes are refused, or empty when they are not.
   const std::string& savingBlockedBecause() const { return blockedReason_; }
   /// Asked before every flush; false (with why) blocks saving from then on, as blockSaving.
-  /// The folder's lock installs one that checks it still holds the folder.
+  /// The folder's lock installs one that checks it still holds the folder; a new folder drops it.
   using SaveCheck = std::function<bool(std::string* why)>;
   void setSaveCheck(SaveCheck check) { saveCheck_ = std::move(check); }
   /// Removes the temp files of this store's save file that earlier processes left in the folder
@@ -110,6 +117,7 @@ class KeyValueStore {
   Entries entries_;
   bool dirty_ = false;
   std::string blockedReason_;  // flushes refused until the folder changes
+  std::string flushProblem_;   // why the last flush failed, for the player
   SaveCheck saveCheck_;
   bool saidBlocked_ = false;      // "cannot be saved" is said once per folder
   bool saidNoBackup_ = false;     // so is a lost backup

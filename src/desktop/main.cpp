@@ -14,6 +14,7 @@
 #include "desktop/desktop_device.h"
 #include "desktop/http_board_transport.h"
 #include "desktop/options.h"
+#include "desktop/output_paths.h"
 #include "desktop/script_file.h"
 #include "engine/core/clock.h"
 #include "engine/core/file_io.h"
@@ -66,8 +67,13 @@ constexpr int kBoardSettleSeconds = 10;
 
 // Everything a run of the program holds, in the order it is made and the reverse it goes.
 struct Program {
-  explicit Program(const Options& o) : options(o), saveLock(o.saveDir, tl::kSaveLockFileName) {}
+  explicit Program(const Options& o)
+      : options(o),
+        outputs(o.saveDir, o.script, o.outputDir),
+        saveLock(o.saveDir, tl::kSaveLockFileName) {}
   const Options& options;
+  // What the run may write: checked before anything is opened.
+  tl::desktop::OutputPaths outputs;
   // One writer per save folder: taken before anything is read, held until the program ends.
   tl::engine::FolderLock saveLock;
   tl::desktop::ScriptFile script;
@@ -81,10 +87,18 @@ struct Program {
   bool boarded() const { return !options.board.empty(); }
 };
 
-// The script, the clock and the recording file: all that can fail before the game starts.
+// The outputs, the script, the clock and the recording file: all that can fail before the game
+// starts.
 bool prepare(Program& p) {
-  p.saveLock.acquire();
   std::string error;
+  for (const auto& [what, path] :
+       {std::pair{"--record", p.options.record}, std::pair{"--screenshot", p.options.screenshot}}) {
+    if (!path.empty() && !p.outputs.claim(what, path, &error)) {
+      std::cerr << "tidelark: " << error << std::endl;
+      return false;
+    }
+  }
+  p.saveLock.acquire();
   if (p.scripted()) {
     if (!p.script.open(p.options.script, &error)) {
       std::cerr << error << std::endl;
@@ -95,13 +109,14 @@ bool prepare(Program& p) {
   // A scripted or recorded run owns the clock: real time at the start, then 1/60 s per frame.
   if (p.scripted() || p.recording() || p.boarded()) tl::engine::setWallTime(std::time(nullptr));
   p.startClock = tl::engine::wallTime();
+  tl::engine::setAssetRoot(findAssetDir(p.options));
+  tl::PlayerStore().setDirectory(p.options.saveDir);
+  tl::engine::guardSaves(p.saveLock, {&tl::PlayerStore()});
+  // Opened only once the record is loaded, so no mistake of ours can empty it first.
   if (p.recording() && !p.sessionRecorder.open(p.options.record, &error)) {
     std::cerr << "tidelark: " << error << std::endl;
     return false;
   }
-  tl::engine::setAssetRoot(findAssetDir(p.options));
-  tl::PlayerStore().setDirectory(p.options.saveDir);
-  tl::engine::guardSaves(p.saveLock, {&tl::PlayerStore()});
   if (p.recording() || p.boarded()) p.note = recordingNote();
   p.seed = p.options.seed;
   // A recording needs the seed it played with, so one is drawn here when none was given.
@@ -117,7 +132,8 @@ int playOrRunScript(Program& p, tl::desktop::DesktopDevice& device, tl::session:
     *closedByPlayer = device.play(p.options.frames);
     return 0;
   }
-  tl::script::ScriptRunner runner(session, session.events(), std::cout, std::cerr);
+  tl::desktop::ScriptShots shots(session, p.outputs);
+  tl::script::ScriptRunner runner(shots, session.events(), std::cout, std::cerr);
   if (p.recording() || p.boarded()) runner.setRecorder(&p.sessionRecorder);
   tl::script::ScriptReader reader(p.script.stream());
   int code = runner.run(reader);

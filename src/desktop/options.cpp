@@ -103,6 +103,10 @@ void addRunOptions(CLI::App& app, Options* opt) {
                  "Write the session (seed, clock, every input at its frame) as a script that "
                  "--script replays to the same state")
       ->type_name("FILE");
+  app.add_option("--output-dir", opt->outputDir,
+                 "Folder below which a script's screenshots go, as new files (default: the "
+                 "working folder)")
+      ->type_name("DIR");
 }
 
 // Where the save and the art live, the window, the sound, the seed and the log.
@@ -144,6 +148,7 @@ std::string problemWith(const Options& opt) {
     return "--screenshot needs a renderer; drop --no-render";
   if (!opt.screenshot.empty() && opt.frames < 0 && opt.script.empty())
     return "--screenshot needs --frames N (or a --script)";
+  // The same file under another name is caught later, by OutputPaths.
   if (!opt.record.empty() && opt.record == opt.script)
     return "--record must not overwrite its own --script";
   if (opt.headless && opt.frames < 0 && opt.script.empty())

@@ -26,6 +26,7 @@ struct Options {
   bool autoplay = false;             ///< the game plays itself until the player takes over
   std::string record;                ///< file to write the session into as a replayable script
   std::string board;                 ///< the online board's URL; empty plays offline
+  std::string outputDir;             ///< where a script's screenshots may go (empty: here)
   std::optional<int> musicVolume;    ///< 0..100 for this session, over the settings file
   std::optional<int> effectsVolume;  ///< 0..100 for this session, over the settings file
   bool reducedFlash = false;         ///< reduced flashing for this session

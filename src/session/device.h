@@ -25,6 +25,10 @@ class Device {
   virtual bool saveScreenshot(const std::string& path, std::string* why) = 0;
   /// The program's title (a window's title bar); a device without one ignores it.
   virtual void setTitle(const std::string& title) = 0;
+  /// A short line the player must see ("Tidelark cannot save: disk full"), or empty once it no
+  /// longer holds; a device with a message line of its own shows it there, others need only the
+  /// title.
+  virtual void showNotice(const std::string& notice) { (void)notice; }
 };
 
 }  // namespace tl::session

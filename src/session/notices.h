@@ -1,5 +1,6 @@
-// What the player must be told without reading the log, shown through the device (the title):
-// for now, that the game cannot save.
+// What the player must be told without reading the log, shown through the device (the title, a
+// message line): that the game does not save (another copy holds the folder...) or that its
+// saves fail (a full disk), until a save succeeds again.
 #pragma once
 
 #include <string>
@@ -14,7 +15,7 @@ class Notices {
   void afterTick(Device& device);
 
  private:
-  bool notSavingShown_ = false;
+  std::string shown_;  // the notice the device shows now, empty for none
 };
 
 }  // namespace tl::session

@@ -13,7 +13,7 @@
 #include "app/game_app.h"
 #include "app/library_entry.h"
 #include "engine/backends/web/console_log.h"
-#include "engine/backends/web/local_storage.h"
+#include "engine/backends/web/page_storage.h"
 #include "engine/backends/web/storage_file_io.h"
 #include "engine/core/clock.h"
 #include "engine/core/comfort_settings.h"
@@ -40,7 +40,7 @@ constexpr float kDesignHeight = 640;
 
 // Everything the page plays with; made once by tl_web_start and kept for the page's life.
 struct Page {
-  tl::engine::LocalStorage storage;
+  tl::engine::PageStorage storage;
   std::unique_ptr<tl::engine::StorageFileIO> files;
   tl::web::WebDevice device;
   std::unique_ptr<tl::session::Session> session;
@@ -106,6 +106,12 @@ EMSCRIPTEN_KEEPALIVE int tl_web_start(int manual, int seeded, uint32_t seed, int
   app->applicationDidFinishLaunching();
   page.session->draw();
   return 1;
+}
+
+/// The page's storage refused a save after it was made (quota): the record is unsaved again and
+/// the player is told.
+EMSCRIPTEN_KEEPALIVE void tl_web_save_lost(const char* why) {
+  if (gPage) tl::PlayerStore().reportLostFlush(why && *why ? why : "disk full");
 }
 
 /// The shipped font as "family<TAB>asset path", for the page to declare before the start.

@@ -37,16 +37,28 @@
     lateAt: null,        // every other image and sound decoded
   };
 
+  // The message line: what the page said, then the game's notice of the moment, if any.
+  var notice = '';
+  function showMessages() {
+    var lines = api.messages.concat(notice ? [notice] : []);
+    messageBox.textContent = lines.join(' ');
+    messageBox.style.display = lines.length ? 'block' : 'none';
+  }
   function say(text) {
     api.messages.push(text);
-    messageBox.textContent = api.messages.join(' ');
-    messageBox.style.display = 'block';
+    showMessages();
   }
   function unsay(text) {
     api.messages = api.messages.filter(function (m) { return m !== text; });
-    messageBox.textContent = api.messages.join(' ');
-    if (!api.messages.length) messageBox.style.display = 'none';
+    showMessages();
   }
+  // The game's own notice ("Tidelark cannot save: disk full"), gone again with ''.
+  api.notice = function (text) {
+    notice = text;
+    api.currentNotice = text;
+    showMessages();
+  };
+  api.currentNotice = '';
 
   // --- what the browser lacks ---------------------------------------------------------------
   if (typeof WebAssembly !== 'object') {
@@ -57,14 +69,17 @@
   }
   var AudioCtor = window.AudioContext || window.webkitAudioContext;
   if (!AudioCtor) say('This browser has no Web Audio: the game plays without sound.');
+  // The saves live in IndexedDB; whether the browser really keeps them shows when they open.
   var storage = null;
   try {
-    storage = window.localStorage;
-    storage.getItem('tidelark:probe');
+    storage = window.indexedDB || null;
   } catch (e) {
     storage = null;
   }
-  if (!storage) say('This browser keeps no storage for the page: your progress will not be saved.');
+  function sayNoStorage() {
+    say('This browser keeps no storage for the page: your progress will not be saved.');
+  }
+  if (!storage) sayNoStorage();
 
   // --- the canvas keeps 1024:640, centred; its pixels within a budget -----------------------
   // A phone's full density costs more pixels than it can fill at 60 frames a second, and the
@@ -333,6 +348,12 @@
     }).catch(function () {});
   }
   function takeTheSave() {
+    // The saves as the first tab left them, read again, before the game reloads its record.
+    (storage ? TLW.openSaves(true) : Promise.resolve(false)).then(function (ok) {
+      if (ok) tookTheSave();
+    });
+  }
+  function tookTheSave() {
     Module._tl_web_take_save();
     api.saving = true;
     unsay(OTHER_TAB);
@@ -559,6 +580,23 @@
     }
     requestAnimationFrame(loop);
   }
+  // The saves of this page, read before the start; null when the browser keeps none.
+  function openSaves(holder) {
+    if (!storage) return Promise.resolve(null);
+    return TLW.openSaves(holder).then(function (ok) {
+      if (!ok) {
+        storage = null;
+        sayNoStorage();
+        return null;
+      }
+      // A save the browser refused after the game made it: the game says so and tries again.
+      TLW.saves.onLost = function (why) {
+        withCString(why === 'QuotaExceededError' ? 'disk full' : 'the browser refused it',
+                    Module._tl_web_save_lost);
+      };
+      return holder;
+    });
+  }
   function start(saving) {
     api.saving = saving;
     if (storage && !saving) say(OTHER_TAB);
@@ -599,6 +637,14 @@
     return {music: buses.music ? buses.music.gain.value : null,
             effects: buses.effects ? buses.effects.gain.value : null};
   };
+  // Resolves once every save so far is on disk (true) or was refused (false); and what the disk
+  // holds, read afresh ({key: bytes}).
+  api.saved = function () {
+    return api.ready.then(function () { return storage ? TLW.savesSettled() : false; });
+  };
+  api.savesOnDisk = function () {
+    return api.ready.then(function () { return storage ? TLW.readSavesOnDisk() : {}; });
+  };
   api.ticks = function () { return started ? Module._tl_web_ticks() : 0; };
   api.audioLog = function () { return typeof TLW === 'undefined' ? [] : TLW.audio.log.slice(); };
   api.audioState = function () {
@@ -615,7 +661,7 @@
     onRuntimeInitialized: function () {
       progress(0.9);
       SEAM = JSON.parse(Module.UTF8ToString(Module._tl_web_page_constants()));
-      Promise.all([lockPromise, decodeFirst()]).then(function (r) {
+      Promise.all([lockPromise.then(openSaves), decodeFirst()]).then(function (r) {
         progress(1);
         start(r[0]);
         loadLate();

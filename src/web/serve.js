@@ -36,7 +36,7 @@ function statusOf(err) {
   return 500;
 }
 
-// options: timeoutMs (a request not done by then is cut off; idle connections too), and fs
+// options: timeoutMs (a connection silent that long is closed, mid-request or idle), and fs
 // (the file calls, for tests that make a file vanish mid-request).
 function startServer(root, port = 0, {timeoutMs = 30000, fs = nodeFs} = {}) {
   root = path.resolve(root);
@@ -158,11 +158,9 @@ function startServer(root, port = 0, {timeoutMs = 30000, fs = nodeFs} = {}) {
     });
   }
 
-  const server = http.createServer({
-    requestTimeout: timeoutMs,
-    headersTimeout: timeoutMs,
-    connectionsCheckingInterval: Math.max(10, Math.min(1000, timeoutMs / 4)),
-  }, (req, res) => {
+  // Node's own request limits stay at their defaults and bound a client that trickles its
+  // headers; a connection silent for timeoutMs is closed.
+  const server = http.createServer((req, res) => {
     try {
       handle(req, res);
     } catch (e) {

@@ -1,5 +1,7 @@
 #include "web/web_device.h"
 
+#include <emscripten/emscripten.h>
+
 #include <cstdint>
 
 #include "engine/backends/web/web_audio_backend.h"
@@ -12,6 +14,10 @@ namespace tl::web {
 
 namespace {
 constexpr double kNanosPerMilli = 1e6;
+
+EM_JS(void, tl_page_notice, (const char* text), {
+  if (window.tidelark && window.tidelark.notice) window.tidelark.notice(UTF8ToString(text));
+});
 }  // namespace
 
 WebDevice::WebDevice() = default;
@@ -52,6 +58,10 @@ bool WebDevice::saveScreenshot(const std::string& path, std::string* why) {
     return false;
   }
   return true;
+}
+
+void WebDevice::showNotice(const std::string& notice) {
+  tl_page_notice(notice.c_str());
 }
 
 }  // namespace tl::web

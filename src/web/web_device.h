@@ -43,6 +43,8 @@ class WebDevice : public session::Device {
   bool prepareScreenshot(const std::string&, std::string*) override { return true; }
   bool saveScreenshot(const std::string& path, std::string* why) override;
   void setTitle(const std::string&) override {}
+  /// On the page's message line.
+  void showNotice(const std::string& notice) override;
 
  private:
   session::Session* session_ = nullptr;

@@ -192,7 +192,7 @@ TEST_F(HeadlessRun, AScreenshotThatCannotBeWrittenFailsTheRun) {
     std::string path;
     const char* says;
   } cases[] = {
-      {"/dev/full", "cannot write /dev/full"},
+      {"/dev/full", "a script writes screenshots only below"},
       {dir_ + "/no/such/shot.png", "does not exist"},
   };
   for (const Case& c : cases) {

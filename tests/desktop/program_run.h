@@ -40,11 +40,11 @@ class ProgramRun : public ::testing::Test {
     return s.str();
   }
   /// The program with these arguments (and the save folder of this test), without a display
-  /// unless env says otherwise.
+  /// unless env says otherwise, in the test's folder (where a script's screenshots may go).
   RunResult runProgram(const std::string& args,
                        const std::string& env = "env -u DISPLAY -u WAYLAND_DISPLAY") {
-    std::string cmd = env + " '" + TIDELARK_PROGRAM + "' --save-dir '" + dir_ + "/save' " + args +
-                      " >'" + dir_ + "/out' 2>'" + dir_ + "/err'";
+    std::string cmd = "cd '" + dir_ + "' && " + env + " '" + TIDELARK_PROGRAM + "' --save-dir '" +
+                      dir_ + "/save' " + args + " >'" + dir_ + "/out' 2>'" + dir_ + "/err'";
     int status = std::system(cmd.c_str());
     RunResult r;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "engine/backends/sdl2/sdl_render_backend.h"
@@ -24,6 +27,9 @@ class FailingWrites : public ForwardingFileIO {
 
   int openForWrite(const std::string& p) override {
     return fail == Fail::Open ? -1 : to().openForWrite(p);
+  }
+  int createExclusive(const std::string& p) override {
+    return fail == Fail::Open ? -1 : to().createExclusive(p);
   }
   bool write(int fd, const uint8_t* data, size_t size) override {
     return fail != Fail::Write && to().write(fd, data, size);
@@ -54,11 +60,25 @@ class ScreenshotWrite : public ::testing::Test {
   std::unique_ptr<SdlRenderBackend> backend_;
 };
 
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The picture that was there stays whole, and no partial one is left beside it.
 TEST_F(ScreenshotWrite, AFailedOpenWriteOrCloseFailsTheScreenshot) {
   using Fail = FailingWrites::Fail;
+  const std::string path = dir_ + "/shot.png";
+  std::ofstream(path) << "the picture of before";
   for (Fail fail : {Fail::Open, Fail::Write, Fail::Close}) {
     io_.fail = fail;
-    EXPECT_FALSE(backend_->saveScreenshot(dir_ + "/shot.png")) << "failing call #" << int(fail);
+    EXPECT_FALSE(backend_->saveScreenshot(path)) << "failing call #" << int(fail);
+    EXPECT_EQ(slurp(path), "the picture of before") << "failing call #" << int(fail);
+    size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) files += e.exists();
+    EXPECT_EQ(files, 1u) << "failing call #" << int(fail) << ": a temp file was left";
   }
   EXPECT_EQ(io_.closes, 2) << "an opened file is closed even when its write failed";
 }

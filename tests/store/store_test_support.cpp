@@ -227,6 +227,7 @@ bool FailingFileIO::write(int fd, const uint8_t* data, size_t size) {
   note("write", "");
   if (shouldFail(IoOp::Write)) {
     to().write(fd, data, size / 2);
+    errno = ENOSPC;
     return false;
   }
   return to().write(fd, data, size);
@@ -246,7 +247,10 @@ bool FailingFileIO::close(int fd) {
 
 bool FailingFileIO::rename(const std::string& from, const std::string& target) {
   note("rename", from, target);
-  if (shouldFail(IoOp::Rename)) return false;
+  if (shouldFail(IoOp::Rename)) {
+    errno = EROFS;
+    return false;
+  }
   return to().rename(from, target);
 }
 

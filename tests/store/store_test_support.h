@@ -63,7 +63,8 @@ enum class IoOp { Open, Write, Fsync, Close, Rename, SyncDirectory, Count };
 const char* ioOpName(IoOp op);
 
 /// Forwards to the system FileIO, counting calls by kind, and fails the Nth call of one kind.
-/// A failed write writes half its bytes first, as a full disk would; a failed close still
+/// A failed write writes half its bytes first and says ENOSPC, as a full disk would; a failed
+/// rename says EROFS; a failed open EACCES; a failed close still
 /// releases the descriptor. Reads of chosen file names can be refused with an errno.
 class FailingFileIO final : public engine::ForwardingFileIO {
  public:

@@ -109,24 +109,33 @@ TEST_F(UnreadableSave, AnUnreadableBackupIsNeverReplacedButTheSaveStaysCurrent) 
   EXPECT_EQ(saved, (Entries{{"COIN", intEntry(8)}}));
 }
 
+// The player is told in a few words (the session shows them), and told no more once it saves.
 TEST(UnwritableFolder, SaysSoOnceAndSavesAtTheFirstFlushThatWorks) {
   test::LogCapture logs;
   test::ScratchDir dir;
   KeyValueStore store{test::recordConfig()};
   store.setDirectory(dir.path());
   store.setIntegerForKey("COIN", 2500);
-  {
+  const struct {
+    test::IoOp op;
+    const char* problem;
+  } cases[] = {{test::IoOp::Open, "no permission to write the save folder"},
+               {test::IoOp::Write, "disk full"},
+               {test::IoOp::Rename, "the save folder is read-only"}};
+  for (const auto& c : cases) {
     FailingFileIO io;
-    io.failFrom(test::IoOp::Open, 1);
+    io.failFrom(c.op, 1);
     test::ScopedFileIO use(&io);
     logs.take();
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(store.flush());
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(store.flush()) << c.problem;
     const std::vector<std::string> lines = logs.take();
-    EXPECT_EQ(countLinesWith(lines, "record: flush failed"), 1) << joinLines(lines);
+    EXPECT_LE(countLinesWith(lines, "record: flush failed"), 1) << joinLines(lines);
     EXPECT_TRUE(store.dirty());
+    EXPECT_EQ(store.flushProblem(), c.problem);
   }
   EXPECT_TRUE(store.flush());
   EXPECT_FALSE(store.dirty());
+  EXPECT_EQ(store.flushProblem(), "");
   KeyValueStore reopened{test::recordConfig()};
   reopened.setDirectory(dir.path());
   EXPECT_EQ(reopened.getIntegerForKey("COIN", 0), 2500);

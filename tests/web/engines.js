@@ -95,7 +95,9 @@ async function until(test, what, timeout = 30000) {
 }
 
 // --- Chromium ---------------------------------------------------------------------------------
-async function launchChromium(extraArgs = []) {
+// profile: a folder the caller keeps (a browser killed and started again on the same disk);
+// without it the profile is the browser's own, removed when it closes.
+async function launchChromium(extraArgs = [], profile = null) {
   const args = [
     '--disable-background-networking', '--disable-component-update', '--no-first-run',
     '--disable-default-apps', '--disable-sync', '--disable-dev-shm-usage',
@@ -104,13 +106,13 @@ async function launchChromium(extraArgs = []) {
     ...extraArgs,
   ];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const userDataDir = scratch('chromium');
+  const userDataDir = profile || scratch('chromium');
   const browser = await puppeteer.launch({
     executablePath: need('CHROMIUM', ['chromium', 'chromium-browser']), headless: true, args,
     userDataDir, ignoreDefaultArgs: ['--mute-audio'], protocolTimeout: 120000, timeout: 120000,
   });
   return withCleanUp(browser, 'chromium', async () => {
-    fs.rmSync(userDataDir, {recursive: true, force: true});
+    if (!profile) fs.rmSync(userDataDir, {recursive: true, force: true});
   });
 }
 
@@ -405,12 +407,14 @@ async function launchWpe() {
 
 const LAUNCH = {chromium: launchChromium, firefox: launchFirefox, wpe: launchWpe};
 
-// A headless browser of the engine; args are extra command-line arguments (Chromium only).
-async function launchEngine(engine, {args = []} = {}) {
+// A headless browser of the engine; args are extra command-line arguments and profile a profile
+// folder the caller keeps (both Chromium only).
+async function launchEngine(engine, {args = [], profile = null} = {}) {
   const launch = LAUNCH[engine];
   if (!launch) throw new Error(`no browser engine "${engine}" (known: ${Object.keys(LAUNCH)})`);
-  if (args.length && engine !== 'chromium') throw new Error(`${engine} takes no extra arguments`);
-  return launch(args);
+  if ((args.length || profile) && engine !== 'chromium')
+    throw new Error(`${engine} takes no extra arguments or profile`);
+  return engine === 'chromium' ? launchChromium(args, profile) : launch(args);
 }
 
 module.exports = {ENGINE_NAMES: Object.keys(LAUNCH), ABILITIES, launchEngine, engineInstalled,

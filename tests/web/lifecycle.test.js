@@ -20,15 +20,17 @@ function audioState(page, state) {
   return page.waitForFunction((s) => tidelark.audioState() === s, {timeout: 30000}, state);
 }
 
-function storedRecord(page) {
-  return page.evaluate((k) => localStorage.getItem(k), SAVE_KEY);
+// The record as the browser's disk holds it (undefined: none), once every save so far settled.
+async function storedRecord(page) {
+  await page.evaluate(() => tidelark.saved());
+  return (await page.evaluate(() => tidelark.savesOnDisk()))[SAVE_KEY];
 }
 
 // A page whose record holds 777 coins, saved by hiding the page.
 async function savedPage(t) {
   const page = await env.open(t, 'manual&nosw');
   await play(page, 'set COIN 777\nframes 2');
-  assert.strictEqual(await storedRecord(page), null, 'nothing saved yet');
+  assert.strictEqual(await storedRecord(page), undefined, 'nothing saved yet');
   await setVisibility(page, 'hidden');
   assert.match(await storedRecord(page) || '', /\ni COIN 777\n/);
   await setVisibility(page, 'visible');
@@ -41,7 +43,7 @@ test('hiding the page saves the record and silences the game', async (t) => {
   await page.mouse.click(at.x, at.y);  // a gesture: the sound may start from now on
   await audioState(page, 'running');
   await play(page, 'set COIN 777\nframes 2');
-  assert.strictEqual(await storedRecord(page), null, 'nothing saved yet');
+  assert.strictEqual(await storedRecord(page), undefined, 'nothing saved yet');
   await setVisibility(page, 'hidden');
   assert.match(await storedRecord(page) || '', /\ni COIN 777\n/);
   await audioState(page, 'suspended');
@@ -59,23 +61,46 @@ test('the record survives a reload', async (t) => {
   assert.deepStrictEqual(page.errors, []);
 });
 
-test('a refused write keeps the old record and says so', async (t) => {
+// Hiding the page is a save point; the page comes back visible.
+async function saveByHiding(page) {
+  await setVisibility(page, 'hidden');
+  const saved = await page.evaluate(() => tidelark.saved());
+  await setVisibility(page, 'visible');
+  await play(page, 'frames 1');
+  return saved;
+}
+
+test('a refused write keeps the old record and says so until a save works', async (t) => {
   const page = await savedPage(t);
   const before = await storedRecord(page);
   await page.evaluate(() => {
-    Storage.prototype.setItem = function () {
+    window.realPut = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function () {
       throw new DOMException('full', 'QuotaExceededError');
     };
   });
   await play(page, 'set COIN 5\nframes 1');
-  await setVisibility(page, 'hidden');
+  assert.strictEqual(await saveByHiding(page), false, 'a refused save is not acknowledged');
   assert.strictEqual(await storedRecord(page), before, 'the old record is whole');
   const dump = await play(page, 'dump');
   assert.ok(dump.log.some((l) => l.includes('flush failed')),
             `the log says the save failed: ${dump.log.join(' | ')}`);
+  assert.strictEqual(await page.evaluate(() => tidelark.currentNotice),
+                     'Tidelark cannot save: disk full');
+  assert.match(await page.$eval('#message', (m) => m.textContent), /cannot save: disk full/);
+  assert.strictEqual(await saveByHiding(page), false);
+  assert.strictEqual(await storedRecord(page), before, 'still refused, still whole');
+
+  // Room again: the next save reaches the disk (the game hears of it after), the one after
+  // that is a save like any other and the notice goes.
+  await page.evaluate(() => { IDBObjectStore.prototype.put = window.realPut; });
+  assert.strictEqual(await saveByHiding(page), true);
+  assert.strictEqual(await saveByHiding(page), true);
+  assert.match(await storedRecord(page) || '', /\ni COIN 5\n/);
+  assert.strictEqual(await page.evaluate(() => tidelark.currentNotice), '');
   await page.reload();
   await waitReady(page);
-  await play(page, 'expect record.COIN == 777');
+  await play(page, 'expect record.COIN == 5');
 });
 
 test('a second tab plays without saving and says so', {skip: cannot('secondTab')}, async (t) => {

@@ -27,20 +27,31 @@ test('no Web Audio: a message, and the game plays silently', BEFORE_LOAD, async 
   assert.strictEqual(await page.evaluate(() => tidelark.audioState()), 'none');
 });
 
-test('no storage: a message, and the game plays without saving', BEFORE_LOAD, async (t) => {
-  const page = await pageWithout(t, () => {
-    Object.defineProperty(window, 'localStorage', {
+// A browser without IndexedDB, and one that has it but refuses to open it (a private window).
+const NO_STORAGE = [
+  ['none at all', () => {
+    Object.defineProperty(window, 'indexedDB', {
       get() { throw new DOMException('denied', 'SecurityError'); },
     });
-  });
-  await waitReady(page);
-  assert.match(await message(page), /will not be saved/);
-  assert.doesNotMatch(await message(page), /another tab/);
-  const dump = await play(page, 'set COIN 40\nframes 2\nbackground\nforeground\n' +
-                                'frames 1\nexpect record.COIN == 40\ndump');
-  assert.ok(dump.log.includes('web: the browser keeps no storage; playing without saving'),
-            dump.log.join(' | '));
-});
+  }],
+  ['none it will open', () => {
+    IDBFactory.prototype.open = function () { throw new DOMException('denied', 'SecurityError'); };
+  }],
+];
+for (const [what, take] of NO_STORAGE) {
+  test(`no storage (${what}): a message, and the game plays without saving`, BEFORE_LOAD,
+       async (t) => {
+         const page = await pageWithout(t, take);
+         await waitReady(page);
+         assert.match(await message(page), /will not be saved/);
+         assert.doesNotMatch(await message(page), /another tab/);
+         const dump = await play(page, 'set COIN 40\nframes 2\nbackground\nforeground\n' +
+                                       'frames 1\nexpect record.COIN == 40\ndump');
+         assert.ok(dump.log.includes('web: the browser keeps no storage; playing without saving'),
+                   dump.log.join(' | '));
+         assert.strictEqual(await page.evaluate(() => tidelark.saved()), false);
+       });
+}
 
 test('no WebAssembly: the page says so and does not start', BEFORE_LOAD, async (t) => {
   const page = await pageWithout(t, () => { delete window.WebAssembly; });

@@ -32,7 +32,10 @@ test('a save with no memory to be read into stops the game and stays as it was',
                              {timeout: 60000});
   const said = await page.evaluate(() => tidelark.messages.join(' '));
   assert.match(said, /Tidelark stopped: .*no memory to read tidelark:\/save\/player\.rec/);
-  assert.strictEqual(await page.evaluate((k) => localStorage.getItem(k), SAVE_KEY), SAVE);
+  // Wherever the page keeps it (a save it had not committed moves to its database), it is whole.
+  const kept = await page.evaluate((k) => TLW.savesSettled().then(() => TLW.readSavesOnDisk())
+      .then((disk) => disk[k] !== undefined ? disk[k] : localStorage.getItem(k)), SAVE_KEY);
+  assert.strictEqual(kept, SAVE);
 });
 
 test('a text with no memory for it is refused and the heap is untouched', async (t) => {

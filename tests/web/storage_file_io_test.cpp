@@ -96,10 +96,23 @@ TEST_F(StorageSave, ARefusedWriteKeepsTheOldRecordAndSaysSo) {
   storage.refuseWrites = true;
   EXPECT_FALSE(saveCoins(999));
   EXPECT_TRUE(logSays("flush failed")) << "the log tells the write was refused";
+  EXPECT_EQ(store().flushProblem(), "disk full");
   EXPECT_EQ(storage.values, before) << "storage holds exactly what it held";
   EXPECT_EQ(store().getIntegerForKey("COIN", -1), 999) << "the values stay in memory";
   storage.refuseWrites = false;
   EXPECT_EQ(loadedCoins(), 150);
+}
+
+// The store's size limit is the seam's to report: an oversized value is damage to fall back from
+// and write over, not a file that cannot be read (which would stop saving for good).
+TEST_F(StorageSave, AnOversizedStoredRecordFallsBackToTheBackupAndSavingGoesOn) {
+  ASSERT_TRUE(saveCoins(150));
+  ASSERT_TRUE(saveCoins(200));
+  storage.values[kSaveKey] = std::string(KeyValueStore::kMaxFileBytes + 1, 'x');
+  EXPECT_EQ(loadedCoins(), 150);
+  EXPECT_TRUE(store().savingBlockedBecause().empty()) << store().savingBlockedBecause();
+  ASSERT_TRUE(saveCoins(300));
+  EXPECT_EQ(loadedCoins(), 300);
 }
 
 TEST_F(StorageSave, ADamagedRecordFallsBackToTheBackupThenToAFreshOne) {

@@ -21,8 +21,8 @@ const SCRIPTS = path.join(__dirname, 'scripts');
 
 // A headless browser of the engine (TIDELARK_BROWSER, else chromium): chromium, firefox or wpe.
 // Its close() also removes its profile and ends what it started.
-function launchBrowser(engine = ENGINE, {args = []} = {}) {
-  return launchEngine(engine, {args});
+function launchBrowser(engine = ENGINE, {args = [], profile = null} = {}) {
+  return launchEngine(engine, {args, profile});
 }
 
 // Why the engine under test cannot run a case that needs what (false when it can): use as

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -364,7 +365,8 @@ void SdlRenderBackend::setPresentArea(int x, int y, int w, int h, Color4B bars) 
 namespace {
 
 // The PNG is made in memory and written through the file seam, so a full disk or a failed
-// close is seen: SDL's own file writer drops both.
+// close is seen (SDL's own file writer drops both); it goes to a temp file first and is renamed
+// over the name only when whole, so a failed screenshot leaves no partial picture behind.
 bool writePng(SDL_Surface* shot, const std::string& path) {
   // Room for an incompressible image: the pixels, a filter byte a row, and the zlib framing.
   std::vector<uint8_t> png(size_t(shot->h) * (size_t(shot->pitch) + 1) * 102 / 100 + 65536);
@@ -374,15 +376,29 @@ bool writePng(SDL_Surface* shot, const std::string& path) {
   const Sint64 size = SDL_RWtell(mem);
   SDL_RWclose(mem);
   if (!ok || size <= 0) return false;
+  // A device or a folder under the name is not a picture to replace.
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+    SDL_SetError("it is not a regular file");
+    return false;
+  }
   FileIO& io = fileIO();
   errno = 0;
-  int fd = io.openForWrite(path);
-  ok = fd >= 0 && io.write(fd, png.data(), size_t(size));
-  const int writeError = errno;
-  ok = (fd < 0 || io.close(fd)) && ok;
-  const int error = writeError ? writeError : errno;
-  if (!ok) SDL_SetError("%s", error ? std::strerror(error) : "the write failed");
-  return ok;
+  std::string temp;
+  const char* step = nullptr;
+  if (!writeTempBeside(io, path, std::string(png.begin(), png.begin() + long(size)), &temp,
+                       &step)) {
+    const int error = errno;
+    SDL_SetError("%s (%s)", step ? step : "write", error ? std::strerror(error) : "failed");
+    return false;
+  }
+  if (!io.rename(temp, path)) {
+    const int error = errno;
+    io.remove(temp);
+    SDL_SetError("rename (%s)", error ? std::strerror(error) : "failed");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace

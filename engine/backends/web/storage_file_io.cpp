@@ -1,5 +1,7 @@
 #include "engine/backends/web/storage_file_io.h"
 
+#include <errno.h>
+
 namespace tl::engine {
 
 StorageFileIO::StorageFileIO(std::string folder, KeyStorage* storage, FileIO* other)
@@ -54,6 +56,18 @@ bool StorageFileIO::readFile(const std::string& path, std::vector<uint8_t>* out)
   return true;
 }
 
+ReadStatus StorageFileIO::readFileStatus(const std::string& path, std::vector<uint8_t>* out,
+                                         size_t maxBytes, int* error) {
+  if (!inFolder(path)) return other_->readFileStatus(path, out, maxBytes, error);
+  out->clear();
+  if (error) *error = 0;
+  std::string bytes;
+  if (!lookup(path, &bytes)) return ReadStatus::Missing;
+  if (bytes.size() > maxBytes) return ReadStatus::TooLarge;
+  out->assign(bytes.begin(), bytes.end());
+  return ReadStatus::Ok;
+}
+
 int StorageFileIO::openForWrite(const std::string& path) {
   if (!inFolder(path)) return other_->openForWrite(path);
   const int fd = nextFd_++;
@@ -86,7 +100,10 @@ bool StorageFileIO::rename(const std::string& from, const std::string& to) {
   std::string bytes;
   if (!lookup(from, &bytes)) return false;
   if (from == to) return true;
-  if (!store(to, bytes)) return false;
+  if (!store(to, bytes)) {
+    errno = ENOSPC;  // what a refused storage write is, as the log and the notice say it
+    return false;
+  }
   drop(from);
   return true;
 }

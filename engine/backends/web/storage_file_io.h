@@ -1,10 +1,11 @@
-// A save folder kept in a key-value storage of strings (the browser's localStorage), behind the
+// A save folder kept in a key-value storage of strings (the page's saves in IndexedDB), behind the
 // engine's FileIO seam; every other path goes to another FileIO (the page's in-memory files).
 //
 // Implemented: files under the folder as one storage entry each (key prefix + path, one char per
 // byte); files open for writing and written-but-not-renamed files in memory, so a rename is the
 // one moment a file reaches storage, as durable as the storage's own write; a refused write
-// (quota, private mode) fails the rename and leaves the stored file as it was; a tab that does
+// (quota, private mode) fails the rename (errno ENOSPC) and leaves the stored file as it was; the
+// sizes of stored files, so the store's limits hold here as on a disk; a tab that does
 // not hold the save keeps its writes in its own memory (it plays, but saves nothing).
 // Missing: directories as entries (the folder always exists), file listings, other folders.
 #pragma once
@@ -43,6 +44,9 @@ class StorageFileIO final : public FileIO {
   std::string keyFor(const std::string& path) const { return kKeyPrefix + path; }
 
   bool readFile(const std::string& path, std::vector<uint8_t>* out) override;
+  /// Reports its own sizes: a stored value over maxBytes is TooLarge, not unreadable.
+  ReadStatus readFileStatus(const std::string& path, std::vector<uint8_t>* out, size_t maxBytes,
+                            int* error) override;
   int openForWrite(const std::string& path) override;
   bool write(int fd, const uint8_t* data, size_t size) override;
   bool fsync(int fd) override;

@@ -1,14 +1,18 @@
 // The browser backends' JavaScript side, linked with --js-library: the decoding of the asset
-// folder, the canvas 2D drawing of the packed draw list, Web Audio, and localStorage. The page
-// (src/web/page.js) sets TLW.canvas, has TLW.loadAssets decode the images, sounds and font before
+// folder, the canvas 2D drawing of the packed draw list, Web Audio, and the save folder in
+// IndexedDB. The page (src/web/page.js) sets TLW.canvas, opens the saves (TLW.openSaves) and has
+// TLW.loadAssets decode the images, sounds and font before
 // the game starts, and unlocks the sound on the player's gestures.
 //
 // Implemented: one draw call a frame; images by asset path, tinted copies cached per colour
 // (bounded); additive blending; mirroring; fillText scaled into the core's box; music and
 // effects with pitch, pan, gain, pause and resume; sound started again by a gesture after the
 // phone took it; the audio session as playback where the browser has one; a log of every sound
-// started; byte strings in localStorage; text lines and outlines in the shipped font. Missing:
-// stopping single effects.
+// started; the save folder's files as byte strings, read once into memory and written back to
+// IndexedDB in one transaction of durability 'strict' a turn, so a save counts once the browser
+// has put it on disk (TLW.savesSettled), kept in localStorage too until then (a page that goes at
+// once still writes that) and taken from there at the next start, as an older page's save; text
+// lines and outlines in the shipped font. Missing: stopping single effects.
 var LibraryTidelarkWeb = {
   $TLW: {
     canvas: null,
@@ -289,8 +293,192 @@ var LibraryTidelarkWeb = {
       } catch (e) {}
     },
 
-    storageOk: function() {
-      try { return !!window.localStorage; } catch (e) { return false; }
+    // The save folder: files as the game sees them (read once, before the start), what the
+    // disk holds, and the writes waiting for the next transaction (Maps, made on opening).
+    saves: {
+      db: null,
+      files: null,           // key -> byte string
+      committed: null,       // what the last committed transaction left on disk
+      pending: null,         // key -> byte string, or null to delete
+      scheduled: false,
+      inFlight: 0,
+      failed: false,         // the last transaction failed: writes go on but report failure
+      waiters: [],
+      onLost: null,          // the page's: called with a few words when a write was refused
+    },
+
+    // Opens the saves; holder: this tab holds the save (only it moves an older localStorage
+    // save over). Resolves false when the browser keeps no storage for the page.
+    openSaves: function(holder) {
+      var S = TLW.saves;
+      S.files = new Map();
+      S.committed = new Map();
+      S.pending = new Map();
+      return new Promise(function(resolve) {
+        var request;
+        try {
+          request = indexedDB.open('tidelark', 1);
+        } catch (e) {
+          resolve(false);
+          return;
+        }
+        request.onupgradeneeded = function() { request.result.createObjectStore('files'); };
+        request.onerror = function() { resolve(false); };
+        request.onsuccess = function() {
+          S.db = request.result;
+          var tx, keys, values;
+          try {
+            tx = S.db.transaction('files', 'readonly');
+            var store = tx.objectStore('files');
+            store.getAllKeys().onsuccess = function(e) { keys = e.target.result; };
+            store.getAll().onsuccess = function(e) { values = e.target.result; };
+          } catch (e) {
+            resolve(false);
+            return;
+          }
+          tx.onabort = tx.onerror = function() { resolve(false); };
+          tx.oncomplete = function() {
+            for (var i = 0; i < keys.length; ++i) S.files.set(keys[i], values[i]);
+            S.committed = new Map(S.files);
+            TLW.replayLocalSaves(holder);
+            resolve(true);
+          };
+        };
+      });
+    },
+
+    // localStorage holds the writes no transaction has committed yet (and the save of an older
+    // page): they are newer than the disk's, so they are taken over it and committed now.
+    // Only the tab that holds the save writes; another one plays on them as they are.
+    replayLocalSaves: function(holder) {
+      var S = TLW.saves;
+      try {
+        for (var i = 0; i < window.localStorage.length; ++i) {
+          var key = window.localStorage.key(i);
+          if (!key || key.indexOf('tidelark:') !== 0) continue;
+          var value = window.localStorage.getItem(key);
+          if (value === TLW.DELETED) S.files.delete(key); else S.files.set(key, value);
+          if (!holder) continue;
+          S.pending.set(key, value === TLW.DELETED ? null : value);
+        }
+      } catch (e) {}
+      if (S.pending.size) TLW.scheduleCommit();
+    },
+
+    DELETED: '\u0100deleted',  // no byte string holds a character past 255
+
+    scheduleCommit: function() {
+      var S = TLW.saves;
+      if (S.scheduled) return;
+      S.scheduled = true;
+      Promise.resolve().then(TLW.commitSaves);
+    },
+
+    // Everything written this turn, in one transaction: it lands whole or not at all.
+    commitSaves: function() {
+      var S = TLW.saves;
+      S.scheduled = false;
+      if (!S.pending.size) return;
+      var batch = S.pending;
+      S.pending = new Map();
+      S.inFlight++;
+      var settled = false;
+      function done(ok, why) {
+        if (settled) return;
+        settled = true;
+        S.inFlight--;
+        batch.forEach(function(v, k) {
+          if (ok) {
+            if (v === null) S.committed.delete(k); else S.committed.set(k, v);
+          }
+          // A refused write leaves the game's files as the disk holds them.
+          var now = S.committed.has(k) ? S.committed.get(k) : null;
+          if (!S.pending.has(k)) {
+            if (now === null) S.files.delete(k); else S.files.set(k, now);
+          }
+        });
+        try {
+          batch.forEach(function(v, k) {
+            var kept = window.localStorage.getItem(k);
+            // Committed or refused, the disk's record stands; a newer write keeps its entry.
+            if (kept === (v === null ? TLW.DELETED : v)) window.localStorage.removeItem(k);
+          });
+        } catch (e) {}
+        if (ok) {
+          S.failed = false;
+        } else {
+          S.failed = true;
+          console.warn('storage: write refused: ' + why);
+          if (S.onLost) S.onLost(why);
+        }
+        TLW.wakeSaveWaiters();
+      }
+      try {
+        var tx = S.db.transaction('files', 'readwrite', {durability: 'strict'});
+        var store = tx.objectStore('files');
+        batch.forEach(function(v, k) {
+          if (v === null) store.delete(k); else store.put(v, k);
+        });
+        tx.oncomplete = function() { done(true); };
+        tx.onabort = tx.onerror = function() {
+          done(false, tx.error ? tx.error.name : 'aborted');
+        };
+      } catch (e) {
+        try { if (tx) tx.abort(); } catch (e2) {}
+        done(false, e && e.name ? e.name : String(e));
+      }
+    },
+
+    wakeSaveWaiters: function() {
+      var S = TLW.saves;
+      if ((S.pending && S.pending.size) || S.inFlight || S.scheduled) return;
+      var waiters = S.waiters;
+      S.waiters = [];
+      waiters.forEach(function(w) { w(!S.failed); });
+    },
+
+    // Resolves once every write so far is on disk (true) or was refused (false).
+    savesSettled: function() {
+      var S = TLW.saves;
+      return new Promise(function(resolve) {
+        S.waiters.push(resolve);
+        TLW.wakeSaveWaiters();
+      });
+    },
+
+    // What is on disk now, read afresh (tests compare it with what the game believes).
+    readSavesOnDisk: function() {
+      var S = TLW.saves;
+      return new Promise(function(resolve, reject) {
+        if (!S.db) return resolve({});
+        var out = {}, tx = S.db.transaction('files', 'readonly');
+        tx.objectStore('files').openCursor().onsuccess = function(e) {
+          var c = e.target.result;
+          if (!c) return;
+          out[c.key] = c.value;
+          c.continue();
+        };
+        tx.oncomplete = function() { resolve(out); };
+        tx.onerror = function() { reject(tx.error); };
+      });
+    },
+
+    // A write: kept in memory at once and committed this turn; while the disk refuses writes
+    // each one is still tried but reported as failed, so the game's save says so.
+    writeSave: function(key, value) {
+      var S = TLW.saves;
+      if (!S.db) return 0;
+      S.pending.set(key, value);
+      // Until its transaction commits, a write is also kept in localStorage, which a page
+      // leaving at once (a reload, a closed tab) still writes; the next start replays it.
+      try {
+        window.localStorage.setItem(key, value === null ? TLW.DELETED : value);
+      } catch (e) {}
+      if (!S.failed) {
+        if (value === null) S.files.delete(key); else S.files.set(key, value);
+      }
+      TLW.scheduleCommit();
+      return S.failed ? 0 : 1;
     },
   },
 
@@ -404,10 +592,9 @@ var LibraryTidelarkWeb = {
 
   tlweb_storage_get__deps: ['$TLW', 'malloc'],
   tlweb_storage_get: function(key, valuePtr, sizePtr) {
-    if (!TLW.storageOk()) return 0;
-    var v;
-    try { v = window.localStorage.getItem(UTF8ToString(key)); } catch (e) { return 0; }
-    if (v === null) return 0;
+    var files = TLW.saves.files;
+    var v = files ? files.get(UTF8ToString(key)) : undefined;
+    if (v === undefined) return 0;
     var n = v.length, p = _malloc(n > 0 ? n : 1);
     // The browser would not grow the heap: stop, rather than write the value over the heap's
     // first bytes or read the save as missing and write over it later.
@@ -420,23 +607,15 @@ var LibraryTidelarkWeb = {
 
   tlweb_storage_set__deps: ['$TLW'],
   tlweb_storage_set: function(key, value, size) {
-    if (!TLW.storageOk()) return 0;
     var s = '';
     for (var i = 0; i < size; i += 4096)
       s += String.fromCharCode.apply(null, HEAPU8.subarray(value + i, value + Math.min(size, i + 4096)));
-    try {
-      window.localStorage.setItem(UTF8ToString(key), s);
-      return 1;
-    } catch (e) {
-      console.warn('storage: write refused: ' + e.name);
-      return 0;
-    }
+    return TLW.writeSave(UTF8ToString(key), s);
   },
 
   tlweb_storage_remove__deps: ['$TLW'],
   tlweb_storage_remove: function(key) {
-    if (!TLW.storageOk()) return;
-    try { window.localStorage.removeItem(UTF8ToString(key)); } catch (e) {}
+    TLW.writeSave(UTF8ToString(key), null);
   },
 };
 

@@ -22,7 +22,7 @@ void tlweb_audio_silence(int on);
 void tlweb_audio_volumes(int music, int effects);
 // The canvas as it is now, kept by the page under name (a script's screenshot); 0 on failure.
 int tlweb_canvas_snapshot(const char* name);
-// localStorage: values are byte strings, one char per byte.
+// The save folder's storage: values are byte strings, one char per byte.
 int tlweb_storage_get(const char* key, char** value, int* size);
 int tlweb_storage_set(const char* key, const char* value, int size);
 void tlweb_storage_remove(const char* key);

@@ -1,4 +1,4 @@
-#include "engine/backends/web/local_storage.h"
+#include "engine/backends/web/page_storage.h"
 
 #include <cstdlib>
 
@@ -6,7 +6,7 @@
 
 namespace tl::engine {
 
-bool LocalStorage::get(const std::string& key, std::string* value) {
+bool PageStorage::get(const std::string& key, std::string* value) {
   char* bytes = nullptr;
   int size = 0;
   if (!tlweb_storage_get(key.c_str(), &bytes, &size)) return false;
@@ -15,11 +15,11 @@ bool LocalStorage::get(const std::string& key, std::string* value) {
   return true;
 }
 
-bool LocalStorage::set(const std::string& key, const std::string& value) {
+bool PageStorage::set(const std::string& key, const std::string& value) {
   return tlweb_storage_set(key.c_str(), value.data(), int(value.size())) != 0;
 }
 
-void LocalStorage::remove(const std::string& key) {
+void PageStorage::remove(const std::string& key) {
   tlweb_storage_remove(key.c_str());
 }
 
