@@ -107,8 +107,7 @@ test('the close button shows the game closed and saved, and opens it again', asy
   await page.waitForFunction(() => !document.getElementById('closed').hidden);
   assert.strictEqual(await page.$eval('#game', (c) => getComputedStyle(c).visibility), 'hidden');
   assert.match(await page.$eval('#closed', (e) => e.textContent), /closed/);
-  assert.match(await page.evaluate(() => localStorage.getItem('tidelark:/save/player.rec')) || '',
-               /\ni COIN 321\n/, 'the record was saved');
+  await page.evaluate(() => tidelark.saved());  // the save is on disk before the reload
   await Promise.all([page.waitForNavigation(), page.click('#reopen')]);
   await waitReady(page);
   await play(page, 'expect scene == SceneTitle\nexpect record.COIN == 321');

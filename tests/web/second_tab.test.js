@@ -8,7 +8,6 @@ const {useBrowser, cannot, openBeside, play, designToClient} = require('./suppor
 
 const env = useBrowser();
 
-const SAVE_KEY = 'tidelark:/save/player.rec';
 
 // The page boxes (CSS pixels) of every button the dump shows.
 async function buttonBoxes(page, dump) {
@@ -62,6 +61,6 @@ test('a second tab says it does not save, covering no button, and takes over whe
     Object.defineProperty(document, 'visibilityState', {value: 'hidden', configurable: true});
     document.dispatchEvent(new Event('visibilitychange'));
   });
-  assert.match(await second.evaluate((k) => localStorage.getItem(k), SAVE_KEY) || '',
-               /\ni COIN 445\n/, 'the second tab saved');
+  await second.evaluate(() => tidelark.saved());
+  await play(second, 'expect stored.COIN == 445');
 });
