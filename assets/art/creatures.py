@@ -154,27 +154,50 @@ def _octopus(w, h, frame):
 # -- deadly ---------------------------------------------------------------------------------
 
 
-def _jaws(top, bottom, corner, sag, count, spacing, length, fill, tooth, stroke):
-    """A mouth open across the left edge from y top to y bottom, its corner at `corner`, each jaw
-    curving `sag` into it and lined with `count` teeth `spacing` apart, shorter toward the corner."""
+def _blunt_front(x_edge, top, bottom, depth, power=10):
+    """Points of a blunt snout seen from the side: a rounded front whose outer edge lies at
+    x_edge over most of its height and curls back `depth` units at the top and bottom ends."""
+    mid, half = (top + bottom) / 2, (bottom - top) / 2
+    pts = []
+    for i in range(41):
+        t = -1 + i / 20
+        x = x_edge + depth * (1 - (1 - abs(t) ** power) ** (1 / power))
+        pts.append((x, mid + t * half))
+    return pts
+
+
+def _path_through(points):
+    return " ".join(f"L{x:.2f},{y:.2f}" for x, y in points)
+
+
+def _jaws(front, top, bottom, corner, sag, count, length, fill, tooth, stroke):
+    """A mouth open from its front lips at x `front` (between y top and bottom) back to its
+    corner at `corner`, each jaw curving `sag` into it and lined with `count` teeth, shorter
+    toward the corner; the lips round off in front, inside the head."""
     cx, cy = corner
+    mid = (top + bottom) / 2
+
+    def jaw_point(u, y0, toward):
+        x = (1 - u) ** 2 * front + 2 * (1 - u) * u * (front + cx) / 2 + u * u * cx
+        y = (1 - u) ** 2 * y0 + 2 * (1 - u) * u * (y0 + toward * sag) + u * u * cy
+        return x, y
 
     def jaw(y0, toward):
         teeth = ""
+        spacing = (cx - front) / (count + 1)
         for i in range(count):
-            u = (i + 0.5) / (count + 1)
-            x = 2 * (1 - u) * u * cx / 2 + u * u * cx - 4 * (1 - u) ** 2
-            y = (1 - u) ** 2 * y0 + 2 * (1 - u) * u * (y0 + toward * sag) + u * u * cy
+            u = (i + 0.7) / (count + 1)
+            x, y = jaw_point(u, y0, toward)
             tip = length * (1 - i / (count + 2))
             teeth += (
-                f'<polygon points="{x - spacing * 0.45:.1f},{y:.1f} {x:.1f},{y + toward * tip:.1f} '
-                f'{x + spacing * 0.45:.1f},{y:.1f}" fill="{tooth}"/>'
+                f'<polygon points="{x - spacing * 0.42:.1f},{y:.1f} {x:.1f},{y + toward * tip:.1f} '
+                f'{x + spacing * 0.42:.1f},{y:.1f}" fill="{tooth}"/>'
             )
         return teeth
 
     mouth = (
-        f'<path d="M-4,{top} Q{cx / 2},{top + sag} {cx},{cy} Q{cx / 2},{bottom - sag} -4,{bottom} Z" '
-        f'fill="{fill}" stroke="{stroke}" stroke-width="3"/>'
+        f'<path d="M{front},{top} Q{(front + cx) / 2},{top + sag} {cx},{cy} Q{(front + cx) / 2},{bottom - sag} {front},{bottom} '
+        f'Q{front - 7},{mid} {front},{top} Z" fill="{fill}" stroke="{stroke}" stroke-width="3" stroke-linejoin="round"/>'
     )
     return mouth + jaw(top, 1) + jaw(bottom, -1)
 
@@ -183,32 +206,37 @@ def _shark_body(frame, grin=1.0):
     """A stout shark in a 220 x 110 box facing left, jaws agape; mirrored by the caller when needed.
 
     A shark kills through a band of its box (all but the top and bottom 30 and the right 40 units
-    at any scale up to 2), so the body stays thick from the snout to the tail, the open jaws make
-    a blunt front at the left edge, and the tail's lobes carry the band to the right end.
+    at any scale up to 2), so the body stays thick from the snout to the tail, the head ends in a
+    blunt, rounded snout just inside the left edge, and the tail's lobes carry the band to the
+    right end.
     """
-    tail_dy = (-3, 3)[frame]
+    tail_dy = (-2, 2)[frame]
     defs = linear("sk", [(0, "#5c7893"), (0.5, "#3e566e"), (0.51, "#dfe7ee"), (1, "#c3cdd6")])
     tail = (
-        f'<path d="M164,20 L215,{1 + max(tail_dy, 0)} L207,32 L196,55 L207,78 L215,{109 + min(tail_dy, 0)} L164,90 Z" '
+        f'<path d="M164,20 L212,{4 + max(tail_dy, 0)} L205,32 L195,55 L205,78 L212,{106 + min(tail_dy, 0)} L164,90 Z" '
         f'fill="#4a627a" stroke="{OUTLINE}" stroke-width="4" stroke-linejoin="round"/>'
     )
-    dorsal = f'<path d="M84,22 L112,1 L130,20 Z" fill="#3e566e" stroke="{OUTLINE}" stroke-width="4" stroke-linejoin="round"/>'
-    fin = f'<path d="M100,80 L126,{107 + tail_dy // 2} L132,82 Z" fill="#3e566e" stroke="{OUTLINE}" stroke-width="3.5" stroke-linejoin="round"/>'
+    dorsal = f'<path d="M84,22 L112,3 L130,20 Z" fill="#3e566e" stroke="{OUTLINE}" stroke-width="4" stroke-linejoin="round"/>'
+    fin = f'<path d="M100,80 L126,{104 + tail_dy // 2} L132,82 Z" fill="#3e566e" stroke="{OUTLINE}" stroke-width="3.5" stroke-linejoin="round"/>'
+    front = _blunt_front(3.6, 6.5, 103.5, 26)
+    (fx0, fy0), (fx1, fy1) = front[0], front[-1]
     body = (
-        f'<path d="M-4,15 Q40,7 100,9 Q150,10 176,20 L180,90 Q150,100 100,101 Q40,103 -4,97 Z" fill="url(#sk)" '
+        f'<path d="M{fx1:.2f},{fy1:.2f} {_path_through(front[::-1][1:])} '
+        f'Q60,4 100,7 Q150,9 176,20 L180,90 Q150,101 100,103 Q60,106 {fx1:.2f},{fy1:.2f} Z" fill="url(#sk)" '
         f'stroke="{OUTLINE}" stroke-width="4.5" stroke-linejoin="round"/>'
     )
     gills = "".join(
         f'<path d="M{86 + i * 9},38 Q{81 + i * 9},55 {86 + i * 9},72" fill="none" stroke="#2a3b4d" stroke-width="3"/>' for i in range(3)
     )
     gape = 3 * frame * grin
-    mouth = _jaws(40 - gape, 74 + gape, (62, 57), 4, 6, 9, 9, "#5a0f1a", "#ffffff", OUTLINE)
+    mouth = _jaws(12, 44 - gape, 78 + gape, (66, 58), 4, 6, 9, "#5a0f1a", "#ffffff", OUTLINE)
+    nostril = '<path d="M14,30 Q18,27 22,30" fill="none" stroke="#1b2233" stroke-width="2.5" stroke-linecap="round"/>'
     eye = (
         '<circle cx="48" cy="28" r="8" fill="#ffffff" stroke="#1b2233" stroke-width="2.5"/>'
         f'<circle cx="46" cy="29" r="4.5" fill="{DANGER}"/><circle cx="46" cy="29" r="2" fill="#1b2233"/>'
         '<path d="M34,18 L60,25" stroke="#1b2233" stroke-width="5" stroke-linecap="round"/>'
     )
-    return defs, dorsal + tail + body + fin + gills + mouth + eye
+    return defs, dorsal + tail + body + fin + gills + mouth + nostril + eye
 
 
 def _shark(w, h, frame):
@@ -223,26 +251,29 @@ def _cutscene_shark(w, h, frame):
 
 
 def _deepfish(w, h, frame):
-    # Killing through the same band as a shark, the angler is a heavy loaf with its jaws agape
-    # across the whole left edge; the lure hangs in front of the teeth.
+    # Killing through the same band as a shark, the angler is a heavy loaf with a blunt head just
+    # inside the left edge and its jaws agape across it; the lure hangs in front of the teeth.
     defs = radial("df", [(0, "#5b3b7a"), (0.7, "#2d1a44"), (1, "#160b24")], cx=0.45, cy=0.4, r=0.7) + radial(
         "lure", [(0, "#ffffff"), (0.35, "#f4ff7a"), (1, "#b6ff3a", 0)]
     )
     tail_dy = (-3, 3)[frame]
     tail = (
-        f'<path d="M156,24 L197,{2 + max(tail_dy, 0)} L190,34 L184,60 L190,86 L197,{118 + min(tail_dy, 0)} L156,98 Z" '
+        f'<path d="M156,24 L196,{4 + max(tail_dy, 0)} L190,34 L184,60 L190,86 L196,{116 + min(tail_dy, 0)} L156,98 Z" '
         'fill="#2d1a44" stroke="#0a0512" stroke-width="4" stroke-linejoin="round"/>'
     )
     spines = "".join(
-        f'<polygon points="{92 + i * 16},12 {99 + i * 16},1 {106 + i * 16},13" fill="#3d2459" stroke="#0a0512" stroke-width="2"/>'
+        f'<polygon points="{92 + i * 16},12 {99 + i * 16},2.5 {106 + i * 16},13" fill="#3d2459" stroke="#0a0512" stroke-width="2"/>'
         for i in range(4)
     )
+    front = _blunt_front(3.6, 6.5, 113.5, 24)
+    (fx1, fy1) = front[-1]
     body = (
-        '<path d="M-4,14 Q40,5 100,8 Q148,10 168,24 L170,96 Q148,110 100,112 Q40,116 -4,107 Z" '
+        f'<path d="M{fx1:.2f},{fy1:.2f} {_path_through(front[::-1][1:])} '
+        f'Q40,4 100,7 Q148,10 168,24 L170,96 Q148,110 100,112 Q40,116 {fx1:.2f},{fy1:.2f} Z" '
         'fill="url(#df)" stroke="#0a0512" stroke-width="4.5" stroke-linejoin="round"/>'
     )
     gape = 3 * frame
-    mouth = _jaws(28 - gape, 98 + gape, (84, 64), 10, 6, 11, 16, "#0a0005", "#f2f2e6", "#0a0512")
+    mouth = _jaws(11, 28 - gape, 98 + gape, (86, 64), 10, 6, 16, "#0a0005", "#f2f2e6", "#0a0512")
     eye = f'<circle cx="72" cy="28" r="9" fill="#f4ff7a" stroke="#0a0512" stroke-width="2.5"/><circle cx="70" cy="28" r="4" fill="{DANGER}"/>'
     brow = '<path d="M58,16 L86,23" stroke="#0a0512" stroke-width="5" stroke-linecap="round"/>'
     glow = (14, 20)[frame]
@@ -254,19 +285,17 @@ def _deepfish(w, h, frame):
 
 def _urchin_reach(angle, cx, cy):
     """How far a spine at this angle reaches. An urchin kills through the left 90 units and the
-    middle 80 of its box at scale 2, so the spines reach a squarish envelope on that side, and no
-    further left than the image edge; behind, the envelope rounds off."""
+    middle 80 of its box at scale 2, so in front the spines grow toward the corners and end on a
+    rounded square just inside the image; behind, where nothing meets it, the corners round off more."""
     c, s = math.cos(angle), math.sin(angle)
-    a, b, p = (60.0, 52.0, 4.0) if c < 0 else (58.0, 52.0, 2.5)
-    reach = (abs(c / a) ** p + abs(s / b) ** p) ** (-1 / p)
-    if c < 0:
-        reach = min(reach, (cx - 0.5) / -c)
-    return reach
+    edge = min(cx, cy) - 1.4
+    a, b, p = (edge, edge, 10.0) if c < 0 else (edge - 1, edge, 6.0)
+    return (abs(c / a) ** p + abs(s / b) ** p) ** (-1 / p)
 
 
 def _seaurchin(w, h, frame):
     core = (28, 29, 30, 29)[frame]
-    cx, cy = 50, 55
+    cx, cy = 55, 55
     defs = radial("su", [(0, "#7a4a9a"), (0.7, "#3b1f52"), (1, "#1d0d2b")], cx=0.4, cy=0.35, r=0.7) + (
         f'<radialGradient id="sp" gradientUnits="userSpaceOnUse" cx="{cx}" cy="{cy}" r="62">'
         '<stop offset="0.4" stop-color="#1d0d2b"/><stop offset="0.8" stop-color="#5a2f80"/>'
@@ -305,7 +334,8 @@ def _seaurchin(w, h, frame):
         '<circle cx="42" cy="57" r="2.2" fill="#12061e"/><circle cx="58" cy="57" r="2.2" fill="#12061e"/>'
         '<path d="M42,69 Q50,64 58,69" fill="none" stroke="#12061e" stroke-width="3" stroke-linecap="round"/>'
     )
-    return document(w, h, spines + accents + body + eyes, defs)
+    face = f'<g transform="translate({cx - 50},0)">{eyes}</g>'
+    return document(w, h, spines + accents + body + face, defs)
 
 
 def _blade(x0, y0, x1, y1, width, fill, stroke="#071007"):
@@ -322,8 +352,9 @@ def _blade(x0, y0, x1, y1, width, fill, stroke="#071007"):
 
 def _tree(w, h, frame):
     # A seaweed bush as wide as the part of its box that kills (all but the left, right and top
-    # 20 units): blades overlap down the whole height on both sides and a crown of blades closes
-    # the top, so the fish dies where the leaves are.
+    # 20 units): blades of uneven length overlap down the whole height on both sides, a crown of
+    # blades closes the top, and the stalk stands on a holdfast, so the fish dies where the
+    # leaves are and no leaf is cut by the image.
     sway = (-1, 1)[frame]
     defs = linear("tr", [(0, "#2e4a2a"), (1, "#0f1f10")], x1=0, y1=0, x2=1, y2=0)
 
@@ -331,45 +362,56 @@ def _tree(w, h, frame):
         return sway * 4 * (1 - y / 260)
 
     stalk = (
-        f'<path d="M50,262 Q46,160 {54 + lean(120):.1f},90 Q{58 + lean(60):.1f},50 {56 + lean(30):.1f},28 '
-        f'L{66 + lean(30):.1f},28 Q{70 + lean(60):.1f},52 {66 + lean(120):.1f},92 Q62,160 70,262 Z" '
+        f'<path d="M50,250 Q46,160 {54 + lean(120):.1f},90 Q{58 + lean(60):.1f},50 {56 + lean(30):.1f},28 '
+        f'L{66 + lean(30):.1f},28 Q{70 + lean(60):.1f},52 {66 + lean(120):.1f},92 Q62,160 70,250 Z" '
         f'fill="url(#tr)" stroke="#071007" stroke-width="3"/>'
     )
+    holdfast = (
+        '<path d="M40,257 Q38,247 50,246 Q60,241 70,246 Q82,247 80,257 Z" fill="#1d3a1c" '
+        'stroke="#071007" stroke-width="2.5" stroke-linejoin="round"/>'
+    )
+    # Uneven reach and droop, repeating every seven blades, so the tips never line up.
+    reach = (3.5, 8.0, 5.0, 10.0, 4.0, 7.0, 9.0)
+    droop = (0, 5, -3, 3, -1, 6, 1)
     back, front, thorns = "", "", ""
     for k, y in enumerate(range(252, 40, -17)):
         x = 60 + lean(y)
         tone = "#1d3a1c" if k % 2 else "#24461f"
-        back += _blade(x + 2, y - 8, 114 + lean(y - 20), y - 22, 10, shade(tone, 0.8))
-        front += _blade(x - 2, y, 4 + lean(y - 14), y - 14, 11, tone)
+        r = reach[k % 7]
+        back_tip = 116 - reach[(k + 3) % 7]
+        back += _blade(x + 2, y - 8, back_tip + lean(y - 20), y - 22 + droop[(k + 2) % 7], 10, shade(tone, 0.8))
+        front += _blade(x - 2, y, r + lean(y - 14), y - 14 + droop[k % 7], 11, tone)
         for j in range(3):
             px = x - 14 - j * 13 + lean(y)
             py = y - 2 - j * 4
             thorns += f'<polygon points="{px:.1f},{py:.1f} {px - 3:.1f},{py + 7:.1f} {px + 3:.1f},{py + 1:.1f}" fill="#b3262a"/>'
     crown = ""
-    for k, (tx, ty) in enumerate(((5, 18), (16, 6), (36, 2), (60, 1), (84, 2), (104, 6), (115, 18))):
+    for k, (tx, ty) in enumerate(((6, 19), (16, 7), (36, 3), (60, 2.5), (84, 3), (104, 7), (114, 19))):
         crown += _blade(60 + lean(44), 50, tx + lean(0), ty, 12, "#24461f" if k % 2 else "#1d3a1c")
-    return document(w, h, back + stalk + crown + front + thorns, defs)
+    return document(w, h, back + stalk + holdfast + crown + front + thorns, defs)
 
 
 def _jellyfish(w, h):
-    # A box jellyfish: a jellyfish kills through its whole box, so the bell is square to the top
-    # corners and a curtain of stingers hangs from it to the bottom edge, the outermost one down
-    # the left edge.
+    # A box jellyfish: a jellyfish kills through its whole box, so the bell is wide at the top,
+    # its rounded corners and its sides just inside the image, and a curtain of stingers hangs
+    # from it to just above the bottom edge, the outermost ones down the sides.
     defs = radial("jf", [(0, "#ffd6f5", 0.95), (0.6, "#f06bc9", 0.9), (1, "#a0247e", 0.95)], cx=0.45, cy=0.35, r=0.75)
     stingers = ""
-    for i in range(9):
-        x = 3 + i * 11.75
-        sway = 0.6 if i in (0, 8) else 2.4
-        pts = " ".join(f"{x + sway * math.sin(k * 1.1 + i * 0.5):.1f},{58 + k * 5.55:.1f}" for k in range(17))
+    count = 9
+    for i in range(count):
+        x = 4.2 + i * (91.6 / (count - 1))
+        outer = i in (0, count - 1)
+        sway = 0.5 if outer else 2.4
+        pts = " ".join(f"{x + sway * math.sin(k * 1.1 + i * 0.5):.1f},{58 + k * 5.4:.1f}" for k in range(17))
         stingers += (
             f'<polyline points="{pts}" fill="none" stroke="#ffe94a" stroke-width="5" stroke-linejoin="round"/>'
             f'<polyline points="{pts}" fill="none" stroke="#c2185b" stroke-width="2"/>'
-            f'<circle cx="{x:.1f}" cy="146" r="3.9" fill="{DANGER}" stroke="#5a0a22" stroke-width="1.2"/>'
+            f'<circle cx="{x:.1f}" cy="144.6" r="3.6" fill="{DANGER}" stroke="#5a0a22" stroke-width="1.2"/>'
         )
-    rim = "".join(f"Q{92 - i * 16 + 8:.1f},{66 if i % 2 == 0 else 62} {92 - i * 16:.1f},60 " for i in range(6))
+    rim = "".join(f"Q{92 - i * 14 + 7:.1f},{66 if i % 2 == 0 else 62} {92 - i * 14:.1f},60 " for i in range(6))
     bell = (
-        f'<path d="M0,6 Q0,0 6,0 L94,0 Q100,0 100,6 L100,58 Q96,62 92,60 {rim}L0,58 Z" '
-        'fill="url(#jf)" stroke="#7a1560" stroke-width="3.5" stroke-linejoin="round"/>'
+        f'<path d="M2.9,5 Q2.9,2.9 5,2.9 L95,2.9 Q97.1,2.9 97.1,5 L96.6,58 Q95,62 92,60 {rim}'
+        'Q5,62 3.4,58 Z" fill="url(#jf)" stroke="#7a1560" stroke-width="3.5" stroke-linejoin="round"/>'
     )
     shine = '<path d="M14,22 Q18,9 34,8" fill="none" stroke="#ffffff" stroke-width="5" stroke-linecap="round" opacity="0.7"/>'
     ribs = "".join(

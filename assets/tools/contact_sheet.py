@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""contact_sheet.py <SIZES.md> <asset dir> <out.svg>: one sheet with every image and its name.
+"""contact_sheet.py <SIZES.md> <asset dir> <out.svg> [module]: one sheet with every image (or
+every image one art module draws) and its name.
 
 Images are embedded as data so the sheet renders without touching other files. Each cell shows
 the image on the sea colour it is played on, scaled down to fit when it is large.
@@ -15,11 +16,12 @@ CELL_W, CELL_H, LABEL_H, COLS = 240, 190, 34, 8
 
 def main(argv):
     sizes_md, asset_dir, out = argv[1], argv[2], argv[3]
+    module = argv[4] if len(argv) > 4 else None
     rows = []
     with open(sizes_md, encoding="utf-8") as f:
         for line in f:
-            m = re.match(r"^\| (image/[A-Za-z0-9_]+\.png) \| (\d+) \| (\d+) \|", line)
-            if m:
+            m = re.match(r"^\| (image/[A-Za-z0-9_]+\.png) \| (\d+) \| (\d+) \| ([a-z]+) \|", line)
+            if m and (module is None or m.group(4) == module):
                 rows.append((m.group(1), int(m.group(2)), int(m.group(3))))
     n_rows = (len(rows) + COLS - 1) // COLS
     width, height = COLS * CELL_W, n_rows * (CELL_H + LABEL_H) + 60
@@ -30,7 +32,7 @@ def main(argv):
         '<rect x="8" y="8" width="8" height="8" fill="#2f8fc0"/></pattern></defs>',
         f'<rect width="{width}" height="{height}" fill="#0b2a4a"/>',
         f'<text x="16" y="38" font-family="sans-serif" font-weight="bold" font-size="28" fill="#ffffff">'
-        f"Tidelark art: {len(rows)} images</text>",
+        f"Tidelark art{': ' + module if module else ''}: {len(rows)} images</text>",
     ]
     for i, (path, w, h) in enumerate(rows):
         x0 = (i % COLS) * CELL_W
