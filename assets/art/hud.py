@@ -42,12 +42,13 @@ def _bar_bg(w, h):
 
 
 def _bar_fg(w, h):
-    # Translucent so the label and icon drawn under it stay readable as the bar fills.
-    defs = linear("fg", [(0, "#8ff7c0"), (1, "#2fbf71")])
+    # The fill is drawn over the bar's label, so it runs as a bright track along the bottom rim,
+    # clear of the digits, and the label stays readable at every percentage.
+    defs = linear("fg", [(0, "#b8ffd8"), (0.5, "#4fe08f"), (1, "#1f9f5a")])
     return document(
         w,
         h,
-        f'<rect x="5" y="5" width="{w - 10}" height="{h - 10}" rx="{h / 2 - 5}" fill="url(#fg)" fill-opacity="0.55"/>',
+        f'<rect x="8" y="{h - 8.5}" width="{w - 16}" height="5" rx="2.5" fill="url(#fg)" stroke="#0b2a4a" stroke-width="1"/>',
         defs,
     )
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "record/player_record.h"
 #include "engine/core/engine.h"
+#include "record/player_record.h"
 
 namespace tl {
 
@@ -30,7 +30,8 @@ void HeartHud::MakeHeartIconModule(engine::Node* scene) {
 
   heartLabel = engine::Label::createWithSystemFont("HEART", kHeartFont, kHeartFontSize);
   heartLabel->setColor(engine::Color3B::blue());
-  heartLabel->setOutline();
+  heartLabel->setOutline(engine::kPlateOutlineWidth);
+  heartLabel->setPlate();
   heartLabel->setAnchorPoint({0, 0.5f});
   heartLabel->setPosition(icon.width + 5, icon.height / 2);
   heartIconSprite->addChild(heartLabel, kHeartZ);

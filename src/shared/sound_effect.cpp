@@ -1,7 +1,7 @@
 #include "shared/sound_effect.h"
 
-#include "record/player_record.h"
 #include "engine/core/audio.h"
+#include "record/player_record.h"
 
 namespace tl {
 

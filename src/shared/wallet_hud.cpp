@@ -21,7 +21,8 @@ const char* const kHudFont = "Gurmukhi MN";
 engine::Label* MakeCounterLabel(const char* text, float y) {
   engine::Label* label = engine::Label::createWithSystemFont(text, kHudFont, kHudFontSize);
   label->setColor(engine::Color3B::orange());
-  label->setOutline();
+  label->setOutline(engine::kPlateOutlineWidth);
+  label->setPlate();
   label->setAnchorPoint({0, 0.5f});
   label->setPosition(kLabelX, y);
   return label;

@@ -34,7 +34,8 @@ engine::Label* AddBarContent(engine::Sprite* bar, const char* icon, const char* 
   bar->addChild(iconSprite, kZHudTop);
   engine::Label* label = engine::Label::createWithSystemFont(text, kFont, kHudFontSize);
   label->setColor(color);
-  label->setOutline();
+  label->setOutline(engine::kPlateOutlineWidth);
+  label->setPlate();
   label->setAnchorPoint({0, 0.5f});
   label->setPosition(iconSprite->getContentSize().width, bar->getContentSize().height / 2);
   bar->addChild(label, kZHudTop);
