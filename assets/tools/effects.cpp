@@ -10,7 +10,7 @@ namespace {
 
 // Loudest 50 ms of every effect reaches the same level, so no effect jumps out; peaks stay at
 // -6 dBFS or below so that effects over one another and over the music leave the mix room.
-constexpr double kTargetRms = 0.2;
+constexpr double kTargetRms = 0.28;
 constexpr double kPeak = 0.5;
 
 Voice note(Wave w, double start, double length, double hz, double gain = 0.6) {

@@ -1,5 +1,5 @@
-// "bgm_bubble": a gentle 12-bar tune in F major at 90 beats per minute, 32 s. Every note is mixed
-// modulo the loop length, so the tails of the last bar ring into the first and the loop is
+// "bgm_bubble": a bright, gentle 12-bar tune in F major at 90 beats per minute, 32 s. Every note is
+// mixed modulo the loop length, so the tails of the last bar ring into the first and the loop is
 // seamless.
 #include <cstdint>
 
@@ -61,13 +61,13 @@ void addBar(Mixer& m, int bar) {
 
   // Pad: slow swell that overlaps into the next bar.
   for (int tn : tones) {
-    Voice pad = tone(Wave::Triangle, t0, kBar, tn + 12, 0.07);
+    Voice pad = tone(Wave::Triangle, t0, kBar, tn + 12, 0.055);
     pad.attack = 0.6;
     pad.release = 1.0;
     pad.vibratoHz = 0.3;
     pad.vibratoSemitones = 0.08;
     m.add(pad);
-    Voice air = tone(Wave::Sine, t0, kBar, tn, 0.08);
+    Voice air = tone(Wave::Sine, t0, kBar, tn, 0.04);
     air.attack = 0.8;
     air.release = 1.0;
     m.add(air);
@@ -76,28 +76,53 @@ void addBar(Mixer& m, int bar) {
   // Bass on beats 1 and 3.
   for (int b : {0, 2}) {
     Voice bass =
-        tone(Wave::Triangle, t0 + b * kBeat, 1.4 * kBeat, c.root - 12 + (b == 2 ? 7 : 0), 0.32);
+        tone(Wave::Triangle, t0 + b * kBeat, 1.4 * kBeat, c.root - 12 + (b == 2 ? 7 : 0), 0.18);
     bass.decay = 1.2;
     bass.release = 0.2;
     m.add(bass);
   }
 
-  // Rippling arpeggio in eighths.
+  // Rippling arpeggio in eighths: a bell-like pluck (a narrow pulse, its harmonics kept below
+  // 5 kHz) over the triangle's body, so the ripple sparkles without a hiss.
   const int arp[8] = {0, 1, 2, 3, 2, 1, 2, 1};
   const int arpTones[4] = {tones[0] + 12, tones[1] + 12, tones[2] + 12, tones[0] + 24};
   for (int i = 0; i < 8; ++i) {
-    Voice pluck = tone(Wave::Triangle, t0 + i * kBeat / 2, 0.3, arpTones[arp[i]], 0.075);
+    Voice pluck = tone(Wave::Triangle, t0 + i * kBeat / 2, 0.3, arpTones[arp[i]], 0.07);
     pluck.attack = 0.004;
     pluck.decay = 7.0;
     pluck.release = 0.15;
     m.add(pluck);
+    Voice chime = tone(Wave::Square, t0 + i * kBeat / 2, 0.18, arpTones[arp[i]] + 12, 0.06);
+    chime.duty = 0.25;
+    chime.maxHz = 5000;
+    chime.attack = 0.002;
+    chime.decay = 12.0;
+    chime.release = 0.1;
+    m.add(chime);
+  }
+
+  // A soft shaker on the off-beats keeps the tune moving.
+  for (int i = 0; i < 4; ++i) {
+    Voice shaker;
+    shaker.wave = Wave::Noise;
+    shaker.start = t0 + (i + 0.5) * kBeat;
+    shaker.length = 0.06;
+    shaker.freqStart = shaker.freqEnd = 6000;
+    shaker.attack = 0.003;
+    shaker.release = 0.04;
+    shaker.decay = 20.0;
+    shaker.gain = 0.025;
+    shaker.seed = uint32_t(bar * 4 + i + 1);
+    m.add(shaker);
   }
 }
 
 void addMelody(Mixer& m) {
   for (const MelodyNote& n : kMelody) {
+    // A soft saw lead (its harmonics kept below 4.5 kHz) sings clearer than a sine.
     Voice lead =
-        tone(Wave::Sine, n.bar * kBar + n.beat * kBeat, n.beats * kBeat * 0.92, n.midi, 0.2);
+        tone(Wave::Saw, n.bar * kBar + n.beat * kBeat, n.beats * kBeat * 0.92, n.midi, 0.15);
+    lead.maxHz = 4500;
     lead.attack = 0.02;
     lead.release = 0.25;
     lead.decay = 0.6;
@@ -105,7 +130,7 @@ void addMelody(Mixer& m) {
     lead.vibratoSemitones = 0.12;
     m.add(lead);
     Voice shimmer = tone(Wave::Triangle, n.bar * kBar + n.beat * kBeat, n.beats * kBeat * 0.5,
-                         n.midi + 12, 0.035);
+                         n.midi + 12, 0.07);
     shimmer.decay = 3.0;
     m.add(shimmer);
   }
@@ -138,9 +163,9 @@ std::vector<float> renderMusicLoop() {
   for (int bar = 0; bar < kBars; ++bar) addBar(m, bar);
   addMelody(m);
   addBubbles(m);
-  m.lowPass(4500);
-  // Softer than the effects so they stay readable over it.
-  m.normalize(0.16, 0.7);
+  m.lowPass(7000);
+  // Well under the effects so every pickup stands out over it.
+  m.normalize(0.11, 0.7);
   return m.samples();
 }
 

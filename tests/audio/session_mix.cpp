@@ -143,17 +143,25 @@ MixFigures mixSession(const std::vector<StampedCall>& calls,
   std::vector<int16_t> block(2 * kFramesPerTick);
   std::vector<bool> clippedAt(kFramesPerTick);
   std::vector<int> lastSecond(60, 0);  // clipped samples of each of the last 60 ticks
+  // The music and the effects apart, as they enter the sum, 50 ms (three ticks) at a time.
+  double musicEnergy = 0, effectsEnergy = 0;
+  std::vector<double> gaps;
   for (long tick = 0; tick < ticks; ++tick) {
     for (; next < calls.size() && calls[next].frame <= tick; ++next)
       apply(calls[next].call, sounds, &music, &voices, model.headroom);
     for (int f = 0; f < kFramesPerTick; ++f) {
       bool clipped = false;
-      int16_t s = mixInto(0, music.next(), musicVolume, &clipped);
+      const int16_t m = music.next();
+      int16_t s = mixInto(0, m, musicVolume, &clipped);
+      musicEnergy += std::pow(double(m) * musicVolume / kMaxVolume, 2);
+      double effects = 0;
       for (Voice& v : voices) {
         if (!v.sound) continue;
+        effects += double(v.sound->samples[v.at]) * v.volume / kMaxVolume;
         s = mixInto(s, v.sound->samples[v.at], v.volume, &clipped);
         if (++v.at >= v.sound->samples.size()) v = Voice{};
       }
+      effectsEnergy += effects * effects;
       block[2 * size_t(f)] = block[2 * size_t(f) + 1] = s;
       clippedAt[size_t(f)] = clipped;
     }
@@ -169,7 +177,21 @@ MixFigures mixSession(const std::vector<StampedCall>& calls,
     int second = 0;
     for (int c : lastSecond) second += c;
     figures.loudestSecondClips = std::max(figures.loudestSecondClips, second);
+    if (tick % 3 == 2) {
+      // A window counts when the effects in it are no quieter than 40 dB under full scale
+      // (after the headroom), so it holds a sound rather than a tail fading out.
+      const double frames = 3.0 * kFramesPerTick, full = 32768.0 * model.headroom;
+      const double effectsDb = 10 * std::log10(effectsEnergy / frames / (full * full) + 1e-12);
+      const double musicDb = 10 * std::log10(musicEnergy / frames / (full * full) + 1e-12);
+      if (effectsDb > -40 && musicDb > -60) gaps.push_back(effectsDb - musicDb);
+      musicEnergy = effectsEnergy = 0;
+    }
   }
+  if (!gaps.empty()) {
+    std::nth_element(gaps.begin(), gaps.begin() + long(gaps.size() / 2), gaps.end());
+    figures.effectsOverMusicDb = gaps[gaps.size() / 2];
+  }
+  figures.effectWindows = long(gaps.size());
   figures.seconds = ticks / 60;
   figures.peakDbfs = peak > 0 ? 20 * std::log10(peak / 32768.0) : -120;
   return figures;

@@ -33,6 +33,10 @@ struct MixFigures {
   long seconds = 0;
   int loudestSecondClips = 0;
   double peakDbfs = -120;  ///< of the output
+  /// Over the 50 ms windows in which effects sound, how far their level stands above the
+  /// music's (dB, the median window).
+  double effectsOverMusicDb = 0;
+  long effectWindows = 0;  ///< how many such windows
 };
 
 struct MixModel {

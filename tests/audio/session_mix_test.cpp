@@ -1,5 +1,6 @@
 // Five minutes of autoplay, from the title through run starts, deaths and stage clears, mixed
-// the way the SDL backend mixes: no sample may clip, and the music keeps its loudness.
+// the way the SDL backend mixes: no sample may clip, the effects stand 6 to 10 dB over the music
+// where they sound, and the music keeps its loudness.
 #include "session_mix.h"
 
 #include <dirent.h>
@@ -66,6 +67,12 @@ TEST(SessionMix, FiveMinutesOfAutoplayNeverClip) {
               guarded.peakDbfs);
   EXPECT_EQ(guarded.clippedSamples, 0);
   EXPECT_LT(guarded.peakDbfs, -0.5);
+  // Feedback that stands out without drowning the tune.
+  std::printf("effects over the music: %.1f dB (median of %ld windows)\n",
+              guarded.effectsOverMusicDb, guarded.effectWindows);
+  ASSERT_GT(guarded.effectWindows, 100);
+  EXPECT_GE(guarded.effectsOverMusicDb, 6.0);
+  EXPECT_LE(guarded.effectsOverMusicDb, 10.0);
 }
 
 TEST(SessionMix, TheMusicKeepsItsLoudness) {

@@ -1,5 +1,5 @@
-// The effects leave the music room and the harsh ones keep their high end down: measured on the
-// generated files the game ships.
+// The effects leave the music room and the harsh ones keep their high end down, and the music
+// has life above 1 kHz without harshness: measured on the generated files the game ships.
 #include <dirent.h>
 #include <gtest/gtest.h>
 
@@ -100,6 +100,18 @@ TEST(SoundSoftness, TheHarshEffectsKeepTheirLengthWithLittleHighEnd) {
     std::printf("%-14s energy above 8 kHz %6.1f dB\n", c.name, above8k);
     EXPECT_LT(above8k, -50.0) << c.name;
   }
+}
+
+TEST(SoundSoftness, TheMusicIsBrightWithoutHarshness) {
+  const Sound s = load("bgm_bubble");
+  ASSERT_GT(s.rate, 0);
+  EXPECT_EQ(s.samples.size(), size_t(32 * s.rate)) << "the loop keeps its length";
+  const double above1k = energyAboveDb(s, 1000), above8k = energyAboveDb(s, 8000);
+  std::printf("music energy above 1 kHz %.1f dB (%.1f %%), above 8 kHz %.1f dB (%.2f %%)\n",
+              above1k, 100 * std::pow(10, above1k / 10), above8k, 100 * std::pow(10, above8k / 10));
+  // At least 7 % of the energy above 1 kHz, under 2 % above 8 kHz.
+  EXPECT_GE(above1k, 10 * std::log10(0.07));
+  EXPECT_LT(above8k, 10 * std::log10(0.02));
 }
 
 }  // namespace
