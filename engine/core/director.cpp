@@ -9,6 +9,7 @@
 #include "engine/core/layer.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/core/overlay.h"
 #include "engine/core/scheduler.h"
 
 namespace tl::engine {
@@ -38,6 +39,13 @@ Size Director::getWinSize() const {
 
 void Director::tick() {
   if (!animating_) return;
+  if (overlay_ != nullptr && overlay_->modal()) {
+    // The game stands still under the overlay: no frame, no action, no callback of its own.
+    std::deque<InputEvent> events;
+    events.swap(input_);
+    for (const InputEvent& e : events) overlay_->input(e);
+    return;
+  }
   ++frames_;
   engineTime_ += interval_;
   float dt = float(interval_);
@@ -153,6 +161,7 @@ const DrawList& Director::buildDrawList() {
     slide.tx = side * getWinSize().width * (1.0f - p);
     incoming_->visit(ctx, slide);
   }
+  if (overlay_ != nullptr) overlay_->paint(drawList_);
   return drawList_;
 }
 
@@ -200,6 +209,7 @@ void Director::freePendingNodes() {
 }
 
 void Director::reset() {
+  overlay_ = nullptr;
   input_.clear();
   touchClaims_.clear();
   touchId_ = -1;

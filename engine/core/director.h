@@ -23,6 +23,7 @@ namespace tl::engine {
 class Node;
 class Scene;
 class RenderBackend;
+class Overlay;
 
 enum class ResolutionPolicy { ExactFit };
 
@@ -143,6 +144,10 @@ class Director {
   /// buildDrawList, then the backend draws it.
   void render();
   const DrawList& lastDrawList() const { return drawList_; }
+  /// What the platform draws over every scene; while it is modal it takes the queued input and
+  /// nothing else ticks (not owned; nullptr: none). Cleared by reset().
+  void setOverlay(Overlay* overlay) { overlay_ = overlay; }
+  Overlay* getOverlay() const { return overlay_; }
 
   // --- memory -------------------------------------------------------------------------------
   /// A node made but not yet added anywhere; freed at the end of the tick unless adopted.
@@ -179,6 +184,7 @@ class Director {
   std::deque<InputEvent> input_;
   std::function<void(const InputEvent&)> inputObserver_;
   std::function<void()> tickStartHook_;
+  Overlay* overlay_ = nullptr;
   RenderBackend* renderer_ = nullptr;
   DrawList drawList_;
   // Orphans and retired nodes; a slot is nulled when its node is freed some other way.

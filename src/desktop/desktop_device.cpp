@@ -286,6 +286,10 @@ void DesktopDevice::handleKey(const SDL_Event& e, bool down) {
     case SDLK_F11:
       if (down) toggleFullscreen();
       break;
+    case SDLK_LEFT:
+    case SDLK_RIGHT:
+      if (down) session_->pageKey(e.key.keysym.sym == SDLK_RIGHT);
+      break;
     case SDLK_LEFTBRACKET:
     case SDLK_RIGHTBRACKET:
       if (down) session_->volumeKey(Volume::Music, e.key.keysym.sym == SDLK_RIGHTBRACKET);

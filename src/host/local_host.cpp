@@ -1,5 +1,7 @@
 #include "host/local_host.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 
 namespace tl {
@@ -26,6 +28,13 @@ void LocalHost::callJavaHideAds() {
 
 void LocalHost::callJavaLeaderBoardDisplay() {
   engine::log("desktop host: leaderboard, best score %d", bestScore_);
+  if (showBoard_) showBoard_();
+}
+
+BoardView LocalHost::boardView() const {
+  BoardView view = board_;
+  view.best = std::max(view.best, bestScore_);
+  return view;
 }
 
 void LocalHost::pump() {

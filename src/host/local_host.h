@@ -1,13 +1,13 @@
 // The host services of the programs that run without a Java host (the desktop and the page).
 //
-// Ads and the leaderboard screen are only logged. The best submitted score and the progress of
-// the five achievements are kept in "host.rec" beside the save, through the same store as the
-// player record (checksum, backup, crash-safe write); a host.rec of the older plain format is
-// read once and written back in the store's. There is no app store: a purchase request is answered
-// with a cancellation, or with a completion of the same pack in grant mode (demos and tests).
-// Answers are queued and delivered by pump(), which the session calls at the start of each tick,
-// so they reach the game on the game thread through the same down-call routing as a phone's host,
-// never inside the button handler that asked.
+// Ads are only logged; the leaderboard call is logged and shows the program's ranking panel. The
+// best submitted score and the progress of the five achievements are kept in "host.rec" beside the
+// save, through the same store as the player record (checksum, backup, crash-safe write); a
+// host.rec of the older plain format is read once and written back in the store's. There is no app
+// store: a purchase request is answered with a cancellation, or with a completion of the same pack
+// in grant mode (demos and tests). Answers are queued and delivered by pump(), which the session
+// calls at the start of each tick, so they reach the game on the game thread through the same
+// down-call routing as a phone's host, never inside the button handler that asked.
 #pragma once
 
 #include <array>
@@ -17,6 +17,7 @@
 
 #include "engine/core/key_value_store.h"
 #include "engine/core/save_lock.h"
+#include "host/board_view.h"
 #include "host/host_bridge.h"
 
 namespace tl {
@@ -53,6 +54,12 @@ class LocalHost : public HostServices {
   /// Told of each submitted score above the best so far, after it is kept (the board sends the
   /// run that set it).
   void setNewBestListener(std::function<void(int)> listener) { newBest_ = std::move(listener); }
+  /// What the ranking panel shows of the board: what a board client last set, with the best
+  /// this host knows of when it is higher; offline until a client sets one.
+  BoardView boardView() const;
+  void setBoardView(const BoardView& view) { board_ = view; }
+  /// Called after the leaderboard call is logged: the program shows its ranking panel.
+  void setLeaderboardDisplay(std::function<void()> show) { showBoard_ = std::move(show); }
   /// Steps reached on achievement 1..5 (0 for any other index).
   int achievementProgress(int index) const;
   /// Steps that complete achievement 1..5: one, except items bought (50).
@@ -82,6 +89,8 @@ class LocalHost : public HostServices {
   std::array<int, kAchievementCount> progress_{};
   std::deque<int> pending_;  // 0: cancel, 1..3: pack completed
   std::function<void(int)> newBest_;
+  BoardView board_;
+  std::function<void()> showBoard_;
   engine::KeyValueStore store_;
 };
 

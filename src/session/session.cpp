@@ -1,6 +1,8 @@
 #include "session/session.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 
 #include "app/cover_pause.h"
@@ -12,12 +14,24 @@
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "host/host_bridge.h"
+#include "record/player_record.h"
 #include "script/session_recorder.h"
 #include "session/device.h"
 
 namespace tl::session {
 
 namespace {
+// What the board client last heard, as the ranking panel shows it.
+BoardView viewOf(const BoardStatus& status) {
+  BoardView view;
+  view.online = status.online;
+  view.best = int(std::clamp<int64_t>(status.best, 0, INT32_MAX));
+  view.place = int(std::clamp<int64_t>(status.place, 0, INT32_MAX));
+  for (const BoardLine& line : status.top)
+    view.top.push_back({line.name, int(std::clamp<int64_t>(line.score, 0, INT32_MAX))});
+  return view;
+}
+
 // Seconds the game's clock may trail or lead the real one before it is set again.
 constexpr std::time_t kMaxClockDrift = 1;
 constexpr double kTickSeconds = 1.0 / engine::FramePacer::kTicksPerSecond;
@@ -37,10 +51,14 @@ Session::Session(Device& device, const Config& config)
   setHostServices(&recording_);
   // The run is handed over after the tick that ended it, with the state it ended in.
   host_.setNewBestListener([this](int) { newBestToSend_ = true; });
+  host_.setLeaderboardDisplay([this] { openBoardPanel(); });
+  engine::Director::getInstance()->setOverlay(this);
 }
 
 Session::~Session() {
   if (hostServices() == &recording_) setHostServices(nullptr);
+  auto* director = engine::Director::getInstance();
+  if (director->getOverlay() == this) director->setOverlay(nullptr);
   dropBackends();
 }
 
@@ -90,6 +108,8 @@ void Session::volumeKey(Volume which, bool up) {
   const int step = engine::ComfortSettings::kVolumeStep;
   *volume = engine::stepVolume(*volume, up ? step : -step);
   setComfort(next);
+  volumeSign_.show(which == Volume::Music ? VolumeSign::Which::Music : VolumeSign::Which::Effects,
+                   *volume);
 }
 
 // --- input ----------------------------------------------------------------------------------
@@ -105,6 +125,38 @@ void Session::holdKey(bool down) {
 
 void Session::backKey(bool down) {
   finger_.backKey(down);
+}
+
+void Session::pageKey(bool next) {
+  if (panel_.isOpen())
+    panel_.showPage(next ? BoardPanel::Page::Achievements : BoardPanel::Page::Board);
+}
+
+// --- over the game --------------------------------------------------------------------------
+
+// The host's record gives the achievements' progress; the board view what a board client last
+// brought (offline without one), with the record's best when that is higher.
+void Session::openBoardPanel() {
+  static const char* const kNames[LocalHost::kAchievementCount] = {
+      "900 SHELLS", "300m RUN", "50 ITEMS BOUGHT", "600m RUN", "1000m RUN"};
+  std::vector<Achievement> achievements;
+  for (int i = 1; i <= LocalHost::kAchievementCount; ++i)
+    achievements.push_back(
+        {kNames[i - 1], host_.achievementProgress(i), LocalHost::achievementTarget(i)});
+  if (board_.hasBoard()) board_.refresh();
+  panel_.open(boardView(), std::move(achievements));
+  engine::log("ranking panel open");
+}
+
+BoardView Session::boardView() const {
+  BoardView view = host_.boardView();
+  view.best = std::max(view.best, g_highscore);
+  return view;
+}
+
+void Session::paint(engine::DrawList& list) const {
+  panel_.paint(list);
+  volumeSign_.paint(list);
 }
 
 // --- lifecycle ------------------------------------------------------------------------------
@@ -186,6 +238,7 @@ void Session::tick() {
   autoplay_.beforeTick();
   deliverStoreAnswers();
   engine::Director::getInstance()->tick();
+  volumeSign_.tick();
   events_.collect();
   if (recorder_) recorder_->tickDone();
   if (newBestToSend_) {
@@ -196,6 +249,8 @@ void Session::tick() {
   }
   board_.tick(
       std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
+  if (board_.hasBoard()) host_.setBoardView(viewOf(board_.status()));
+  if (panel_.isOpen()) panel_.setBoard(boardView());
   notices_.afterTick(device_);
 }
 

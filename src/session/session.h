@@ -18,13 +18,16 @@
 #include "engine/core/comfort_settings.h"
 #include "engine/core/frame_pacer.h"
 #include "engine/core/geometry.h"
+#include "engine/core/overlay.h"
 #include "host/local_host.h"
 #include "input/finger.h"
 #include "script/recording_host.h"
 #include "script/script_runner.h"
 #include "script/state_dump.h"
 #include "session/board_client.h"
+#include "session/board_panel.h"
 #include "session/notices.h"
+#include "session/volume_sign.h"
 
 namespace tl::engine {
 class RenderBackend;
@@ -66,7 +69,7 @@ struct ComfortOptions {
   bool reducedFlash = false;
 };
 
-class Session : public script::ScriptTarget {
+class Session : public script::ScriptTarget, public engine::Overlay {
  public:
   /// Makes the host and its recording and puts them in service. The device is not owned and
   /// outlives the session.
@@ -90,7 +93,7 @@ class Session : public script::ScriptTarget {
   const engine::ComfortSettings& comfort() const { return comfort_; }
   /// Puts new comfort settings in force at once and keeps them beside the save.
   void setComfort(const engine::ComfortSettings& settings);
-  /// A volume key: one step up or down, within 0..100.
+  /// A volume key: one step up or down, within 0..100; a sign shows the new level for a second.
   void volumeKey(Volume which, bool up);
 
   // --- input (design units, origin bottom left) ----------------------------------------------
@@ -100,6 +103,16 @@ class Session : public script::ScriptTarget {
   /// The back key pressed or released.
   void backKey(bool down);
   bool fingerIsDown() const { return finger_.isDown(); }
+  /// An arrow key: the ranking panel's next (or previous) page while it is open.
+  void pageKey(bool next);
+
+  // --- what the platform draws over the game ------------------------------------------------
+  /// The ranking panel the host's leaderboard call opens; the game stands still while it is open.
+  const BoardPanel& boardPanel() const { return panel_; }
+  const VolumeSign& volumeSign() const { return volumeSign_; }
+  bool modal() const override { return panel_.isOpen(); }
+  void input(const engine::Director::InputEvent& event) override { panel_.input(event); }
+  void paint(engine::DrawList& list) const override;
 
   // --- lifecycle ----------------------------------------------------------------------------
   void lifecycle(Lifecycle event);
@@ -154,6 +167,8 @@ class Session : public script::ScriptTarget {
   void show();
   void deliverStoreAnswers();
   void followRealClock();
+  void openBoardPanel();
+  BoardView boardView() const;
 
   Device& device_;
   std::string saveDir_;
@@ -169,6 +184,8 @@ class Session : public script::ScriptTarget {
   bool inBackground_ = false;
   bool hidden_ = false;
   Notices notices_;
+  BoardPanel panel_;
+  VolumeSign volumeSign_;
   script::SessionRecorder* recorder_ = nullptr;
   BoardClient board_;
   bool newBestToSend_ = false;

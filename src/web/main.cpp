@@ -156,11 +156,14 @@ EMSCRIPTEN_KEEPALIVE void tl_web_pointer(int source, int phase, float x, float y
   gPage->session->pointer(Finger::Source(source), Finger::Phase(phase), {x, y});
 }
 
-/// key: a PageKey (Space or Up hold the finger; the back key); down 1 pressed, 0 released.
+/// key: a PageKey (Space or Up hold the finger; the back key; the arrows turn the ranking
+/// panel's pages); down 1 pressed, 0 released.
 EMSCRIPTEN_KEEPALIVE void tl_web_key(int key, int down) {
   if (!gPage) return;
   if (key == int(tl::web::PageKey::Hold)) gPage->session->holdKey(down != 0);
   if (key == int(tl::web::PageKey::Back)) gPage->session->backKey(down != 0);
+  if (down && (key == int(tl::web::PageKey::Previous) || key == int(tl::web::PageKey::Next)))
+    gPage->session->pageKey(key == int(tl::web::PageKey::Next));
 }
 
 /// A volume key: music 1 for the music, 0 for the effects; up 1 raises it, 0 lowers it.

@@ -188,7 +188,8 @@
   document.addEventListener('wheel', function (e) { if (e.ctrlKey) e.preventDefault(); }, {passive: false});
 
   var KEYS = {' ': 'Hold', 'Spacebar': 'Hold', 'ArrowUp': 'Hold', 'Up': 'Hold',
-              'Escape': 'Back', 'Esc': 'Back', 'Backspace': 'Back'};
+              'Escape': 'Back', 'Esc': 'Back', 'Backspace': 'Back',
+              'ArrowLeft': 'Previous', 'Left': 'Previous', 'ArrowRight': 'Next', 'Right': 'Next'};
   // The volume keys: [music?, up?].
   var VOLUME_KEYS = {'[': [1, 0], ']': [1, 1], '-': [0, 0], '=': [0, 1]};
   function key(down) {

@@ -8,7 +8,7 @@
 namespace tl::web {
 
 /// tl_web_key's key.
-enum class PageKey { Hold = 0, Back = 1 };
+enum class PageKey { Hold = 0, Back = 1, Previous = 2, Next = 3 };
 /// tl_web_start's saving: whether this tab holds the save.
 enum class PageSaving { Elsewhere = 0, Held = 1, None = -1 };
 
