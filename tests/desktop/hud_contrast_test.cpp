@@ -248,7 +248,8 @@ class HudContrast : public tl::desktop::test::ProgramRun {
   // A run of the stage, `seconds` into autoplay: its screenshot under `shot` and its dump.
   Json runShot(int stage, int seed, int seconds, const std::string& shot) {
     RunResult r = run(runStart(stage, seed) + "seconds " + std::to_string(seconds) +
-                      "\nscreenshot " + dir_ + "/" + shot + "\ndump\n");
+                          "\nscreenshot " + dir_ + "/" + shot + "\ndump\n",
+                      "--output-dir '" + dir_ + "'");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     return r.dumps.empty() ? Json() : r.dumps.back();
   }
@@ -259,8 +260,9 @@ TEST_F(HudContrast, CountersStandOutFromTheSeaAndTheStageSelect) {
       run("set FIRSTGIFT true\nset COIN 4780\nset SHELL 130\nset HIGHSCORE 900\n"
           "set LASTUNLOCKSTAGE 8\nframes 10\ntap image=image/menu_play.png\nframes 45\n"
           "expect scene == SceneStageSelect\nscreenshot " +
-          dir_ + "/select.png\ndump\ntap label=8\nframes 60\nexpect scene == SceneGame\n" +
-          "screenshot " + dir_ + "/run.png\ndump\n");
+              dir_ + "/select.png\ndump\ntap label=8\nframes 60\nexpect scene == SceneGame\n" +
+              "screenshot " + dir_ + "/run.png\ndump\n",
+          "--output-dir '" + dir_ + "'");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   ASSERT_EQ(r.dumps.size(), 2u);
 

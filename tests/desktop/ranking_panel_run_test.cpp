@@ -27,17 +27,18 @@ class RankingPanelRun : public tl::desktop::test::ProgramRun {};
 TEST_F(RankingPanelRun, OpensOverTheTitleAndEitherWayOfClosingGivesTheTitleBack) {
   // The close button's middle on the design screen (y up).
   for (const std::string& closing : {std::string("key back"), std::string("tap 816 526")}) {
-    RunResult r = run("frames 30\nscreenshot " + dir_ + "/title.png\ndump\n" +
-                          "tap image=image/menu_ranking.png\ndump\nscreenshot " + dir_ +
-                          "/open.png\nframes 120\ndump\n" + closing + "\nframes 1\nscreenshot " +
-                          dir_ + "/closed.png\ndump\nframes 30\nexpect scene == SceneTitle\n",
-                      "--log-level debug");
+    const std::string at = dir_ + "/" + std::to_string(closing.size());
+    RunResult r = run("frames 30\nscreenshot " + at + "title.png\ndump\n" +
+                          "tap image=image/menu_ranking.png\ndump\nscreenshot " + at +
+                          "open.png\nframes 120\ndump\n" + closing + "\nframes 1\nscreenshot " +
+                          at + "closed.png\ndump\nframes 30\nexpect scene == SceneTitle\n",
+                      "--log-level debug --output-dir '" + dir_ + "'");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_EQ(r.dumps.size(), 4u);
     EXPECT_NE(r.err.find("desktop host: leaderboard, best score 0"), std::string::npos)
         << "the host's own line stays";
-    tl::desktop::test::Image title(dir_ + "/title.png"), open(dir_ + "/open.png"),
-        closed(dir_ + "/closed.png");
+    tl::desktop::test::Image title(at + "title.png"), open(at + "open.png"),
+        closed(at + "closed.png");
     ASSERT_TRUE(title.s && open.s && closed.s) << IMG_GetError();
     EXPECT_FALSE(panelAt(title, 512, 320));
     EXPECT_TRUE(panelAt(open, 512, 320)) << "no panel over the title after RANKING";
