@@ -39,6 +39,10 @@ async function expectPausedBy(page, fn) {
   const before = await stateNow(page);
   assert.strictEqual(before.paused, false);
   await fn();
+  // Some covers arrive as events the browser delivers at its next rendering step (a media query's
+  // change after a rotation): wait for the pause itself, then check no tick ran before it.
+  await page.waitForFunction(() => JSON.parse(Module.UTF8ToString(
+      Module._tl_web_run_script_text('dump'))).dumps[0].scene_fields.isPaused);
   const after = await stateNow(page);
   assert.strictEqual(after.paused, true, 'the run is paused');
   assert.strictEqual(after.ticks, before.ticks, 'before another tick ran');
