@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 
 namespace tl::engine {
@@ -123,6 +124,19 @@ class PosixFileIO final : public FileIO {
     struct stat open, named;
     if (::fstat(fd, &open) != 0 || ::lstat(path.c_str(), &named) != 0) return false;
     return open.st_dev == named.st_dev && open.st_ino == named.st_ino && open.st_nlink > 0;
+  }
+
+  bool followLink(const std::string& path, std::string* target) override {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      *target = path;
+      return true;
+    }
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return false;
+    *target = real;
+    std::free(real);
+    return true;
   }
 
   bool listDirectory(const std::string& dir, std::vector<std::string>* names) override {
@@ -277,6 +291,11 @@ bool FileIO::isOpenAt(int, const std::string&) {
   return true;
 }
 
+bool FileIO::followLink(const std::string& path, std::string* target) {
+  *target = path;
+  return true;
+}
+
 bool FileIO::listDirectory(const std::string&, std::vector<std::string>* names) {
   names->clear();
   return false;
@@ -325,6 +344,9 @@ LockStatus ForwardingFileIO::lockExclusive(const std::string& path, int* fd) {
 }
 bool ForwardingFileIO::isOpenAt(int fd, const std::string& path) {
   return to_->isOpenAt(fd, path);
+}
+bool ForwardingFileIO::followLink(const std::string& path, std::string* target) {
+  return to_->followLink(path, target);
 }
 bool ForwardingFileIO::listDirectory(const std::string& dir, std::vector<std::string>* names) {
   return to_->listDirectory(dir, names);

@@ -36,6 +36,10 @@ class FileIO {
   /// True while the file open on fd is still the one named path (not deleted, not replaced);
   /// true where the seam has no real files to tell apart.
   virtual bool isOpenAt(int fd, const std::string& path);
+  /// Where a write meant for path must go: path itself, or the file a link at path finally
+  /// leads to, so that replacing it keeps the link. False (errno set) for a link that leads
+  /// nowhere or round in a loop.
+  virtual bool followLink(const std::string& path, std::string* target);
   /// Names in dir (no "." or ".."); false when it cannot be listed.
   virtual bool listDirectory(const std::string& dir, std::vector<std::string>* names);
   /// Writes all bytes; false on any short or failed write.
@@ -65,6 +69,7 @@ class ForwardingFileIO : public FileIO {
   int createExclusive(const std::string& path) override;
   LockStatus lockExclusive(const std::string& path, int* fd) override;
   bool isOpenAt(int fd, const std::string& path) override;
+  bool followLink(const std::string& path, std::string* target) override;
   bool listDirectory(const std::string& dir, std::vector<std::string>* names) override;
   bool write(int fd, const uint8_t* data, size_t size) override;
   bool fsync(int fd) override;

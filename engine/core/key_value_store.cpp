@@ -184,6 +184,22 @@ std::string describe(const std::string& which, const ReadOutcome& r) {
   return which + " good";
 }
 
+// The file the record is read from and written to. A save that is a link keeps its link: the
+// record, its backup and its temp files live beside the file the link leads to.
+bool recordFile(const std::string& save, std::string* file, std::string* why) {
+  errno = 0;
+  if (fileIO().followLink(save, file)) return true;
+  *why = std::string("save file is a link that leads nowhere (") +
+         std::strerror(errno ? errno : ENOENT) + ")";
+  return false;
+}
+
+std::string folderOf(const std::string& file) {
+  const size_t slash = file.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : file.substr(0, slash);
+}
+
 }  // namespace
 
 void KeyValueStore::reload() {
@@ -192,13 +208,22 @@ void KeyValueStore::reload() {
   dirty_ = false;
   const std::string& prefix = config_.logPrefix;
   Entries loaded;
-  ReadOutcome save = readRecord(savePath(), config_.formatName, &loaded);
+  std::string file, why;
+  if (!recordFile(savePath(), &file, &why)) {
+    // Where the link should lead is unknown: never write, and fall back as for a damaged save.
+    const bool fromBackup =
+        readRecord(backupPath(), config_.formatName, &loaded).state == FileState::Good;
+    if (fromBackup) entries_ = std::move(loaded);
+    blockSaving(why + (fromBackup ? ", using backup" : ", starting empty"));
+    return;
+  }
+  ReadOutcome save = readRecord(file, config_.formatName, &loaded);
   if (save.state == FileState::Good) {
     entries_ = std::move(loaded);
     logLoadedFile(prefix, "save", save.report);
     return;
   }
-  ReadOutcome backup = readRecord(backupPath(), config_.formatName, &loaded);
+  ReadOutcome backup = readRecord(file + kBackupSuffix, config_.formatName, &loaded);
   const bool fromBackup = backup.state == FileState::Good;
   if (fromBackup) entries_ = std::move(loaded);
   if (untouchable(save.state)) {
@@ -271,7 +296,13 @@ bool KeyValueStore::flush() {
     return false;
   }
   FileIO& io = fileIO();
-  const std::string save = savePath(), backup = backupPath();
+  std::string save, why;
+  if (!recordFile(savePath(), &save, &why)) {
+    blockSaving(why);
+    return false;
+  }
+  const std::string backup = save + kBackupSuffix;
+  const std::string folder = save == savePath() ? dir_ : folderOf(save);
   const char* prefix = config_.logPrefix.c_str();
   // Said once per run of failures: a folder that stays unwritable is one problem.
   auto fail = [&](const char* step, int error = 0) {
@@ -324,11 +355,11 @@ bool KeyValueStore::flush() {
   flushProblem_.clear();
   if (saidFlushFailed_) log("%s: saved again to %s", prefix, save.c_str());
   saidFlushFailed_ = false;
-  if (!io.syncDirectory(dir_)) {
+  if (!io.syncDirectory(folder)) {
     logAt(LogLevel::Warn,
           "%s: flush could not sync folder %s; the new record is in place but may not "
           "survive a power cut",
-          prefix, dir_.c_str());
+          prefix, folder.c_str());
     return false;
   }
   return true;
