@@ -1,6 +1,6 @@
-// The browser program: the game in a page. The page's script (page.js) loads the code and the
-// assets, decodes every image, sound and the font, then starts the game here and drives it: display
-// frames, input, visibility, and scripts through window.tidelark.runScript.
+// The browser program: the game in a page. The page's script (page.js) loads the code, has the web
+// backend decode what the title needs, then starts the game here and drives it: display frames,
+// input, visibility, and scripts through window.tidelark.runScript.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>

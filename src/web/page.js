@@ -214,18 +214,6 @@
   window.addEventListener('keydown', key(true));
   window.addEventListener('keyup', key(false));
 
-  // Calls fn with text as a C string on the game's heap, freed once fn returns.
-  function withCString(text, fn) {
-    var n = Module.lengthBytesUTF8(text) + 1, p = Module._malloc(n);
-    if (!p) throw new Error('no memory for a text of ' + n + ' bytes');  // never written at 0
-    Module.stringToUTF8(text, p, n);
-    try {
-      return fn(p);
-    } finally {
-      Module._free(p);
-    }
-  }
-
   // --- the settings panel --------------------------------------------------------------------
   // The comfort settings travel in the settings file's text form, so the page and the game
   // agree on one format.
@@ -257,7 +245,7 @@
     var text = 'music_volume=' + Math.round(Number(musicSlider.value)) + '\n' +
                'effects_volume=' + Math.round(Number(effectsSlider.value)) + '\n' +
                'reduced_flash=' + (flashSwitch.checked ? 1 : 0) + '\n';
-    withCString(text, Module._tl_web_set_comfort);
+    TLW.withCString(text, Module._tl_web_set_comfort);
     showComfort();
   }
   function openPanel(open) {
@@ -360,104 +348,19 @@
     unsay(OTHER_TAB);
     say('The other tab has closed: this one saves your progress now.');
   }
-  function listAssets(folder) {
-    try {
-      return Module.FS.readdir('/assets/' + folder).filter(function (n) { return n[0] !== '.'; });
-    } catch (e) {
-      return [];
-    }
-  }
-  // A file's bytes in an ArrayBuffer of their own: the file system's array may be a view into a
-  // larger buffer, and decodeAudioData takes over the buffer it is given.
-  function ownBuffer(bytes) {
-    return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length);
-  }
-  // The shipped font, under the family name the draw list names it by.
-  function loadFont() {
-    var face = Module.UTF8ToString(Module._tl_web_font_face()).split('\t');
-    try {
-      var bytes = Module.FS.readFile('/assets/' + face[1]);
-      var font = new FontFace(face[0], ownBuffer(bytes));
-      document.fonts.add(font);
-      return font.load().catch(function () { console.warn('font: cannot load ' + face[1]); });
-    } catch (e) {
-      console.warn('font: cannot read ' + face[1]);
-      return Promise.resolve();
-    }
-  }
-  // The game names its sounds "sound/x.wav"; they ship as "sound/x.ogg".
-  function gameSoundName(path) {
-    return path.replace(/\.ogg$/, '.wav');
-  }
-  function decodeImage(path) {
-    var bytes = Module.FS.readFile('/assets/' + path);
-    return createImageBitmap(new Blob([bytes], {type: 'image/png'})).then(function (bitmap) {
-      TLW.images[path] = bitmap;
-    }, function () { console.warn('image: cannot decode ' + path); });
-  }
-  // Sounds are decoded by the game's own decoder (the desktop's), so every engine plays the same
-  // samples whatever codecs it has.
-  function keepDecoded(path, frames) {
-    var channels = Module._tl_web_decoded_channels();
-    var at = Module._tl_web_decoded_samples() >> 1, heap = Module.HEAP16;
-    var buffer = TLW.audio.ctx.createBuffer(channels, frames, Module._tl_web_decoded_rate());
-    for (var c = 0; c < channels; ++c) {
-      var out = buffer.getChannelData(c);
-      for (var i = 0; i < frames; ++i) out[i] = heap[at + i * channels + c] / 32768;
-    }
-    Module._tl_web_decoded_free();
-    TLW.audio.buffers[gameSoundName(path)] = buffer;
-  }
-  function decodeSound(path) {
-    if (!TLW.audio.ctx) return;
-    var frames = withCString('/assets/' + path, Module._tl_web_decode_sound);
-    if (frames) keepDecoded(path, frames);
-  }
-  // A sound that comes behind the title is decoded a piece a task (a second of the music), so
-  // a frame never waits for a whole decode.
-  var PIECE_FRAMES = 22050;
-  function decodeSoundInPieces(path) {
-    if (!TLW.audio.ctx || !withCString('/assets/' + path, Module._tl_web_decode_open))
-      return Promise.resolve();
-    return new Promise(function (resolve) {
-      function more() {
-        if (Module._tl_web_decode_more(PIECE_FRAMES)) {
-          setTimeout(more, 0);
-          return;
-        }
-        var frames = Module._tl_web_decoded_frames();
-        if (frames) keepDecoded(path, frames);
-        resolve();
-      }
-      setTimeout(more, 0);
-    });
-  }
-  function openAudio() {
-    if (!AudioCtor) return;
-    var A = TLW.audio;
-    TLW.declarePlayback();
-    A.ctx = new AudioCtor();
-    A.destination = A.ctx.createAnalyser();  // lets a test see that sound really plays
-    A.destination.connect(A.ctx.destination);
-    // Sound waits for the player's first gesture even where the browser would allow it.
-    if (A.ctx.state === 'running') A.ctx.suspend();
-    // The phone took the sound (a call, another app): not our own silence, so the run pauses.
-    A.ctx.addEventListener('statechange', function () {
-      if (A.ctx.state === 'interrupted' || (A.ctx.state === 'suspended' && A.unlocked && !A.silenced))
-        cover();
-    });
-  }
-  // What the title needs came with the code (first.txt lists it): decoded before the first tick.
+  // The font, the audio and what the title needs (it came with the code): before the first tick.
   function decodeFirst() {
-    openAudio();
-    var first = Module.FS.readFile('/assets/first.txt', {encoding: 'utf8'}).split('\n')
-      .filter(function (line) { return line; });
-    var jobs = [loadFont()];
-    first.forEach(function (path) {
-      if (/^image\//.test(path)) jobs.push(decodeImage(path));
-      else decodeSound(path);
-    });
-    return Promise.all(jobs);
+    var face = Module.UTF8ToString(Module._tl_web_font_face()).split('\t');
+    var loaded = TLW.loadFirst(AudioCtor, face[0], face[1]);
+    var A = TLW.audio;
+    // The phone took the sound (a call, another app): not our own silence, so the run pauses.
+    if (A.ctx) {
+      A.ctx.addEventListener('statechange', function () {
+        if (A.ctx.state === 'interrupted' || (A.ctx.state === 'suspended' && A.unlocked && !A.silenced))
+          cover();
+      });
+    }
+    return loaded;
   }
 
   // --- everything else, behind the title ------------------------------------------------------
@@ -465,82 +368,21 @@
   // the files' bytes). Until it is in, a screen that draws an image not yet there waits: its
   // ticks are held and the progress line shows; the first part's file system already has every
   // image's header, so scenes are laid out at their true sizes from the start.
-  var late = {done: false, fraction: 0, waiting: false, attempt: 0};
+  var late = {done: false, fraction: 0, waiting: false};
   var lateResolve;
   var lateDone = new Promise(function (res) { lateResolve = res; });
-  function readAll(response, onBytes) {
-    if (!response.body || !response.body.getReader) {
-      return response.arrayBuffer().then(function (b) { onBytes(b.byteLength); return new Uint8Array(b); });
-    }
-    var reader = response.body.getReader(), chunks = [], size = 0;
-    function next() {
-      return reader.read().then(function (r) {
-        if (r.done) {
-          var all = new Uint8Array(size), at = 0;
-          chunks.forEach(function (c) { all.set(c, at); at += c.length; });
-          return all;
-        }
-        chunks.push(r.value);
-        size += r.value.length;
-        onBytes(size, chunks);
-        return next();
-      });
-    }
-    return next();
-  }
-  function lateTotal(chunks) {
-    // The index's sizes give the whole length as soon as the index is in.
-    var head = chunks[0];
-    if (!head || head.length < 4) return 0;
-    var n = head[0] | head[1] << 8 | head[2] << 16 | head[3] << 24;
-    if (head.length < 4 + n) return 0;
-    try {
-      return JSON.parse(new TextDecoder().decode(head.subarray(4, 4 + n)))
-        .reduce(function (sum, e) { return sum + e[1]; }, 4 + n);
-    } catch (e) {
-      return 0;
-    }
-  }
   function showLateProgress(fraction) {
     late.fraction = fraction;
     if (late.waiting) progress(fraction);
   }
-  function unpackLate(all) {
-    var n = all[0] | all[1] << 8 | all[2] << 16 | all[3] << 24;
-    var index = JSON.parse(new TextDecoder().decode(all.subarray(4, 4 + n)));
-    var at = 4 + n, images = [], sounds = [];
-    index.forEach(function (e) {
-      var path = e[0], bytes = all.subarray(at, at + e[1]);
-      at += e[1];
-      if (bytes.length !== e[1]) throw new Error('late.data is cut short');
-      Module.FS.writeFile('/assets/' + path, bytes);
-      (/^image\//.test(path) ? images : sounds).push(path);
-    });
-    // One sound after another, each in pieces.
-    function nextSound() {
-      if (!sounds.length) return Promise.resolve();
-      return decodeSoundInPieces(sounds.shift()).then(nextSound);
-    }
-    return Promise.all(images.map(decodeImage).concat([nextSound()]));
-  }
   function loadLate() {
-    late.attempt++;
-    return fetch('late.data').then(function (response) {
-      if (!response.ok) throw new Error('HTTP ' + response.status);
-      return readAll(response, function (size, chunks) {
-        var total = chunks ? lateTotal(chunks) : size;
-        if (total) showLateProgress(Math.min(1, size / total));
-      });
-    }).then(unpackLate).then(function () {
+    TLW.loadLate('late.data', showLateProgress, function (attempt) {
+      if (attempt === 3) say('Tidelark is still loading its images and sounds: check the connection.');
+    }).then(function () {
       late.done = true;
       api.lateAt = performance.now();
-      TLW.startMusic();  // a run that began while the music was on its way
       if (late.waiting) stopWaiting();
       lateResolve();
-    }).catch(function (e) {
-      console.warn('assets: cannot load late.data (' + e + '); trying again');
-      if (late.attempt === 3) say('Tidelark is still loading its images and sounds: check the connection.');
-      setTimeout(loadLate, Math.min(10000, 1000 * late.attempt));
     });
   }
   function startWaiting() {
@@ -592,7 +434,7 @@
       }
       // A save the browser refused after the game made it: the game says so and tries again.
       TLW.saves.onLost = function (why) {
-        withCString(why === 'QuotaExceededError' ? 'disk full' : 'the browser refused it',
+        TLW.withCString(why === 'QuotaExceededError' ? 'disk full' : 'the browser refused it',
                     Module._tl_web_save_lost);
       };
       return holder;
@@ -676,7 +518,7 @@
     },
   };
   Module._tl_web_run_script_text = function (text, hashes) {
-    return withCString(text, function (p) { return Module._tl_web_run_script(p, hashes); });
+    return TLW.withCString(text, function (p) { return Module._tl_web_run_script(p, hashes); });
   };
 
   if ('serviceWorker' in navigator && !params.has('nosw'))

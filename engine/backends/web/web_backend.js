@@ -1,8 +1,8 @@
-// The browser backends' JavaScript side, linked with --js-library: the decoding of the asset
-// folder, the canvas 2D drawing of the packed draw list, Web Audio, and the save folder in
-// IndexedDB. The page (src/web/page.js) sets TLW.canvas, opens the saves (TLW.openSaves) and has
-// TLW.loadAssets decode the images, sounds and font before
-// the game starts, and unlocks the sound on the player's gestures.
+// The browser backends' JavaScript side, linked with --js-library: the loading and decoding of the
+// assets (the title's first, the rest behind it), the canvas 2D drawing of the packed draw list,
+// Web Audio, and the save folder in IndexedDB. The page (src/web/page.js) sets TLW.canvas, opens
+// the saves (TLW.openSaves), has TLW.loadFirst decode what the title needs before the game starts
+// and TLW.loadLate bring the rest behind it, and unlocks the sound on the player's gestures.
 //
 // Implemented: one draw call a frame; images by asset path, tinted copies cached per colour
 // (bounded); additive blending; mirroring; fillText scaled into the core's box; music and
@@ -14,6 +14,7 @@
 // once still writes that) and taken from there at the next start, as an older page's save; text
 // lines and outlines in the shipped font. Missing: stopping single effects.
 var LibraryTidelarkWeb = {
+  $TLW__deps: ['$FS'],
   $TLW: {
     canvas: null,
     ctx: null,
@@ -27,7 +28,7 @@ var LibraryTidelarkWeb = {
     maxTints: 256,
     shots: {},         // screenshot name -> data URL
     decoder: null,     // the frame's texts' UTF-8 decoder (made on first use)
-    fontStack: 'sans-serif',  // behind the shipped font, which the page loads before the start
+    fontStack: 'sans-serif',  // behind the shipped font, which loadFirst loads before the start
     audio: {
       ctx: null, buffers: {}, unlocked: false, silenced: false, nextId: 1,
       music: {path: '', loop: false, state: 'stopped', source: null, startedAt: 0, offset: 0},
@@ -37,25 +38,35 @@ var LibraryTidelarkWeb = {
     },
 
     // --- assets --------------------------------------------------------------------------------
-    // Files of one folder under root, without hidden ones; none when the folder is missing.
-    listAssets: function(fs, root, folder) {
-      try {
-        return fs.readdir(root + folder).filter(function(n) { return n[0] !== '.'; });
-      } catch (e) {
-        return [];
-      }
-    },
+    // What the title needs ships in the code's own package (first.txt there lists it) and is
+    // decoded before the first tick (loadFirst); every other image and sound comes in late.data
+    // behind the title (loadLate). Images land in TLW.images by asset path, sounds in
+    // TLW.audio.buffers under the names the game plays them by.
+    assetRoot: '/assets/',
 
     // A file's bytes in an ArrayBuffer of their own: the file system's array may be a view into
-    // a larger buffer, and decodeAudioData takes over the buffer it is given.
+    // a larger buffer, and FontFace takes over the buffer it is given.
     ownBuffer: function(bytes) {
       return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length);
     },
 
-    // The shipped font, under the family name the draw list names it by.
-    loadFont: function(fs, root, family, file) {
+    // Calls fn with text as a C string on the game's heap, freed once fn returns (the page's
+    // texts too). Through Module, where the page and its tests see the allocator.
+    withCString: function(text, fn) {
+      var n = Module.lengthBytesUTF8(text) + 1, p = Module._malloc(n);
+      if (!p) throw new Error('no memory for a text of ' + n + ' bytes');  // never written at 0
+      Module.stringToUTF8(text, p, n);
       try {
-        var font = new FontFace(family, TLW.ownBuffer(fs.readFile(root + file)));
+        return fn(p);
+      } finally {
+        Module._free(p);
+      }
+    },
+
+    // The shipped font, under the family name the draw list names it by.
+    loadFont: function(family, file) {
+      try {
+        var font = new FontFace(family, TLW.ownBuffer(FS.readFile(TLW.assetRoot + file)));
         document.fonts.add(font);
         return font.load().catch(function() { console.warn('font: cannot load ' + file); });
       } catch (e) {
@@ -64,35 +75,172 @@ var LibraryTidelarkWeb = {
       }
     },
 
-    // Every image of root/image and sound of root/sound (with AudioCtor; null: no sound) and the
-    // font, decoded into the tables the drawing and the sound read by asset path. A file that
-    // cannot be decoded is left out with a console line. Resolves once all are done.
-    loadAssets: function(fs, root, AudioCtor, fontFamily, fontFile) {
-      var jobs = [TLW.loadFont(fs, root, fontFamily, fontFile)];
-      jobs = jobs.concat(TLW.listAssets(fs, root, 'image').map(function(name) {
-        var bytes = fs.readFile(root + 'image/' + name);
-        return createImageBitmap(new Blob([bytes], {type: 'image/png'})).then(function(bitmap) {
-          TLW.images['image/' + name] = bitmap;
-        }, function() { console.warn('image: cannot decode image/' + name); });
-      }));
-      if (AudioCtor) {
-        var A = TLW.audio;
-        TLW.declarePlayback();
-        A.ctx = new AudioCtor();
-        A.destination = A.ctx.createAnalyser();  // lets a test see that sound really plays
-        A.destination.connect(A.ctx.destination);
-        // Sound waits for the player's first gesture even where the browser would allow it.
-        if (A.ctx.state === 'running') A.ctx.suspend();
-        jobs = jobs.concat(TLW.listAssets(fs, root, 'sound').map(function(name) {
-          var bytes = fs.readFile(root + 'sound/' + name);
-          return new Promise(function(resolve) {
-            A.ctx.decodeAudioData(TLW.ownBuffer(bytes),
-                                  function(buffer) { A.buffers['sound/' + name] = buffer; resolve(); },
-                                  function() { console.warn('sound: cannot decode sound/' + name); resolve(); });
-          });
-        }));
+    decodeImage: function(path) {
+      var bytes = FS.readFile(TLW.assetRoot + path);
+      return createImageBitmap(new Blob([bytes], {type: 'image/png'})).then(function(bitmap) {
+        TLW.images[path] = bitmap;
+      }, function() { console.warn('image: cannot decode ' + path); });
+    },
+
+    // The game names its sounds "sound/x.wav"; they ship as "sound/x.ogg".
+    gameSoundName: function(path) {
+      return path.replace(/\.ogg$/, '.wav');
+    },
+
+    // Sounds are decoded by the game's own decoder (the desktop's), so every engine plays the
+    // same samples whatever codecs it has. The decoded sound, frames long, into a Web Audio buffer.
+    keepDecoded: function(path, frames) {
+      var channels = _tl_web_decoded_channels();
+      var at = _tl_web_decoded_samples() >> 1, heap = HEAP16;
+      var buffer = TLW.audio.ctx.createBuffer(channels, frames, _tl_web_decoded_rate());
+      for (var c = 0; c < channels; ++c) {
+        var out = buffer.getChannelData(c);
+        for (var i = 0; i < frames; ++i) out[i] = heap[at + i * channels + c] / 32768;
       }
+      _tl_web_decoded_free();
+      TLW.audio.buffers[TLW.gameSoundName(path)] = buffer;
+    },
+
+    decodeSound: function(path) {
+      if (!TLW.audio.ctx) return;
+      var frames = TLW.withCString(TLW.assetRoot + path, _tl_web_decode_sound);
+      if (frames) TLW.keepDecoded(path, frames);
+    },
+
+    // A sound that comes behind the title is decoded a piece a task (a second of the music), so
+    // a frame never waits for a whole decode.
+    pieceFrames: 22050,
+    decodeSoundInPieces: function(path) {
+      if (!TLW.audio.ctx || !TLW.withCString(TLW.assetRoot + path, _tl_web_decode_open))
+        return Promise.resolve();
+      return new Promise(function(resolve) {
+        function more() {
+          if (_tl_web_decode_more(TLW.pieceFrames)) {
+            setTimeout(more, 0);
+            return;
+          }
+          var frames = _tl_web_decoded_frames();
+          if (frames) TLW.keepDecoded(path, frames);
+          resolve();
+        }
+        setTimeout(more, 0);
+      });
+    },
+
+    // The audio context (none without AudioCtor), held silent until the player's first gesture.
+    openAudio: function(AudioCtor) {
+      if (!AudioCtor) return;
+      var A = TLW.audio;
+      TLW.declarePlayback();
+      A.ctx = new AudioCtor();
+      A.destination = A.ctx.createAnalyser();  // lets a test see that sound really plays
+      A.destination.connect(A.ctx.destination);
+      // Sound waits for the player's first gesture even where the browser would allow it.
+      if (A.ctx.state === 'running') A.ctx.suspend();
+    },
+
+    // Opens the sound (with AudioCtor) and decodes the font and what the title needs, which
+    // came with the code; resolves once all are in. A file that cannot be decoded is left out
+    // with a console line.
+    loadFirst: function(AudioCtor, fontFamily, fontFile) {
+      TLW.openAudio(AudioCtor);
+      var first = FS.readFile(TLW.assetRoot + 'first.txt', {encoding: 'utf8'}).split('\n')
+        .filter(function(line) { return line; });
+      var jobs = [TLW.loadFont(fontFamily, fontFile)];
+      first.forEach(function(path) {
+        if (/^image\//.test(path)) jobs.push(TLW.decodeImage(path));
+        else TLW.decodeSound(path);
+      });
       return Promise.all(jobs);
+    },
+
+    // A response's bytes, with onBytes(size so far, chunks so far) as they arrive (chunks is
+    // missing where the browser cannot stream a response).
+    readAll: function(response, onBytes) {
+      if (!response.body || !response.body.getReader) {
+        return response.arrayBuffer().then(function(b) {
+          onBytes(b.byteLength);
+          return new Uint8Array(b);
+        });
+      }
+      var reader = response.body.getReader(), chunks = [], size = 0;
+      function next() {
+        return reader.read().then(function(r) {
+          if (r.done) {
+            var all = new Uint8Array(size), at = 0;
+            chunks.forEach(function(c) { all.set(c, at); at += c.length; });
+            return all;
+          }
+          chunks.push(r.value);
+          size += r.value.length;
+          onBytes(size, chunks);
+          return next();
+        });
+      }
+      return next();
+    },
+
+    // late.data is a 4-byte length, a JSON index of [path, size], then the files' bytes: the
+    // index's sizes give the whole length as soon as the index is in (0 until then).
+    lateTotal: function(chunks) {
+      var head = chunks[0];
+      if (!head || head.length < 4) return 0;
+      var n = head[0] | head[1] << 8 | head[2] << 16 | head[3] << 24;
+      if (head.length < 4 + n) return 0;
+      try {
+        return JSON.parse(new TextDecoder().decode(head.subarray(4, 4 + n)))
+          .reduce(function(sum, e) { return sum + e[1]; }, 4 + n);
+      } catch (e) {
+        return 0;
+      }
+    },
+
+    // Every file of late.data into the file system, then decoded: the images at once, the
+    // sounds one after another, each in pieces.
+    unpackLate: function(all) {
+      var n = all[0] | all[1] << 8 | all[2] << 16 | all[3] << 24;
+      var index = JSON.parse(new TextDecoder().decode(all.subarray(4, 4 + n)));
+      var at = 4 + n, images = [], sounds = [];
+      index.forEach(function(e) {
+        var path = e[0], bytes = all.subarray(at, at + e[1]);
+        at += e[1];
+        if (bytes.length !== e[1]) throw new Error('late.data is cut short');
+        FS.writeFile(TLW.assetRoot + path, bytes);
+        (/^image\//.test(path) ? images : sounds).push(path);
+      });
+      function nextSound() {
+        if (!sounds.length) return Promise.resolve();
+        return TLW.decodeSoundInPieces(sounds.shift()).then(nextSound);
+      }
+      return Promise.all(images.map(TLW.decodeImage).concat([nextSound()]));
+    },
+
+    // Fetches url (late.data) and decodes all it holds, trying again after a failure (a second
+    // later, then longer, up to 10 s); the promise resolves once everything is in, with the
+    // music started if a run began while it was on its way. onProgress(fraction) as the bytes
+    // arrive, onRetry(attempt) after each failure.
+    loadLate: function(url, onProgress, onRetry) {
+      var attempt = 0;
+      return new Promise(function(resolve) {
+        function load() {
+          attempt++;
+          fetch(url).then(function(response) {
+            if (!response.ok) throw new Error('HTTP ' + response.status);
+            return TLW.readAll(response, function(size, chunks) {
+              var total = chunks ? TLW.lateTotal(chunks) : size;
+              if (total) onProgress(Math.min(1, size / total));
+            });
+          }).then(TLW.unpackLate).then(function() {
+            TLW.startMusic();
+            resolve();
+          }).catch(function(e) {
+            console.warn('assets: cannot load ' + url + ' (' + e + '); trying again');
+            onRetry(attempt);
+            setTimeout(load, Math.min(10000, 1000 * attempt));
+          });
+        }
+        load();
+      });
     },
 
     // --- drawing ------------------------------------------------------------------------------
@@ -513,7 +661,7 @@ var LibraryTidelarkWeb = {
 
   tlweb_audio_preload__deps: ['$TLW'],
   tlweb_audio_preload: function(path) {
-    // Every sound is decoded by loadAssets before the first tick.
+    // Sounds are decoded by loadFirst and loadLate, never on the game's demand.
     return TLW.audio.buffers[UTF8ToString(path)] ? 1 : 0;
   },
 

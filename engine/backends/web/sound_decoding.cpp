@@ -1,6 +1,7 @@
-// The page's sounds are decoded here, by the decoder the desktop uses, rather than by the
-// browser's codecs: every engine then plays the same samples (some drop samples at the end of a
-// Vorbis stream, some have no Ogg at all), and the music's loop stays seamless.
+// The page's sounds are decoded here for Web Audio (web_backend.js asks), by the decoder the
+// desktop uses, rather than by the browser's codecs: every engine then plays the same samples
+// (some drop samples at the end of a Vorbis stream, some have no Ogg at all), and the music's
+// loop stays seamless.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
