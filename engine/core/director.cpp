@@ -51,11 +51,13 @@ void Director::tick() {
   float dt = float(interval_);
   if (tickStartHook_) tickStartHook_();
 
-  std::deque<InputEvent> events;
-  events.swap(input_);
-  for (const InputEvent& e : events) {
-    if (isInTransition()) continue;  // dropped, not delayed
-    dispatch(e);
+  if (!input_.empty()) {  // most ticks have none, and a deque allocates even when made empty
+    std::deque<InputEvent> events;
+    events.swap(input_);
+    for (const InputEvent& e : events) {
+      if (isInTransition()) continue;  // dropped, not delayed
+      dispatch(e);
+    }
   }
   ActionManager::getInstance().update(dt);
   Scheduler::getInstance().update(interval_);

@@ -42,6 +42,11 @@ void runOnGameThread(std::function<void()> work) {
 
 void runQueuedWork() {
   if (!onGameThread()) return;
+  {
+    // Nearly every tick finds nothing: a deque allocates even when made empty.
+    std::lock_guard<std::mutex> lock(queueMutex());
+    if (queue().empty()) return;
+  }
   std::deque<std::function<void()>> due;
   {
     std::lock_guard<std::mutex> lock(queueMutex());

@@ -38,6 +38,7 @@ BoardView LocalHost::boardView() const {
 }
 
 void LocalHost::pump() {
+  if (pending_.empty()) return;  // a deque allocates even when made empty
   // Answers queued while these are delivered wait for the next frame.
   std::deque<int> due;
   due.swap(pending_);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -49,14 +50,27 @@ bool readRecording(const ReplayOptions& o, std::string* text, Refusal* refusal) 
     *refusal = {"size", o.file + " is larger than " + std::to_string(o.maxBytes) + " bytes"};
     return false;
   }
-  std::ifstream in(o.file, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  if (!in.good() && !in.eof()) {
+  // Read straight into the string: a stream's copies cost a long recording a few milliseconds.
+  std::FILE* in = std::fopen(o.file.c_str(), "rb");
+  bool readAll = in != nullptr;
+  if (in) {
+    // Up to one byte past the limit, which shows a file that grew past it since stat.
+    const size_t limit = o.maxBytes + 1;
+    size_t got = 0, n = 0;
+    text->resize(std::min(limit, size_t(st.st_size) + 1));
+    while ((n = std::fread(&(*text)[got], 1, text->size() - got, in)) > 0) {
+      got += n;
+      if (got == text->size() && got < limit) text->resize(std::min(limit, got * 2));
+      if (got == limit) break;
+    }
+    readAll = !std::ferror(in);
+    std::fclose(in);
+    text->resize(got);
+  }
+  if (!readAll) {
     *refusal = {"malformed", "cannot read the recording " + o.file};
     return false;
   }
-  *text = all.str();
   if (text->size() > o.maxBytes) {
     *refusal = {"size", o.file + " is larger than " + std::to_string(o.maxBytes) + " bytes"};
     return false;
@@ -211,14 +225,12 @@ ReplayOutcome replayRecording(const ReplayOptions& o) {
         out.score = std::max(out.score, game->score);
       if (hashes.active()) hashes.frame(frame);
     });
-    std::vector<script::ScriptCommand> one(1);
     for (;;) {
       if (isCommand) {
-        one[0] = std::move(command);
-        if (runner.run(one) != 0) {
+        if (!runner.runNext(command)) {
           std::string detail = errors.str();
           while (!detail.empty() && detail.back() == '\n') detail.pop_back();
-          const bool isExpect = std::holds_alternative<script::command::Expect>(one[0].action);
+          const bool isExpect = std::holds_alternative<script::command::Expect>(command.action);
           out.refusal = {isExpect ? "expect" : "replay", detail};
           break;
         }

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 #include "record/player_record.h"
 #include "script/script_text.h"
@@ -361,6 +362,91 @@ bool buildExpect(const Args& a, ScriptAction* out, std::string* why) {
   return true;
 }
 
+// [SECTION] The lines a recording holds by the ten thousand
+
+// `touch PHASE X Y` and `frames N` in whole numbers, read without the general path's copies.
+// Anything else, or out of range, takes the general path, which gives the same command or says
+// what is wrong.
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Up to nine digits: exact as an int64_t and as a double, as strtoll and strtod read them.
+bool smallWhole(std::string_view w, int64_t* out) {
+  if (w.empty() || w.size() > 9) return false;
+  int64_t v = 0;
+  for (char ch : w) {
+    if (ch < '0' || ch > '9') return false;
+    v = v * 10 + (ch - '0');
+  }
+  *out = v;
+  return true;
+}
+
+bool smallCoordinate(std::string_view w, float* out) {
+  const bool negative = !w.empty() && w[0] == '-';
+  int64_t v = 0;
+  if (!smallWhole(negative ? w.substr(1) : w, &v) || double(v) > kMaxCoordinate) return false;
+  const double d = negative ? -double(v) : double(v);  // "-0" is -0.0, as strtod reads it
+  *out = float(d);
+  return true;
+}
+
+bool quickCommand(std::string_view line, ScriptAction* out) {
+  std::string_view words[4];
+  size_t n = 0;
+  for (size_t i = 0; i < line.size();) {
+    while (i < line.size() && isBlank(line[i])) ++i;
+    size_t end = i;
+    while (end < line.size() && !isBlank(line[end])) ++end;
+    if (end > i) {
+      if (n == 4) return false;
+      words[n++] = line.substr(i, end - i);
+    }
+    i = end;
+  }
+  if (n == 2 && words[0] == "frames") {
+    int64_t count = 0;
+    if (!smallWhole(words[1], &count) || count > kMaxFramesPerCommand) return false;
+    *out = Frames{count};
+    return true;
+  }
+  if (n != 4 || words[0] != "touch") return false;
+  using Phase = Touch::Phase;
+  Touch c;
+  const std::string_view p = words[1];
+  if (p == "down")
+    c.phase = Phase::Down;
+  else if (p == "up")
+    c.phase = Phase::Up;
+  else if (p == "move")
+    c.phase = Phase::Move;
+  else if (p == "cancel")
+    c.phase = Phase::Cancel;
+  else
+    return false;
+  if (!smallCoordinate(words[2], &c.point.x) || !smallCoordinate(words[3], &c.point.y))
+    return false;
+  *out = c;
+  return true;
+}
+
+// The line without its comment and the blanks around it, as trimBlank(stripComment(line)).
+std::string_view commandText(const std::string& line) {
+  size_t end = line.size();
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
+      end = i;
+      break;
+    }
+  }
+  const auto trimmed = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  size_t begin = 0;
+  while (begin < end && trimmed(line[begin])) ++begin;
+  while (end > begin && trimmed(line[end - 1])) --end;
+  return std::string_view(line).substr(begin, end - begin);
+}
+
 }  // namespace
 
 bool isExpectOperator(const std::string& op) {
@@ -370,9 +456,18 @@ bool isExpectOperator(const std::string& op) {
 
 bool parseScriptLine(const std::string& rawLine, ScriptCommand* out, bool* empty,
                      std::string* error) {
-  std::string line = trimBlank(stripComment(rawLine));
-  *empty = line.empty();
+  const std::string_view text = commandText(rawLine);
+  *empty = text.empty();
   if (*empty) return true;
+  ScriptAction quick;
+  if (quickCommand(text, &quick)) {
+    error->clear();
+    out->line = 0;
+    out->text.assign(text);
+    out->action = std::move(quick);
+    return true;
+  }
+  std::string line(text);
   Args args{splitWords(line), {}};
   const std::string name = args.words.front();
   args.words.erase(args.words.begin());

@@ -51,6 +51,10 @@ class ScriptRunner {
   /// Runs commands as the reader reads them; 1 at the first failing or unreadable line (the
   /// reader's error() then says which; a failing one is reported here).
   int run(ScriptReader& reader);
+  /// Runs one command of a script that arrives a command at a time, as the next line of one
+  /// run: nothing else moves the game between calls, so a row of `expect` lines still takes the
+  /// state once. False at a failing line (reported to err).
+  bool runNext(const ScriptCommand& command) { return runOne(command); }
   /// Parses a whole script held in text, then runs it; nothing goes to out or err. A bad line
   /// stops it before anything runs. Frames carry on from earlier runs of this runner.
   ScriptResult runScript(const std::string& text);

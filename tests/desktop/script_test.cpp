@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "engine/core/director.h"
@@ -99,6 +100,53 @@ TEST(ScriptParse, ReadsTheCommandsOfRecordingsAndAutoplay) {
   EXPECT_TRUE(as<HostStore>("host store on").open);
   EXPECT_TRUE(as<Autoplay>("autoplay on").on);
   EXPECT_FALSE(as<Autoplay>("autoplay off").on);
+}
+
+// Recordings' lines are read by a quick path for whole numbers, others by the general one: both
+// must give the very command strtod and strtoll read, and the same text.
+TEST(ScriptParse, TouchesAndFramesReadTheSameInEveryForm) {
+  struct Case {
+    const char* line;
+    float x, y;
+    const char* text;
+  } touches[] = {
+      {"touch down 682 85", 682, 85, "touch down 682 85"},
+      {"touch down 0010 -0020", 10, -20, "touch down 0010 -0020"},
+      {"touch down 1.5 +2", 1.5f, 2, "touch down 1.5 +2"},
+      {"touch down 1e3 5", 1000, 5, "touch down 1e3 5"},
+      {"  touch\tdown  1000000 -1000000  # a comment", 1e6f, -1e6f,
+       "touch\tdown  1000000 -1000000"},
+  };
+  for (const Case& c : touches) {
+    const ScriptCommand got = parsed(c.line);
+    const Touch* t = std::get_if<Touch>(&got.action);
+    ASSERT_NE(t, nullptr) << c.line;
+    EXPECT_EQ(t->point.x, c.x) << c.line;
+    EXPECT_EQ(t->point.y, c.y) << c.line;
+    EXPECT_EQ(got.text, c.text);
+  }
+  // The sign of a zero is kept, as strtod keeps it: a state hash sees it.
+  EXPECT_TRUE(std::signbit(as<Touch>("touch up -0 0").point.x));
+  EXPECT_FALSE(std::signbit(as<Touch>("touch up -0 0").point.y));
+  EXPECT_TRUE(std::signbit(as<Touch>("touch up -0.0 0").point.x));
+  EXPECT_EQ(as<Frames>("frames 0007").count, 7);
+  EXPECT_EQ(as<Frames>("frames +7").count, 7);
+  EXPECT_EQ(as<Frames>("frames 1000000").count, 1000000);
+  expectRejected("touch down 0.1 999999999", "within");
+  expectRejected("touch down 1000001 0", "within");
+  expectRejected("touch down 1 2 3", "touch");
+  expectRejected("frames 1000001", "more than");
+  expectRejected("frames 9999999999", "more than");
+  // A command read quickly after one that was not leaves nothing of the first behind.
+  ScriptCommand c;
+  bool empty = false;
+  std::string error;
+  ASSERT_TRUE(parseScriptLine("expect frame == 3", &c, &empty, &error));
+  c.line = 9;
+  ASSERT_TRUE(parseScriptLine("frames 2", &c, &empty, &error));
+  EXPECT_EQ(c.line, 0);
+  EXPECT_EQ(c.text, "frames 2");
+  EXPECT_EQ(std::get<Frames>(c.action).count, 2);
 }
 
 TEST(ScriptParse, BlankAndCommentLinesAreSkipped) {
