@@ -189,10 +189,6 @@ void Node::unindexChild(Node* child) {
   if (run->first == nullptr) childTags_.erase(child->tag_);
 }
 
-const std::vector<Node*>& Node::getChildren() const {
-  return children_;
-}
-
 void Node::removeChild(Node* child, bool cleanupToo) {
   if (child == nullptr || child->parent_ != this) return;
   if (child->running_) child->onExit();

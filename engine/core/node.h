@@ -116,7 +116,7 @@ class Node {
     return run != nullptr ? run->first : nullptr;
   }
   /// Children in drawing order: by z, then by insertion.
-  const std::vector<Node*>& getChildren() const;
+  const std::vector<Node*>& getChildren() const { return children_; }
   size_t getChildrenCount() const { return children_.size(); }
   Node* getParent() const { return parent_; }
   /// Detaches the child (freed at the end of the frame). cleanup stops its actions and timers.
