@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "board/board_http.h"
+#include "board/scratch_root.h"
 #include "board/server_log.h"
 
 namespace {
@@ -35,7 +36,8 @@ int main(int argc, char** argv) {
   bool quiet = false;
   config.replayer = besideProgram(argv[0], "tidelark-replay");
   config.concurrentReplays = std::max(1, int(std::thread::hardware_concurrency()));
-  if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp) config.scratch = tmp;
+  std::string scratchBase = "/tmp";
+  if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp) scratchBase = tmp;
 
   CLI::App app{"tidelark-board: ranks runs of Tidelark that a replay of the game has checked."};
   app.add_option("--db", db,
@@ -70,6 +72,9 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1.0, 1e6));
   app.add_option("--db-connections", connections, "PostgreSQL connections")
       ->check(CLI::Range(1, 64));
+  app.add_option("--scratch", scratchBase,
+                 "where replays get their private folders, in one of the server's own "
+                 "(default: $TMPDIR, else /tmp)");
   app.add_flag("--quiet", quiet, "log nothing");
   CLI11_PARSE(app, argc, argv);
   setServerLogQuiet(quiet);
@@ -81,6 +86,14 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
+
+  // Before the store: a stale folder of a server killed with -9 goes even if this one fails.
+  const ScratchRoot scratch(scratchBase);
+  if (scratch.path().empty()) {
+    std::cerr << "tidelark-board: cannot make a folder for replays in " << scratchBase << std::endl;
+    return 1;
+  }
+  config.scratch = scratch.path();
 
   std::unique_ptr<BoardStore> store;
   try {

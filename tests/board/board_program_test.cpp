@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -60,8 +62,9 @@ class BoardProgramTest : public ::testing::TestWithParam<std::string> {
     ASSERT_FALSE(url_.empty()) << why;
   }
   std::vector<std::string> Args() const {
-    return {"--replayer", replayer_,        "--player-rate", "1000000",         "--player-burst",
-            "1000000",    "--address-rate", "1000000",       "--address-burst", "1000000"};
+    return {"--replayer",      replayer_, "--player-rate",  "1000000",
+            "--player-burst",  "1000000", "--address-rate", "1000000",
+            "--address-burst", "1000000", "--scratch",      scratch_.path()};
   }
   ScratchDir scratch_;
   std::string replayer_;
@@ -184,6 +187,54 @@ TEST(BoardTwinsTest, TwoServersOnOnePostgresStoreEachRunOnceAndAnswerTheSameBoar
     runs += p["runs"].get<int64_t>();
   }
   EXPECT_EQ(runs, int64_t(idsOfRecording.size()));
+}
+
+// A server killed with -9 in the middle of a replay cannot remove the replay's folder; the next
+// server to start beside it does, before it takes a run.
+TEST(BoardScratchTest, AServerKilledMidReplayLeavesNothingOnceTheNextStarts) {
+  namespace fs = std::filesystem;
+  ScratchDir scratch;
+  const std::string tmp = scratch.file("tmp");
+  fs::create_directories(tmp);
+  // A replay that runs until its folder is gone, as a real one would fail once it is.
+  const std::string replayer = scratch.file("replay.sh");
+  std::ofstream(replayer) << "#!/bin/sh\ntouch \"$TMPDIR/started\"\n"
+                             "while [ -d \"$PWD\" ]; do sleep 0.05; done\n";
+  ::chmod(replayer.c_str(), 0755);
+  std::string why;
+  const std::string url = freshDatabase("sqlite", scratch, &why);
+  ASSERT_FALSE(url.empty()) << why;
+  const std::vector<std::string> args = {"--replayer", replayer, "--scratch", tmp};
+
+  const auto replaysStarted = [&] {
+    std::vector<fs::path> found;
+    for (const auto& root : fs::directory_iterator(tmp))
+      if (root.is_directory())
+        for (const auto& replay : fs::directory_iterator(root.path()))
+          if (fs::exists(replay.path() / "started")) found.push_back(replay.path());
+    return found;
+  };
+  auto server = std::make_unique<BoardProgram>(url, args);
+  ASSERT_GT(server->port(), 0) << server->output();
+  std::thread client([port = server->port()] {
+    httplib::Client c("127.0.0.1", port);
+    c.set_read_timeout(600, 0);
+    c.Post("/api/runs", Body(1, Recording(5, "killed")), "application/json");
+  });
+  while (replaysStarted().empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  server->killHard();
+  client.join();
+  const std::vector<fs::path> orphans = replaysStarted();
+  ASSERT_EQ(orphans.size(), 1u) << "the killed server's replay folder is there to be found";
+
+  BoardProgram next(url, args);
+  ASSERT_GT(next.port(), 0) << next.output();
+  EXPECT_FALSE(fs::exists(orphans[0].parent_path())) << orphans[0];
+  std::vector<std::string> left;
+  for (const auto& e : fs::recursive_directory_iterator(tmp))
+    left.push_back(fs::relative(e.path(), tmp).filename().string());
+  ASSERT_EQ(left.size(), 2u) << "only the running server's folder and its lock";
+  EXPECT_EQ(left[1], "lock");
 }
 
 }  // namespace

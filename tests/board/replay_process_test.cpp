@@ -74,25 +74,31 @@ TEST_F(ReplayProcessTest, AVerdictThatDisagreesWithItselfIsNoVerdict) {
   }
 }
 
+// Each stopped replay has first left files of its own where it was told to keep them (a save
+// folder in its TMPDIR, as the real replayer makes): killed, it leaves nothing behind.
 TEST_F(ReplayProcessTest, AReplayPastItsLimitsIsStoppedAndRefused) {
+  const std::string leaves = "mkdir \"$TMPDIR/tidelark-replay-save\" && touch \"$TMPDIR/x\"; ";
   board::ReplayLimits limits;
   limits.cpuSeconds = 1;
   limits.wallSeconds = 60;
-  const ReplayVerdict spin = Replay("while :; do :; done", limits);
+  const ReplayVerdict spin = Replay(leaves + "while :; do :; done", limits);
   EXPECT_EQ(spin.kind, Kind::Refused);
   EXPECT_EQ(spin.reason, "the replay ran past its CPU limit");
+  EXPECT_TRUE(std::filesystem::is_empty(work_.path())) << "a killed replay left its folder";
 
   limits.cpuSeconds = 60;
   limits.wallSeconds = 1;
-  const ReplayVerdict sleeper = Replay("exec sleep 600", limits);
+  const ReplayVerdict sleeper = Replay(leaves + "exec sleep 600", limits);
   EXPECT_EQ(sleeper.kind, Kind::Refused);
   EXPECT_EQ(sleeper.reason, "the replay ran past its time limit");
+  EXPECT_TRUE(std::filesystem::is_empty(work_.path())) << "a killed replay left its folder";
 
   limits.wallSeconds = 60;
   limits.maxOutputBytes = 100000;
-  const ReplayVerdict flood = Replay("exec yes", limits);
+  const ReplayVerdict flood = Replay(leaves + "exec yes", limits);
   EXPECT_EQ(flood.kind, Kind::Failed);
   EXPECT_EQ(flood.reason, "the replayer printed too much");
+  EXPECT_TRUE(std::filesystem::is_empty(work_.path())) << "a killed replay left its folder";
 }
 
 TEST_F(ReplayProcessTest, TheReplayerSeesOnlyTheRecordingInAFolderOfItsOwn) {
