@@ -1,6 +1,7 @@
 // What the board pays to verify a run: tidelark-replay playing a 10-minute recording, each time
 // in a fresh process, its CPU time (user + system, process start included) and wall time, and
-// how many such replays one core gets through in a second, back to back.
+// how many such replays one core gets through in a second, back to back (by wall time and by the
+// CPU time they used, which leaves out the waits for a core on a loaded machine).
 // Usage: bench_replay_verify [RECORDING] [replays]
 //   Without RECORDING, one is made first: a 10-minute session the game plays itself (seed 7),
 //   recorded by the desktop program, which holds far more input lines than a person's.
@@ -95,11 +96,14 @@ int main(int argc, char** argv) {
   }
   // Back to back on one core for about three seconds.
   int done = 0;
+  double cpuSpent = 0;  // the replays' own CPU ms: on a loaded machine wall time is not one core
   const auto start = std::chrono::steady_clock::now();
   double elapsed = 0;
   while (elapsed < 3.0) {
-    if (!runChild(replay).ok) return 1;
+    const Sample s = runChild(replay);
+    if (!s.ok) return 1;
     ++done;
+    cpuSpent += s.cpuMs;
     elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   std::printf("recording: %zu lines, %ju bytes\n", lineCount(recording),
@@ -111,9 +115,9 @@ int main(int argc, char** argv) {
               *std::min_element(wall.begin(), wall.end()),
               *std::max_element(wall.begin(), wall.end()));
   std::printf(
-      "replays a second, one core, back to back: %.1f (%d in %.2f s); from the median "
-      "CPU: %.1f\n",
-      done / elapsed, done, elapsed, 1000.0 / median(cpu));
+      "replays a second, one core, back to back: %.1f of wall time (%d in %.2f s), %.1f a second "
+      "of their CPU time (%.0f ms); from the median CPU: %.1f\n",
+      done / elapsed, done, elapsed, done * 1000.0 / cpuSpent, cpuSpent, 1000.0 / median(cpu));
   std::error_code ec;
   fs::remove_all(scratch, ec);
   return 0;
