@@ -27,6 +27,8 @@ namespace {
 constexpr float kDesignWidth = 1024;
 constexpr float kDesignHeight = 640;
 constexpr const char* kWindowTitle = "Tidelark";
+// How long a new window waits for its window manager to say how large the frame is.
+constexpr uint64_t kFrameWaitMs = 3000;
 // The bars beside the picture when the window has other proportions: the sea's own blue.
 constexpr engine::Color4B kOpenWater{42, 131, 181, 255};
 
@@ -112,24 +114,71 @@ bool DesktopDevice::openWindow(std::string* error) {
   PixelRect place = known ? fitWindow(usable, design, options_.scale)
                           : fitWindow({0, 0, 1 << 16, 1 << 16}, design, options_.scale);
   if (!known) place.x = place.y = SDL_WINDOWPOS_CENTERED;
+  display_ = usable;
+  SDL_Rect whole;
+  displayBounds_ =
+      SDL_GetDisplayBounds(0, &whole) == 0 ? PixelRect{whole.x, whole.y, whole.w, whole.h} : usable;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow(kWindowTitle, place.x, place.y, place.w, place.h, flags);
   if (!window_) {
     *error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
   SDL_SetWindowMinimumSize(window_, kMinWindowWidth, kMinWindowHeight);
+  engine::log("window: %dx%d at (%d, %d)", place.w, place.h, place.x, place.y);
+  if (options_.fullscreen) {
+    setFullscreen(true);
+  } else if (known) {
+    refitPending_ = true;
+    refitUntil_ = SDL_GetTicks64() + kFrameWaitMs;
+    refitToFrame();
+  }
+  return true;
+}
+
+// A window manager adds its frame after the window is made and says how large it is later (a
+// configure or frame-extents event): until it has, every look at the events fits the window
+// again, so the whole of it, title bar included, lies on the display. Without a window manager
+// no frame comes, and the window stays as it opened.
+void DesktopDevice::refitToFrame() {
+  if (!refitPending_ || !window_) return;
   int top = 0, left = 0, bottom = 0, right = 0;
-  if (known && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
-      top + left + bottom + right > 0) {
-    usable = {usable.x + left, usable.y + top, usable.w - left - right, usable.h - top - bottom};
-    place = fitWindow(usable, design, options_.scale);
+  const bool framed = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+                      top + left + bottom + right > 0;
+  if (!framed) {
+    if (SDL_GetTicks64() > refitUntil_) refitPending_ = false;
+    return;
+  }
+  refitPending_ = false;
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) return;
+  const PixelRect usable{display_.x + left, display_.y + top, display_.w - left - right,
+                         display_.h - top - bottom};
+  const PixelRect place = fitWindow(usable, {kDesignWidth, kDesignHeight}, options_.scale);
+  SDL_SetWindowSize(window_, place.w, place.h);
+  SDL_SetWindowPosition(window_, place.x, place.y);
+  engine::log("window: %dx%d at (%d, %d) inside a frame of %d, %d, %d, %d", place.w, place.h,
+              place.x, place.y, left, right, top, bottom);
+}
+
+// Fullscreen covers the display itself as well as asking for it: a window manager makes the
+// window fullscreen; without one the request alone leaves the window at its size while SDL
+// draws for the display's, so the window is also made borderless and as large as the display.
+void DesktopDevice::setFullscreen(bool on) {
+  if (on) {
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_SetWindowPosition(window_, displayBounds_.x, displayBounds_.y);
+    SDL_SetWindowSize(window_, displayBounds_.w, displayBounds_.h);
+  } else {
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    const PixelRect place = fitWindow(display_, {kDesignWidth, kDesignHeight}, options_.scale);
     SDL_SetWindowSize(window_, place.w, place.h);
     SDL_SetWindowPosition(window_, place.x, place.y);
+    refitPending_ = true;
+    refitUntil_ = SDL_GetTicks64() + kFrameWaitMs;
   }
-  engine::log("window: %dx%d at (%d, %d)", place.w, place.h, place.x, place.y);
-  return true;
+  fitPicture();
 }
 
 // Where the design screen sits in the window: for input in window points, for drawing in the
@@ -164,8 +213,7 @@ void DesktopDevice::close() {
 
 void DesktopDevice::toggleFullscreen() {
   if (!window_) return;
-  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  setFullscreen((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0);
 }
 
 // --- events ---------------------------------------------------------------------------------
@@ -315,6 +363,7 @@ bool DesktopDevice::pollEvents(bool scripted) {
       handleInput(e);
     }
   }
+  refitToFrame();
   return !closed_;
 }
 

@@ -67,6 +67,8 @@ class DesktopDevice : public session::Device {
   engine::Vec2 windowToDesign(float x, float y) const;
   engine::Vec2 touchToDesign(float fx, float fy) const;
   bool openWindow(std::string* error);
+  void refitToFrame();
+  void setFullscreen(bool on);
   void fitPicture();
   void toggleFullscreen();
 
@@ -80,7 +82,11 @@ class DesktopDevice : public session::Device {
   std::unique_ptr<engine::AudioBackend> audio_;
   bool sdlStarted_ = false;
   bool closed_ = false;
-  int64_t touchFinger_ = 0;  // SDL_FingerID of the touch that holds the finger
+  PixelRect display_;          // the display's usable area, before any frame
+  PixelRect displayBounds_;    // the whole display
+  bool refitPending_ = false;  // the window manager has yet to say how large its frame is
+  uint64_t refitUntil_ = 0;    // SDL ticks after which no frame is waited for
+  int64_t touchFinger_ = 0;    // SDL_FingerID of the touch that holds the finger
 };
 
 }  // namespace tl::desktop
