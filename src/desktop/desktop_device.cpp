@@ -27,8 +27,6 @@ namespace {
 constexpr float kDesignWidth = 1024;
 constexpr float kDesignHeight = 640;
 constexpr const char* kWindowTitle = "Tidelark";
-// How long a new window waits for its window manager to say how large the frame is.
-constexpr uint64_t kFrameWaitMs = 3000;
 // The bars beside the picture when the window has other proportions: the sea's own blue.
 constexpr engine::Color4B kOpenWater{42, 131, 181, 255};
 
@@ -107,17 +105,15 @@ bool DesktopDevice::openWindow(std::string* error) {
     return false;
   }
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive once, as touches
-  const engine::Size design{kDesignWidth, kDesignHeight};
   SDL_Rect bounds;
-  const bool known = SDL_GetDisplayUsableBounds(0, &bounds) == 0;
-  PixelRect usable{bounds.x, bounds.y, bounds.w, bounds.h};
-  PixelRect place = known ? fitWindow(usable, design, options_.scale)
-                          : fitWindow({0, 0, 1 << 16, 1 << 16}, design, options_.scale);
-  if (!known) place.x = place.y = SDL_WINDOWPOS_CENTERED;
-  display_ = usable;
-  SDL_Rect whole;
-  displayBounds_ =
-      SDL_GetDisplayBounds(0, &whole) == 0 ? PixelRect{whole.x, whole.y, whole.w, whole.h} : usable;
+  displayKnown_ = SDL_GetDisplayUsableBounds(0, &bounds) == 0;
+  display_ = displayKnown_ ? PixelRect{bounds.x, bounds.y, bounds.w, bounds.h}
+                           : PixelRect{0, 0, 1 << 16, 1 << 16};
+  displayBounds_ = SDL_GetDisplayBounds(0, &bounds) == 0
+                       ? PixelRect{bounds.x, bounds.y, bounds.w, bounds.h}
+                       : PixelRect{};
+  PixelRect place = fitWindow(display_, {kDesignWidth, kDesignHeight}, options_.scale);
+  if (!displayKnown_) place.x = place.y = SDL_WINDOWPOS_CENTERED;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   window_ = SDL_CreateWindow(kWindowTitle, place.x, place.y, place.w, place.h, flags);
   if (!window_) {
@@ -128,29 +124,29 @@ bool DesktopDevice::openWindow(std::string* error) {
   engine::log("window: %dx%d at (%d, %d)", place.w, place.h, place.x, place.y);
   if (options_.fullscreen) {
     setFullscreen(true);
-  } else if (known) {
-    refitPending_ = true;
-    refitUntil_ = SDL_GetTicks64() + kFrameWaitMs;
+  } else {
+    refitPending_ = displayKnown_;
     refitToFrame();
   }
   return true;
 }
 
-// A window manager adds its frame after the window is made and says how large it is later (a
-// configure or frame-extents event): until it has, every look at the events fits the window
-// again, so the whole of it, title bar included, lies on the display. Without a window manager
-// no frame comes, and the window stays as it opened.
+// A window manager adds its frame after the window is made and says how large it is later (the
+// frame-extents property, which SDL reads as its events come): once it has, the window is fitted
+// again so the whole of it, title bar included, lies on the display. However long that takes on
+// a busy machine it is waited for; without a window manager no frame comes and the window stays
+// as it opened.
 void DesktopDevice::refitToFrame() {
   if (!refitPending_ || !window_) return;
-  int top = 0, left = 0, bottom = 0, right = 0;
-  const bool framed = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
-                      top + left + bottom + right > 0;
-  if (!framed) {
-    if (SDL_GetTicks64() > refitUntil_) refitPending_ = false;
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) {
+    refitPending_ = false;
     return;
   }
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 ||
+      top + left + bottom + right <= 0)
+    return;
   refitPending_ = false;
-  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) return;
   const PixelRect usable{display_.x + left, display_.y + top, display_.w - left - right,
                          display_.h - top - bottom};
   const PixelRect place = fitWindow(usable, {kDesignWidth, kDesignHeight}, options_.scale);
@@ -160,23 +156,30 @@ void DesktopDevice::refitToFrame() {
               place.x, place.y, left, right, top, bottom);
 }
 
-// Fullscreen covers the display itself as well as asking for it: a window manager makes the
-// window fullscreen; without one the request alone leaves the window at its size while SDL
-// draws for the display's, so the window is also made borderless and as large as the display.
+// Fullscreen covers the display itself as well as asking for it. Without a window manager the
+// request alone leaves the window at its size while SDL draws for the display's, and SDL ignores
+// a new size once the window is fullscreen: so the window is first made borderless and as large
+// as the display, which a window manager then simply keeps.
 void DesktopDevice::setFullscreen(bool on) {
   if (on) {
+    refitPending_ = false;
     SDL_SetWindowBordered(window_, SDL_FALSE);
+    if (displayBounds_.w > 0 && displayBounds_.h > 0) {
+      SDL_SetWindowPosition(window_, displayBounds_.x, displayBounds_.y);
+      SDL_SetWindowSize(window_, displayBounds_.w, displayBounds_.h);
+    }
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    SDL_SetWindowPosition(window_, displayBounds_.x, displayBounds_.y);
-    SDL_SetWindowSize(window_, displayBounds_.w, displayBounds_.h);
   } else {
     SDL_SetWindowFullscreen(window_, 0);
     SDL_SetWindowBordered(window_, SDL_TRUE);
     const PixelRect place = fitWindow(display_, {kDesignWidth, kDesignHeight}, options_.scale);
     SDL_SetWindowSize(window_, place.w, place.h);
-    SDL_SetWindowPosition(window_, place.x, place.y);
-    refitPending_ = true;
-    refitUntil_ = SDL_GetTicks64() + kFrameWaitMs;
+    if (displayKnown_) {
+      SDL_SetWindowPosition(window_, place.x, place.y);
+    } else {
+      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    refitPending_ = displayKnown_;
   }
   fitPicture();
 }

@@ -83,9 +83,9 @@ class DesktopDevice : public session::Device {
   bool sdlStarted_ = false;
   bool closed_ = false;
   PixelRect display_;          // the display's usable area, before any frame
-  PixelRect displayBounds_;    // the whole display
+  PixelRect displayBounds_;    // the whole display; empty when SDL cannot say
+  bool displayKnown_ = false;  // SDL could say what part of the display is usable
   bool refitPending_ = false;  // the window manager has yet to say how large its frame is
-  uint64_t refitUntil_ = 0;    // SDL ticks after which no frame is waited for
   int64_t touchFinger_ = 0;    // SDL_FingerID of the touch that holds the finger
 };
 
