@@ -3,18 +3,43 @@
 //   1. a cold first visit (fresh profile, service worker on) at 150 ms round trip, 1.6 Mbps and
 //      4x CPU, in a 915 x 412 landscape phone at density 2.625: when the title is drawn, when
 //      everything else is in, and the bytes our server sent until the service worker holds it;
-//   2. a busy run (stage 25, autoplay) at 4x CPU in that phone: frames shown a second and the
+//   2. a busy run (stage 25, autoplay) at 4x CPU in that phone: frames drawn a second and the
 //      delay from a touch to the page's handler (a touch beside the canvas, so autoplay plays on);
 //   3. the same busy run at 6x CPU for 30 s: ticks a second in each 6-s span.
-// Usage: node bench/web/phone_bench.js [SITE_DIR ...]   (default build/web/site; each site in
-// turn, so two builds can be measured side by side)
+// Chromium's CPU throttling slows the page's own thread only, not a worker's (it refuses to
+// throttle a worker): a canvas a worker draws is drawn at this machine's full speed.
+// Usage: node bench/web/phone_bench.js [SITE_DIR ...] [--query Q] [--only runs]   (default
+// build/web/site; each site in turn, so two builds can be measured side by side; Q is added to
+// each page's address, e.g. noworker)
 'use strict';
 const path = require('path');
 const {launchBrowser, runScript} = require('../../tests/web/support');
 const {startServer} = require('../../src/web/serve.js');
 
-const SITES = process.argv.length > 2 ? process.argv.slice(2).map((s) => path.resolve(s))
-                                      : [path.join(__dirname, '../../build/web/site')];
+const args = process.argv.slice(2);
+function option(name) {
+  const at = args.indexOf(name);
+  return at >= 0 ? args.splice(at, 2)[1] : null;
+}
+const QUERY = option('--query');
+const ONLY = option('--only');
+const SITES = args.length ? args.map((s) => path.resolve(s))
+                          : [path.join(__dirname, '../../build/web/site')];
+// Stage 25 reached from the title, then autoplay plays it on in real time.
+const BUSY = `seed 25
+set FIRSTGIFT true
+set COIN 5000
+set LASTUNLOCKSTAGE 25
+frames 10
+tap image=image/menu_play.png
+frames 45
+tap image=image/ui_right.png
+frames 30
+tap label=25
+frames 60
+autoplay on
+frames 30
+`;
 const VISITS = 3;
 const PHONE = {width: 915, height: 412, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true};
 // Mobile data as Chromium emulates it. In our runs the emscripten data package of the old
@@ -46,7 +71,7 @@ async function coldVisit(browser, site) {
   await cdp.send('Network.enable');
   await cdp.send('Network.emulateNetworkConditions', MOBILE_NETWORK);
   const bytesBefore = server.stats.bytesSent, requestsBefore = server.stats.requests;
-  await page.goto(server.url);
+  await page.goto(server.url + (QUERY ? '?' + QUERY : ''));
   await page.waitForFunction('window.tidelark && tidelark.firstFrameAt !== null', {timeout: 120000});
   const title = await page.evaluate(() => tidelark.firstFrameAt);
   const titleBytes = server.stats.bytesSent - bytesBefore;
@@ -64,17 +89,30 @@ async function coldVisit(browser, site) {
 // A busy run played by autoplay in real time, then measured under CPU throttling.
 async function busyRun(browser, site, cpu, seconds, spanSeconds) {
   const server = await startServer(site, 0);
-  const {context, page, cdp} = await phonePage(browser, server.url + '?nosw&seed=25');
-  await page.waitForFunction('window.tidelark', {timeout: 60000});
-  await page.evaluate(() => tidelark.ready);
-  const setUp = await runScript(page, BUSY);
+  // The title plays in real time before the script taps through it, so now and then a tap
+  // misses; a fresh page then tries again.
+  let context, page, cdp, setUp;
+  for (let attempt = 0; attempt < 3; ++attempt) {
+    if (context) await context.close();
+    ({context, page, cdp} = await phonePage(browser, server.url + '?nosw&seed=25' +
+                                                     (QUERY ? '&' + QUERY : '')));
+    await page.waitForFunction('window.tidelark', {timeout: 60000});
+    await page.evaluate(() => tidelark.ready);
+    setUp = await runScript(page, BUSY);
+    if (setUp.status === 'passed') break;
+  }
   await cdp.send('Emulation.setCPUThrottlingRate', {rate: cpu});
   await sleep(2000);
   await page.evaluate(() => {
-    window.benchFrames = 0;
     window.benchTouch = [];
-    const count = () => { window.benchFrames++; requestAnimationFrame(count); };
-    requestAnimationFrame(count);
+    // The frames the game drew (by a worker or the page); an older page's display frames.
+    if (tidelark.framesDrawn) {
+      Object.defineProperty(window, 'benchFrames', {get: () => tidelark.framesDrawn()});
+    } else {
+      window.benchFrames = 0;
+      const count = () => { window.benchFrames++; requestAnimationFrame(count); };
+      requestAnimationFrame(count);
+    }
     window.addEventListener('touchstart', (e) => window.benchTouch.push(performance.now() - e.timeStamp),
                             {capture: true, passive: true});
   });
@@ -100,7 +138,9 @@ async function busyRun(browser, site, cpu, seconds, spanSeconds) {
   }
   const state = await page.evaluate(() => {
     const c = document.getElementById('game');
-    return {touch: window.benchTouch, canvas: c.width + 'x' + c.height};
+    const size = tidelark.canvasSize ? tidelark.canvasSize() : [c.width, c.height];
+    return {touch: window.benchTouch, canvas: size.join('x') +
+            (tidelark.drawnBy ? ' drawn by the ' + tidelark.drawnBy() : '')};
   });
   const dump = await runScript(page, 'dump');
   await context.close();
@@ -117,8 +157,8 @@ async function busyRun(browser, site, cpu, seconds, spanSeconds) {
     for (const site of SITES) {
       console.log(`== ${site}`);
       const visits = [];
-      for (let i = 0; i < VISITS; ++i) visits.push(await coldVisit(browser, site));
-      console.log(`1. cold first visit (150 ms, 1.6 Mbps, 4x CPU): title drawn at ` +
+      for (let i = 0; ONLY !== 'runs' && i < VISITS; ++i) visits.push(await coldVisit(browser, site));
+      if (visits.length) console.log(`1. cold first visit (150 ms, 1.6 Mbps, 4x CPU): title drawn at ` +
                   visits.map((v) => (v.title / 1000).toFixed(2) + ' s').join(', ') +
                   `; everything in at ${visits.map((v) => (v.all / 1000).toFixed(2) + ' s').join(', ')}` +
                   `; ${visits.map((v) => v.titleBytes).join(' / ')} bytes sent by the title, ` +

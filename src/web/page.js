@@ -3,14 +3,16 @@
 // window.tidelark API that tests and tools use; the settings panel (a gear in the corner) and the
 // volume keys change the comfort settings.
 //
-// URL options: ?manual (no real-time loop: only scripts step frames), ?seed=N (seeds every
-// run), ?store=grant (coin purchases complete instead of being cancelled), ?nosw (no service
-// worker).
+// URL options: ?manual (no real-time loop: only scripts step frames, and the canvas is drawn
+// here so scripts read it at once), ?seed=N (seeds every run), ?store=grant (coin purchases
+// complete instead of being cancelled), ?nosw (no service worker), ?noworker (the canvas drawn
+// here even where a worker could draw it).
 (function () {
   'use strict';
   var DESIGN_W = 1024, DESIGN_H = 640;
   var params = new URLSearchParams(location.search);
   var manual = params.has('manual');
+  var drawHere = manual || params.has('noworker');
   // The desktop's --seed range. The seed crosses into C++ as an unsigned 32-bit number beside a
   // flag, so no value in range is mistaken for "no seed".
   var MAX_SEED = 4294967295;
@@ -87,7 +89,7 @@
   // art's pixels, and frames that keep running late step that budget down (to the art's own
   // size at the least, then half of it), never up again in the page's life.
   var budget = {pixels: DESIGN_W * DESIGN_H * 1.5, floor: DESIGN_W * DESIGN_H * 0.5,
-                late: 0, frames: 0, last: 0, refresh: Infinity};
+                late: 0, frames: 0, last: 0, refresh: Infinity, skipped: 0};
   function layout() {
     var w = window.innerWidth, h = window.innerHeight;
     var cssW = Math.min(w, h * DESIGN_W / DESIGN_H), cssH = cssW * DESIGN_H / DESIGN_W;
@@ -99,30 +101,44 @@
     messageBox.style.width = cssW / 2 + 'px';
     messageBox.style.top = (h - cssH) / 2 + 6 + 'px';
     var bw = Math.max(1, Math.round(cssW * dpr)), bh = Math.max(1, Math.round(cssH * dpr));
-    if (canvas.width !== bw || canvas.height !== bh) {
+    // Once the code is in, the backend sizes the canvas (a worker may be drawing it).
+    var code = typeof TLW !== 'undefined' && TLW.canvas;
+    var resized = code ? TLW.resizeCanvas(bw, bh) : (canvas.width !== bw || canvas.height !== bh);
+    if (!code && resized) {
       canvas.width = bw;
       canvas.height = bh;
-      if (started) Module._tl_web_draw();  // resizing cleared it
     }
+    if (resized && started) Module._tl_web_draw();  // resizing cleared it
   }
   // Called with every display frame's time: a frame later than half as long again as the
-  // display's own interval (the shortest seen) is late; a quarter of 120 frames late steps down.
+  // display's own interval (the shortest seen) is late, and so is one the drawing worker had no
+  // time for; a quarter of 120 frames late steps down.
   function watchFrames(t) {
     var gap = t - budget.last;
     budget.last = t;
+    var skipped = TLW.renderer ? TLW.renderer.skipped : 0, dropped = skipped > budget.skipped;
+    budget.skipped = skipped;
     if (!(gap > 0) || gap > 1000) return;  // the first frame, or back from hidden
     budget.refresh = Math.min(budget.refresh, Math.max(gap, 4));
-    if (gap > budget.refresh * 1.5) budget.late++;
+    if (gap > budget.refresh * 1.5 || dropped) budget.late++;
     if (++budget.frames < 120) return;
     if (budget.late * 4 >= budget.frames && budget.pixels > budget.floor) {
       budget.pixels = Math.max(budget.floor, budget.pixels * 0.7);
       layout();
-      console.info('canvas: frames run late; drawing ' + canvas.width + ' x ' + canvas.height);
+      console.info('canvas: frames run late; drawing ' + TLW.canvasWidth() + ' x ' + TLW.canvasHeight());
     }
     budget.frames = 0;
     budget.late = 0;
   }
   api.canvasBudget = function () { return budget.pixels; };
+  // The canvas's pixels, who draws them ('worker' or 'page'), the frames drawn so far, and the
+  // canvas as a PNG data URL once the frames sent so far are drawn.
+  api.canvasSize = function () {
+    return typeof TLW === 'undefined' ? [canvas.width, canvas.height] : [TLW.canvasWidth(), TLW.canvasHeight()];
+  };
+  api.drawnBy = function () { return typeof TLW !== 'undefined' && TLW.renderer ? 'worker' : 'page'; };
+  api.framesDrawn = function () { return typeof TLW === 'undefined' ? 0 : TLW.framesDrawn; };
+  api.canvasPicture = function () { return TLW.snapshotLater(); };
   window.addEventListener('resize', layout);
   layout();
 
@@ -348,9 +364,19 @@
     unsay(OTHER_TAB);
     say('The other tab has closed: this one saves your progress now.');
   }
+  function fontFace() {
+    return Module.UTF8ToString(Module._tl_web_font_face()).split('\t');
+  }
+  // In real time a worker draws the canvas where the browser allows it, so this thread is free
+  // for the player's touches.
+  function drawer() {
+    if (drawHere) return Promise.resolve(false);
+    var face = fontFace();
+    return TLW.useRenderWorker(canvas, face[0], face[1]);
+  }
   // The font, the audio and what the title needs (it came with the code): before the first tick.
   function decodeFirst() {
-    var face = Module.UTF8ToString(Module._tl_web_font_face()).split('\t');
+    var face = fontFace();
     var loaded = TLW.loadFirst(AudioCtor, face[0], face[1]);
     var A = TLW.audio;
     // The phone took the sound (a call, another app): not our own silence, so the run pauses.
@@ -443,7 +469,6 @@
   function start(saving) {
     api.saving = saving;
     if (storage && !saving) say(OTHER_TAB);
-    TLW.canvas = canvas;
     Module._tl_web_start(manual ? 1 : 0, seed >= 0 ? 1 : 0, seed >= 0 ? seed : 0,
                          storeGrant ? 1 : 0,
                          !storage ? SEAM.saving.None : saving ? SEAM.saving.Held : SEAM.saving.Elsewhere,
@@ -504,7 +529,8 @@
     onRuntimeInitialized: function () {
       progress(0.9);
       SEAM = JSON.parse(Module.UTF8ToString(Module._tl_web_page_constants()));
-      Promise.all([lockPromise.then(openSaves), decodeFirst()]).then(function (r) {
+      TLW.canvas = canvas;
+      Promise.all([lockPromise.then(openSaves), decodeFirst(), drawer()]).then(function (r) {
         progress(1);
         start(r[0]);
         loadLate();

@@ -79,6 +79,7 @@ var LibraryTidelarkWeb = {
       var bytes = FS.readFile(TLW.assetRoot + path);
       return createImageBitmap(new Blob([bytes], {type: 'image/png'})).then(function(bitmap) {
         TLW.images[path] = bitmap;
+        if (TLW.renderer) TLW.sendImage(path, bitmap);
       }, function() { console.warn('image: cannot decode ' + path); });
     },
 
@@ -316,6 +317,13 @@ var LibraryTidelarkWeb = {
         ctx.drawImage(src, x, y, w, h);
     },
 
+    // The frame's texts from their UTF-8 bytes, each ended by a zero byte.
+    splitTexts: function(bytes) {
+      if (!bytes.length) return [];
+      if (!TLW.decoder) TLW.decoder = new TextDecoder('utf-8');
+      return TLW.decoder.decode(bytes).split('\0');
+    },
+
     // Records: see draw_packing.h; every number is read by its name in TLW.record.
     draw: function(rec, count, texts, clear) {
       var ctx = TLW.context();
@@ -362,6 +370,220 @@ var LibraryTidelarkWeb = {
       ctx.setTransform(1, 0, 0, 1, 0, 0);
       ctx.globalAlpha = 1;
       ctx.globalCompositeOperation = 'source-over';
+    },
+
+    // --- drawing in a worker ------------------------------------------------------------------
+    // A phone's canvas costs its pixels on the thread that draws it. Where the browser can, the
+    // canvas is handed to a worker that draws the game's frames, so the page's own thread is
+    // left to the ticks, input and sound: a touch reaches the page at once. The worker runs the
+    // drawing functions above, and the page keeps one frame in flight: a frame made while the
+    // worker is still drawing waits, and a newer one takes its place.
+    renderer: null,     // {worker, busy, pending, drawn, skipped, width, height} once in use
+    workerDrawing: ['context', 'tinted', 'rgb', 'drawText', 'drawImage', 'draw', 'splitTexts'],
+
+    // The worker's own part: it takes the canvas, the record layout, textures, images, the font
+    // and frames, and answers each frame once drawn. Runs in the worker, never here.
+    workerMain: function() {
+      var fontReady = Promise.resolve();
+      self.onmessage = function(e) {
+        var m = e.data;
+        if (m.op === 'canvas') {
+          TLW.canvas = m.canvas;
+        } else if (m.op === 'size') {
+          TLW.canvas.width = m.width;
+          TLW.canvas.height = m.height;
+        } else if (m.op === 'record') {
+          TLW.record = m.record;
+        } else if (m.op === 'texture') {
+          TLW.textures[m.id] = m.path;
+        } else if (m.op === 'image') {
+          TLW.images[m.path] = m.bitmap;
+        } else if (m.op === 'font') {
+          var font = new FontFace(m.family, m.bytes);
+          self.fonts.add(font);
+          fontReady = font.load().then(function() {}, function() {});
+        } else if (m.op === 'draw') {
+          fontReady.then(function() {
+            TLW.draw(m.rec, m.count, TLW.splitTexts(m.texts), m.clear);
+            self.postMessage({op: 'drawn'});
+          });
+        } else if (m.op === 'snapshot') {
+          fontReady.then(function() { return TLW.canvas.convertToBlob({type: 'image/png'}); })
+            .then(function(blob) { self.postMessage({op: 'snapshot', blob: blob}); },
+                  function() { self.postMessage({op: 'snapshot', blob: null}); });
+        }
+      };
+      var ok = false;
+      try {
+        ok = !!(self.fonts && typeof FontFace !== 'undefined' &&
+                new OffscreenCanvas(1, 1).getContext('2d'));
+      } catch (e) {}
+      self.postMessage({op: 'ready', ok: ok});
+    },
+
+    // Hands canvas to a drawing worker where the browser has what it needs, with the font
+    // (family, file) it draws text in; resolves true once frames go there, false (the canvas
+    // untouched, drawn here) where they cannot.
+    useRenderWorker: function(canvas, fontFamily, fontFile) {
+      if (typeof Worker === 'undefined' || typeof OffscreenCanvas === 'undefined' ||
+          !canvas.transferControlToOffscreen || typeof Blob === 'undefined' || !window.URL)
+        return Promise.resolve(false);
+      var state = '{canvas: null, ctx: null, designWidth: ' + TLW.designWidth + ', designHeight: ' +
+                  TLW.designHeight + ', record: null, images: {}, missing: 0, textures: {}, ' +
+                  'tints: null, maxTints: ' + TLW.maxTints + ', decoder: null, fontStack: ' +
+                  JSON.stringify(TLW.fontStack);
+      var source = 'var TLW = ' + state + ',\n' + TLW.workerDrawing.map(function(name) {
+        return name + ': ' + TLW[name].toString();
+      }).join(',\n') + '};\n(' + TLW.workerMain.toString() + ')();\n';
+      var worker, url;
+      try {
+        url = URL.createObjectURL(new Blob([source], {type: 'text/javascript'}));
+        worker = new Worker(url);
+      } catch (e) {
+        return Promise.resolve(false);
+      }
+      return new Promise(function(resolve) {
+        worker.onerror = function() {
+          worker.terminate();
+          resolve(false);
+        };
+        worker.onmessage = function(e) {
+          URL.revokeObjectURL(url);
+          if (!e.data.ok) {
+            worker.terminate();
+            resolve(false);
+            return;
+          }
+          var R;
+          try {
+            var offscreen = canvas.transferControlToOffscreen();
+            worker.postMessage({op: 'canvas', canvas: offscreen}, [offscreen]);
+            R = TLW.renderer = {worker: worker, busy: false, pending: null, drawn: 0, skipped: 0,
+                                width: canvas.width, height: canvas.height, shot: null,
+                                shotAfter: false};
+          } catch (e2) {
+            worker.terminate();
+            resolve(false);
+            return;
+          }
+          worker.onerror = function(ev) { console.error('canvas: the drawing worker failed: ' + ev.message); };
+          worker.onmessage = TLW.fromRenderer;
+          if (TLW.record) worker.postMessage({op: 'record', record: TLW.record});
+          for (var id in TLW.textures) worker.postMessage({op: 'texture', id: id, path: TLW.textures[id]});
+          for (var path in TLW.images) TLW.sendImage(path, TLW.images[path]);
+          try {
+            var bytes = TLW.ownBuffer(FS.readFile(TLW.assetRoot + fontFile));
+            worker.postMessage({op: 'font', family: fontFamily, bytes: bytes}, [bytes]);
+          } catch (e3) {
+            console.warn('font: cannot read ' + fontFile);
+          }
+          console.info('canvas: drawn by a worker');
+          resolve(true);
+        };
+      });
+    },
+
+    fromRenderer: function(e) {
+      var R = TLW.renderer, m = e.data;
+      if (m.op === 'drawn') {
+        R.drawn++;
+        TLW.framesDrawn++;
+        R.busy = false;
+        if (R.pending) {
+          var next = R.pending;
+          R.pending = null;
+          TLW.sendFrame(next);
+        } else if (R.shotAfter) {
+          R.shotAfter = false;
+          R.worker.postMessage({op: 'snapshot'});
+        }
+      } else if (m.op === 'snapshot' && R.shot) {
+        var done = R.shot;
+        R.shot = null;
+        if (!m.blob) return done(null);
+        var reader = new FileReader();
+        reader.onload = function() { done(reader.result); };
+        reader.onerror = function() { done(null); };
+        reader.readAsDataURL(m.blob);
+      }
+    },
+
+    sendFrame: function(frame) {
+      var R = TLW.renderer;
+      R.busy = true;
+      R.worker.postMessage(frame, [frame.rec.buffer, frame.texts.buffer]);
+    },
+
+    // The image goes over to the worker; here a stand-in of its size marks it decoded.
+    sendImage: function(path, bitmap) {
+      if (!bitmap || !bitmap.close) return;
+      TLW.renderer.worker.postMessage({op: 'image', path: path, bitmap: bitmap}, [bitmap]);
+      TLW.images[path] = {width: bitmap.width, height: bitmap.height};
+    },
+
+    // The draws of images not yet decoded, counted here as drawImage counts them.
+    countMissing: function(rec, count) {
+      var L = TLW.record, F = L.field;
+      for (var i = 0; i < count; ++i) {
+        var o = i * L.stride;
+        if (rec[o + F.Kind] !== L.kind.Image || rec[o + F.DestW] <= 0 || rec[o + F.DestH] <= 0 ||
+            rec[o + F.Alpha] <= 0)
+          continue;
+        if (!TLW.images[TLW.textures[rec[o + F.Texture]]]) TLW.missing++;
+      }
+    },
+
+    // A frame of the game: drawn here, or sent to the worker (the one waiting replaced).
+    // The worker gets copies of the heap's bytes and splits the texts itself, which costs this
+    // thread less than handing it strings.
+    frame: function(rec, count, textBytes, clear) {
+      var R = TLW.renderer;
+      if (!R) {
+        TLW.draw(rec, count, TLW.splitTexts(textBytes), clear);
+        TLW.framesDrawn++;
+        return;
+      }
+      TLW.countMissing(rec, count);
+      var frame = {op: 'draw', rec: rec.slice(), count: count, texts: textBytes.slice(), clear: clear};
+      if (R.busy) {
+        if (R.pending) R.skipped++;
+        R.pending = frame;
+        return;
+      }
+      TLW.sendFrame(frame);
+    },
+
+    // The canvas's pixel size, wherever it is drawn; true when it changed (which clears it).
+    resizeCanvas: function(width, height) {
+      var R = TLW.renderer;
+      if (!R) {
+        if (TLW.canvas.width === width && TLW.canvas.height === height) return false;
+        TLW.canvas.width = width;
+        TLW.canvas.height = height;
+        return true;
+      }
+      if (R.width === width && R.height === height) return false;
+      R.width = width;
+      R.height = height;
+      R.worker.postMessage({op: 'size', width: width, height: height});
+      return true;
+    },
+
+    canvasWidth: function() { return TLW.renderer ? TLW.renderer.width : TLW.canvas.width; },
+    canvasHeight: function() { return TLW.renderer ? TLW.renderer.height : TLW.canvas.height; },
+
+    // Frames drawn so far (by the worker, or here), for benchmarks and tests.
+    framesDrawn: 0,
+
+    // The canvas as a PNG data URL, once the frames sent so far are drawn (null: unreadable).
+    snapshotLater: function() {
+      var R = TLW.renderer;
+      if (!R) return Promise.resolve(TLW.canvas ? TLW.canvas.toDataURL('image/png') : null);
+      return new Promise(function(resolve) {
+        R.shot = resolve;
+        R.shotAfter = R.busy || !!R.pending;  // asked once the frame waiting is drawn
+        if (!R.shotAfter) R.worker.postMessage({op: 'snapshot'});
+      });
     },
 
     // --- sound ---------------------------------------------------------------------------------
@@ -633,24 +855,26 @@ var LibraryTidelarkWeb = {
   tlweb_record_layout__deps: ['$TLW'],
   tlweb_record_layout: function(json) {
     TLW.record = JSON.parse(UTF8ToString(json));
+    if (TLW.renderer) TLW.renderer.worker.postMessage({op: 'record', record: TLW.record});
   },
 
   tlweb_bind_texture__deps: ['$TLW'],
   tlweb_bind_texture: function(id, path) {
     TLW.textures[id] = UTF8ToString(path);
+    if (TLW.renderer) TLW.renderer.worker.postMessage({op: 'texture', id: id, path: TLW.textures[id]});
   },
 
   tlweb_draw__deps: ['$TLW'],
   tlweb_draw: function(records, count, texts, textBytes, r, g, b) {
     var rec = HEAPF32.subarray(records >> 2, (records >> 2) + count * TLW.record.stride);
-    if (!TLW.decoder) TLW.decoder = new TextDecoder('utf-8');
-    var parts = textBytes > 0 ? TLW.decoder.decode(HEAPU8.subarray(texts, texts + textBytes)).split('\0') : [];
-    TLW.draw(rec, count, parts, 'rgb(' + r + ',' + g + ',' + b + ')');
+    var bytes = HEAPU8.subarray(texts, texts + Math.max(0, textBytes));
+    TLW.frame(rec, count, bytes, 'rgb(' + r + ',' + g + ',' + b + ')');
   },
 
   tlweb_canvas_snapshot__deps: ['$TLW'],
   tlweb_canvas_snapshot: function(name) {
-    if (!TLW.canvas) return 0;
+    // A canvas drawn by the worker cannot be read at once (TLW.snapshotLater can).
+    if (!TLW.canvas || TLW.renderer) return 0;
     try {
       TLW.shots[UTF8ToString(name)] = TLW.canvas.toDataURL('image/png');
       return 1;

@@ -1,0 +1,103 @@
+// In real time a worker draws the canvas where the engine can (Chromium and Firefox have a 2D
+// OffscreenCanvas and fonts in workers; WPE WebKit 2.38 has not, and the page draws it as in
+// manual mode). The worker's picture of a frame is the page's own picture of it, and the page
+// still sees the images a frame lacks, so a screen waits for them.
+'use strict';
+const assert = require('assert');
+const {test} = require('node:test');
+const {ENGINE, useBrowser} = require('./support');
+
+const DRAWN_BY = {chromium: 'worker', firefox: 'worker', wpe: 'page'};
+const NO_WORKER = DRAWN_BY[ENGINE] === 'worker' ? false : `${ENGINE} draws the canvas on the page`;
+// Both pictures come from the same engine's rasteriser (they matched exactly here); the title's
+// counters drawn without the shipped font differ in 0.18 % of the pixels.
+const MAX_SHARE = 0.0005;
+const MAX_DELTA = 16;
+
+const env = useBrowser();
+
+async function until(page, fn, arg, what) {
+  const end = Date.now() + 30000;
+  for (;;) {
+    if (await page.evaluate(fn, arg)) return;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+test('in real time frames keep coming, drawn where the engine can draw them', async (t) => {
+  const page = await env.open(t, 'nosw');
+  assert.strictEqual(await page.evaluate(() => tidelark.drawnBy()), DRAWN_BY[ENGINE]);
+  const start = await page.evaluate(() => [tidelark.framesDrawn(), tidelark.ticks()]);
+  await until(page, (s) => tidelark.framesDrawn() >= s[0] + 10 && tidelark.ticks() >= s[1] + 10,
+              start, 'ten more frames drawn and ticks run');
+  if (page.errors) assert.deepStrictEqual(page.errors, []);
+});
+
+test('the worker draws a frame of the game as the page draws it, and the page sees what it lacks',
+     {skip: NO_WORKER}, async (t) => {
+  const live = await env.open(t, 'nosw&seed=3');
+  // The ticks held, the current frame is drawn once more, caught on its way to the worker.
+  const drawn = await live.evaluate(async () => {
+    Module._tl_web_hold(1);
+    const real = TLW.frame;
+    let caught = null;
+    TLW.frame = function (rec, count, bytes, clear) {
+      caught = {rec: Array.from(rec), count, texts: Array.from(bytes), clear};
+      return real.apply(this, arguments);
+    };
+    try {
+      Module._tl_web_draw();
+    } finally {
+      TLW.frame = real;
+    }
+    const picture = await tidelark.canvasPicture();
+    // An image of the frame taken away: the page counts the draw as missing.
+    const F = TLW.record.field, L = TLW.record;
+    let texture = null;
+    for (let i = 0; i < caught.count && texture === null; ++i)
+      if (caught.rec[i * L.stride + F.Kind] === L.kind.Image) texture = caught.rec[i * L.stride + F.Texture];
+    const path = TLW.textures[texture], image = TLW.images[path];
+    delete TLW.images[path];
+    TLW.missing = 0;
+    Module._tl_web_draw();
+    const missing = TLW.missing;
+    TLW.images[path] = image;
+    return {frame: caught, picture, textures: TLW.textures, size: tidelark.canvasSize(), missing};
+  });
+  assert.ok(drawn.frame && drawn.frame.count > 0, 'a frame was drawn');
+  assert.ok(drawn.picture, 'the worker gave its picture');
+  assert.ok(drawn.missing > 0, 'a draw of the image taken away counts as missing');
+
+  // The same records drawn by the page's own thread, in a manual page of the same size.
+  const here = await env.open(t, 'manual&nosw');
+  const share = await here.evaluate(async (d, limit) => {
+    const c = TLW.canvas;
+    [c.width, c.height] = d.size;
+    const textures = TLW.textures;
+    TLW.textures = d.textures;
+    try {
+      TLW.draw(new Float32Array(d.frame.rec), d.frame.count,
+               TLW.splitTexts(new Uint8Array(d.frame.texts)), d.frame.clear);
+    } finally {
+      TLW.textures = textures;
+    }
+    const mine = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const img = new Image();
+    img.src = d.picture;
+    await img.decode();
+    const other = document.createElement('canvas');
+    [other.width, other.height] = d.size;
+    const o = other.getContext('2d');
+    o.drawImage(img, 0, 0);
+    const theirs = o.getImageData(0, 0, other.width, other.height).data;
+    let off = 0;
+    for (let i = 0; i < mine.length; i += 4) {
+      if (Math.abs(mine[i] - theirs[i]) > limit || Math.abs(mine[i + 1] - theirs[i + 1]) > limit ||
+          Math.abs(mine[i + 2] - theirs[i + 2]) > limit) off++;
+    }
+    return off / (mine.length / 4);
+  }, drawn, MAX_DELTA);
+  assert.ok(share <= MAX_SHARE, `${(share * 100).toFixed(2)} % of the pixels differ`);
+  if (live.errors) assert.deepStrictEqual(live.errors, []);
+});
