@@ -377,16 +377,16 @@
   // The font, the audio and what the title needs (it came with the code): before the first tick.
   function decodeFirst() {
     var face = fontFace();
-    var loaded = TLW.loadFirst(AudioCtor, face[0], face[1]);
-    var A = TLW.audio;
-    // The phone took the sound (a call, another app): not our own silence, so the run pauses.
-    if (A.ctx) {
-      A.ctx.addEventListener('statechange', function () {
-        if (A.ctx.state === 'interrupted' || (A.ctx.state === 'suspended' && A.unlocked && !A.silenced))
-          cover();
-      });
-    }
-    return loaded;
+    return TLW.loadFirst(AudioCtor, face[0], face[1]).then(function () {
+      var A = TLW.audio;
+      // The phone took the sound (a call, another app): not our own silence, so the run pauses.
+      if (A.ctx) {
+        A.ctx.addEventListener('statechange', function () {
+          if (A.ctx.state === 'interrupted' || (A.ctx.state === 'suspended' && A.unlocked && !A.silenced))
+            cover();
+        });
+      }
+    });
   }
 
   // --- everything else, behind the title ------------------------------------------------------

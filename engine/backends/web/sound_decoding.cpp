@@ -34,21 +34,6 @@ bool readSound(const char* path, std::vector<uint8_t>* bytes) {
 
 extern "C" {
 
-/// Decodes the sound file at path (in the page's file system) and keeps its samples until the
-/// next call; returns its frame count, or 0 and a log line when it cannot be read or decoded.
-EMSCRIPTEN_KEEPALIVE int tl_web_decode_sound(const char* path) {
-  gDecoded = {};
-  std::vector<uint8_t> bytes;
-  if (!readSound(path, &bytes)) return 0;
-  std::string why;
-  if (!tl::engine::decodeVorbis(bytes.data(), bytes.size(), &gDecoded, &why)) {
-    tl::engine::logAt(tl::engine::LogLevel::Warn, "sound: cannot decode %s: %s", path, why.c_str());
-    gDecoded = {};
-    return 0;
-  }
-  return int(gDecoded.frames());
-}
-
 /// Opens the sound file at path to be decoded a piece at a time by tl_web_decode_more (a long
 /// sound decoded whole would stall a frame); 0 and a log line when it cannot be read or opened.
 EMSCRIPTEN_KEEPALIVE int tl_web_decode_open(const char* path) {

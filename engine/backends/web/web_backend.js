@@ -102,14 +102,8 @@ var LibraryTidelarkWeb = {
       TLW.audio.buffers[TLW.gameSoundName(path)] = buffer;
     },
 
-    decodeSound: function(path) {
-      if (!TLW.audio.ctx) return;
-      var frames = TLW.withCString(TLW.assetRoot + path, _tl_web_decode_sound);
-      if (frames) TLW.keepDecoded(path, frames);
-    },
-
-    // A sound that comes behind the title is decoded a piece a task (a second of the music), so
-    // a frame never waits for a whole decode.
+    // A sound is decoded a piece a task (a second of the music), so neither a frame nor the
+    // player's touch waits for a whole decode.
     pieceFrames: 22050,
     decodeSoundInPieces: function(path) {
       if (!TLW.audio.ctx || !TLW.withCString(TLW.assetRoot + path, _tl_web_decode_open))
@@ -140,19 +134,33 @@ var LibraryTidelarkWeb = {
       if (A.ctx.state === 'running') A.ctx.suspend();
     },
 
-    // Opens the sound (with AudioCtor) and decodes the font and what the title needs, which
-    // came with the code; resolves once all are in. A file that cannot be decoded is left out
+    // Decodes the font and what the title needs, which came with the code, and opens the sound
+    // (with AudioCtor); resolves once all are in. A file that cannot be decoded is left out
     // with a console line.
     loadFirst: function(AudioCtor, fontFamily, fontFile) {
-      TLW.openAudio(AudioCtor);
       var first = FS.readFile(TLW.assetRoot + 'first.txt', {encoding: 'utf8'}).split('\n')
         .filter(function(line) { return line; });
-      var jobs = [TLW.loadFont(fontFamily, fontFile)];
+      var jobs = [TLW.loadFont(fontFamily, fontFile)], sounds = [];
       first.forEach(function(path) {
         if (/^image\//.test(path)) jobs.push(TLW.decodeImage(path));
-        else TLW.decodeSound(path);
+        else sounds.push(path);
       });
-      return Promise.all(jobs);
+      // Opening the audio can take a while: a task of its own, as each piece of sound is.
+      var sound = new Promise(function(resolve) { setTimeout(resolve, 0); }).then(function() {
+        TLW.openAudio(AudioCtor);
+        return TLW.decodeSounds(sounds);
+      });
+      return Promise.all(jobs.concat([sound]));
+    },
+
+    // The sounds one after another, each in pieces.
+    decodeSounds: function(paths) {
+      paths = paths.slice();
+      function next() {
+        if (!paths.length) return Promise.resolve();
+        return TLW.decodeSoundInPieces(paths.shift()).then(next);
+      }
+      return next();
     },
 
     // A response's bytes, with onBytes(size so far, chunks so far) as they arrive (chunks is
@@ -196,24 +204,39 @@ var LibraryTidelarkWeb = {
       }
     },
 
-    // Every file of late.data into the file system, then decoded: the images at once, the
-    // sounds one after another, each in pieces.
+    // Every file of late.data into the file system and its images on their way to decoding, a
+    // few milliseconds of that a task (a hundred images in one task held the page's thread for
+    // a quarter of a second); then the sounds one after another, each in pieces.
+    sliceMs: 8,
     unpackLate: function(all) {
       var n = all[0] | all[1] << 8 | all[2] << 16 | all[3] << 24;
       var index = JSON.parse(new TextDecoder().decode(all.subarray(4, 4 + n)));
-      var at = 4 + n, images = [], sounds = [];
-      index.forEach(function(e) {
-        var path = e[0], bytes = all.subarray(at, at + e[1]);
-        at += e[1];
-        if (bytes.length !== e[1]) throw new Error('late.data is cut short');
-        FS.writeFile(TLW.assetRoot + path, bytes);
-        (/^image\//.test(path) ? images : sounds).push(path);
+      var at = 4 + n, next = 0, images = [], sounds = [];
+      return new Promise(function(resolve, reject) {
+        function slice() {
+          try {
+            var end = performance.now() + TLW.sliceMs;
+            while (next < index.length && (next === 0 || performance.now() < end)) {
+              var path = index[next][0], size = index[next][1], bytes = all.subarray(at, at + size);
+              next++;
+              at += size;
+              if (bytes.length !== size) throw new Error('late.data is cut short');
+              FS.writeFile(TLW.assetRoot + path, bytes);
+              if (/^image\//.test(path)) images.push(TLW.decodeImage(path));
+              else sounds.push(path);
+            }
+          } catch (e) {
+            reject(e);
+            return;
+          }
+          if (next < index.length) {
+            setTimeout(slice, 0);
+            return;
+          }
+          resolve(Promise.all(images.concat([TLW.decodeSounds(sounds)])));
+        }
+        slice();
       });
-      function nextSound() {
-        if (!sounds.length) return Promise.resolve();
-        return TLW.decodeSoundInPieces(sounds.shift()).then(nextSound);
-      }
-      return Promise.all(images.map(TLW.decodeImage).concat([nextSound()]));
     },
 
     // Fetches url (late.data) and decodes all it holds, trying again after a failure (a second
