@@ -43,6 +43,7 @@ var LibraryTidelarkWeb = {
     // behind the title (loadLate). Images land in TLW.images by asset path, sounds in
     // TLW.audio.buffers under the names the game plays them by.
     assetRoot: '/assets/',
+    sliceMs: 8,  // the loading's work a task, in milliseconds
 
     // A file's bytes in an ArrayBuffer of their own: the file system's array may be a view into
     // a larger buffer, and FontFace takes over the buffer it is given.
@@ -102,15 +103,20 @@ var LibraryTidelarkWeb = {
       TLW.audio.buffers[TLW.gameSoundName(path)] = buffer;
     },
 
-    // A sound is decoded a piece a task (a second of the music), so neither a frame nor the
-    // player's touch waits for a whole decode.
-    pieceFrames: 22050,
+    // A sound is decoded in small pieces, as many as fit in a few milliseconds a task (sliceMs),
+    // so neither a frame nor the player's touch waits for a whole decode; a slow phone gets
+    // fewer pieces a task, not longer tasks.
+    pieceFrames: 2048,
     decodeSoundInPieces: function(path) {
       if (!TLW.audio.ctx || !TLW.withCString(TLW.assetRoot + path, _tl_web_decode_open))
         return Promise.resolve();
       return new Promise(function(resolve) {
         function more() {
-          if (_tl_web_decode_more(TLW.pieceFrames)) {
+          var end = performance.now() + TLW.sliceMs, going;
+          do {
+            going = _tl_web_decode_more(TLW.pieceFrames);
+          } while (going && performance.now() < end);
+          if (going) {
             setTimeout(more, 0);
             return;
           }
@@ -207,7 +213,6 @@ var LibraryTidelarkWeb = {
     // Every file of late.data into the file system and its images on their way to decoding, a
     // few milliseconds of that a task (a hundred images in one task held the page's thread for
     // a quarter of a second); then the sounds one after another, each in pieces.
-    sliceMs: 8,
     unpackLate: function(all) {
       var n = all[0] | all[1] << 8 | all[2] << 16 | all[3] << 24;
       var index = JSON.parse(new TextDecoder().decode(all.subarray(4, 4 + n)));
