@@ -47,7 +47,9 @@ function replayNative(target, scriptFile, dir) {
   const log = path.join(dir, 'hashes.txt');
   const args = [...target.prefix, '--asset-dir', ASSETS, '--hash-log', log, scriptFile];
   return new Promise((resolve, reject) => {
-    execFile(target.program, args, {maxBuffer: 1 << 20}, (error, stdout, stderr) => {
+    // Its save folder goes in the session's, which is removed even when a replay is killed.
+    const env = {...process.env, TMPDIR: dir};
+    execFile(target.program, args, {maxBuffer: 1 << 20, env}, (error, stdout, stderr) => {
       if (error) return reject(new Error(`${target.name}: ${error.message}\n${stderr}`));
       assert.match(stdout, new RegExp(`result ok score=\\d+ frames=${FRAMES} `), target.name);
       resolve(hashesOf(fs.readFileSync(log, 'utf8')));
