@@ -2,7 +2,9 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "board/server_log.h"
 
@@ -92,10 +94,22 @@ int BoardHttp::bind(const std::string& address, int port) {
 }
 
 bool BoardHttp::listen() {
-  return server_->listen_after_bind();
+  listening_ = true;
+  if (stopping_) {
+    listening_ = false;
+    return true;
+  }
+  const bool ok = server_->listen_after_bind();
+  listening_ = false;
+  return ok;
 }
 
+// The server's own stop does nothing until it is serving: a SIGTERM just after the start would
+// be lost, and the server would run on.
 void BoardHttp::stop() {
+  stopping_ = true;
+  while (listening_ && !server_->is_running())
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   server_->stop();
 }
 

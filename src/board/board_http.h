@@ -1,6 +1,7 @@
 // The board's HTTP face: the API routes over a BoardService, and the game's site when given.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -21,11 +22,13 @@ class BoardHttp {
   int bind(const std::string& address, int port);
   /// Serves until stop(); from any thread.
   bool listen();
+  /// Ends listen(), also one that has not started serving yet or not begun at all.
   void stop();
 
  private:
   BoardService& service_;
   std::unique_ptr<httplib::Server> server_;
+  std::atomic<bool> listening_{false}, stopping_{false};
 };
 
 }  // namespace tl::board

@@ -76,6 +76,25 @@ class BoardHttpTest : public ::testing::Test {
   std::unique_ptr<httplib::Client> client_;
 };
 
+// A stop that comes before the server serves, as a SIGTERM just after the start does, still ends
+// it: once before listen() begins, then racing with its start (a lost stop hangs the join).
+TEST_F(BoardHttpTest, AStopBeforeItServesStillEndsIt) {
+  service_ = std::make_unique<board::BoardService>(*store_, config_, [this] { return now_; });
+  {
+    board::BoardHttp http(*service_, site_, 16384);
+    ASSERT_GT(http.bind("127.0.0.1", 0), 0);
+    http.stop();
+    EXPECT_TRUE(http.listen());
+  }
+  for (int i = 0; i < 50; ++i) {
+    board::BoardHttp http(*service_, site_, 16384);
+    ASSERT_GT(http.bind("127.0.0.1", 0), 0);
+    std::thread serving([&] { http.listen(); });
+    http.stop();
+    serving.join();
+  }
+}
+
 TEST_F(BoardHttpTest, AReplayedRunIsRankedWithTheReplaysScoreAndASecondSendingFindsIt) {
   Start();
   auto first = Post(Body(kPlayer, "Fin", Recording(633)));
