@@ -16,8 +16,11 @@ class Device {
   /// the player closed the program.
   virtual bool pollEvents(bool scripted) = 0;
   /// True when the player watches frames as they are played (a window): scripted frames are drawn
-  /// as they run and a played session's own clock follows the real one.
+  /// as they run.
   virtual bool showsFrames() const = 0;
+  /// True when played ticks keep pace with the real time the player lives in, so a played
+  /// session's own clock follows the real one (a window; a page, which draws after its ticks).
+  virtual bool playsInRealTime() const { return showsFrames(); }
   /// Whether a screenshot can be saved at path, checked before the frame is drawn for it; false
   /// with *why when not.
   virtual bool prepareScreenshot(const std::string& path, std::string* why) = 0;

@@ -263,7 +263,7 @@ void Session::followRealClock() {
 }
 
 void Session::playTick() {
-  if (gameClock_ && device_.showsFrames()) followRealClock();
+  if (gameClock_ && device_.playsInRealTime()) followRealClock();
   tick();
   if (gameClock_) engine::advanceWallTime(kTickSeconds);
 }

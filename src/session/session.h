@@ -140,9 +140,9 @@ class Session : public script::ScriptTarget, public engine::Overlay {
   /// Tells the recorder of every tick and of what the device, the store and the clock did (not
   /// owned; nullptr for none).
   void setRecorder(script::SessionRecorder* recorder) { recorder_ = recorder; }
-  /// Played ticks then run on the game's own clock, 1/60 s a tick as in a script; where frames
-  /// are shown it is set to the real time again (and the setting recorded) whenever the two
-  /// drift more than a second apart, as after the window was hidden.
+  /// Played ticks then run on the game's own clock, 1/60 s a tick as in a script; where they
+  /// are played in real time it is set to the real time again (and the setting recorded) whenever
+  /// the two drift more than a second apart, as after the window was hidden.
   void setGameClock(bool on) { gameClock_ = on; }
 
   // --- scripts ------------------------------------------------------------------------------

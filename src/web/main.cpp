@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,8 +26,10 @@
 #include "record/player_record.h"
 #include "scenes/game/run_seed.h"
 #include "script/script_runner.h"
+#include "script/session_recorder.h"
 #include "script/state_hash.h"
 #include "session/session.h"
+#include "web/fetch_board_transport.h"
 #include "web/page_constants.h"
 #include "web/page_script.h"
 #include "web/web_device.h"
@@ -37,12 +40,18 @@ constexpr const char* kAssetFolder = "/assets";
 constexpr const char* kSaveFolder = "/save";
 constexpr float kDesignWidth = 1024;
 constexpr float kDesignHeight = 640;
+// The largest recording the board takes; a longer session keeps playing, unsent.
+constexpr size_t kBoardRecordingBytes = 8u << 20;
 
 // Everything the page plays with; made once by tl_web_start and kept for the page's life.
 struct Page {
   tl::engine::PageStorage storage;
   std::unique_ptr<tl::engine::StorageFileIO> files;
   tl::web::WebDevice device;
+  tl::web::FetchBoardTransport board;
+  // With a board the session is recorded in memory from its start: each new best's run is sent.
+  tl::script::SessionRecorder recorder;
+  bool recording = false;
   std::unique_ptr<tl::session::Session> session;
   // Scripts run through one runner, so frames count on from one script to the next.
   std::ostringstream unusedOut, unusedErr;
@@ -58,22 +67,41 @@ Page* gPage = nullptr;
 // title's sounds before the start).
 [[maybe_unused]] const bool gConsoleLog = (tl::engine::logToBrowserConsole(), true);
 
+std::string recordingNote(bool hadSave) {
+  char when[40] = "";
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  if (gmtime_r(&now, &utc)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S UTC", &utc);
+  std::string note = std::string("Recorded in the browser page ") + when +
+                     "; it replays with or without --no-render.\n";
+  note += hadSave ? "It started from a save: the set lines restore its record in memory."
+                  : "It started without a save: replay it with an empty --save-dir to match the\n"
+                    "file on disk as well.";
+  return note;
+}
+
 }  // namespace
 
 extern "C" {
 
 /// Starts the game. manual: only scripts step frames; seeded: every run is seeded with seed (0 to
 /// 4294967295); saving: a PageSaving (this tab holds the save, another does, or the browser keeps
-/// no storage); sound: Web Audio is there.
+/// no storage); sound: Web Audio is there; board: the board's address, which the page's script
+/// reaches (empty: none, the game plays offline). The page names a board only to the tab that
+/// holds the save: that tab's record is the one a recording starts from, and only it may send
+/// and drop the runs waiting beside the save.
 EMSCRIPTEN_KEEPALIVE int tl_web_start(int manual, int seeded, uint32_t seed, int storeGrant,
-                                      int saving, int sound) {
+                                      int saving, int sound, const char* board) {
   if (gPage) return 0;
   gPage = new Page();
   Page& page = *gPage;
   page.manual = manual != 0;
+  const bool boarded = board && *board;
   // Dumps report log lines, as on the desktop; the capture is bounded.
   tl::engine::setLogCapture(true);
-  if (page.manual) tl::engine::setWallTime(std::time(nullptr));
+  // A manual or recorded page owns the clock: real time at the start, then 1/60 s a tick.
+  if (page.manual || boarded) tl::engine::setWallTime(std::time(nullptr));
+  const std::time_t startClock = tl::engine::wallTime();
   page.files = std::make_unique<tl::engine::StorageFileIO>(kSaveFolder, &page.storage,
                                                            &tl::engine::systemFileIO());
   using tl::web::PageSaving;
@@ -85,14 +113,22 @@ EMSCRIPTEN_KEEPALIVE int tl_web_start(int manual, int seeded, uint32_t seed, int
   tl::engine::setFileIO(page.files.get());
   tl::engine::setAssetRoot(kAssetFolder);
   tl::PlayerStore().setDirectory(kSaveFolder);
-  // long is 32 bits here, but srand48 takes only the low 32 bits of its seed on every platform,
-  // so a seed past 2^31 seeds the same generator as the desktop's.
-  if (seeded) tl::setRunSeedOverride(static_cast<long>(seed));
+  // A recording needs the seed it played with, so one is drawn when none was given. long is 32
+  // bits here, but srand48 takes only the low 32 bits of its seed on every platform, so a seed
+  // past 2^31 seeds the same generator as the desktop's.
+  int64_t runSeed = seed;
+  if (!seeded && boarded) runSeed = int64_t(std::random_device{}() & 0x7fffffff);
+  if (seeded || boarded) tl::setRunSeedOverride(static_cast<long>(runSeed));
+  const bool hadSave = tl::engine::fileIO().exists(tl::PlayerStore().savePath());
 
   tl::session::Config config;
   config.saveDir = kSaveFolder;
   config.store = storeGrant ? tl::LocalHost::StoreMode::Grant : tl::LocalHost::StoreMode::Cancel;
   config.clock = [&page] { return page.device.nanos(); };
+  if (boarded) {
+    config.board = &page.board;
+    tl::engine::log("board: %s", board);
+  }
   page.session = std::make_unique<tl::session::Session>(page.device, config);
   page.runner = std::make_unique<tl::script::ScriptRunner>(*page.session, page.session->events(),
                                                            page.unusedOut, page.unusedErr);
@@ -103,9 +139,23 @@ EMSCRIPTEN_KEEPALIVE int tl_web_start(int manual, int seeded, uint32_t seed, int
   director->getView()->setFrameSize(kDesignWidth, kDesignHeight);
   page.device.open(page.session.get(), sound != 0);
   tl::GameApp* app = tl::libraryEntryHook(nullptr, nullptr);
+  if (boarded) {
+    // The record is loaded now; the recording starts from it.
+    page.recorder.keepInMemory(kBoardRecordingBytes);
+    page.recorder.begin(runSeed, startClock, recordingNote(hadSave));
+    page.session->setRecorder(&page.recorder);
+    page.runner->setRecorder(&page.recorder);
+    page.session->setGameClock(true);
+    page.recording = true;
+  }
   app->applicationDidFinishLaunching();
   page.session->draw();
   return 1;
+}
+
+/// The page's answer to the board request id: its HTTP status (0: no answer at all) and body.
+EMSCRIPTEN_KEEPALIVE void tl_web_board_answer(uint32_t id, int status, const char* body) {
+  if (gPage) gPage->board.answer(id, status, body ? body : "");
 }
 
 /// The page's storage refused a save after it was made (quota): the record is unsaved again and
@@ -242,8 +292,9 @@ EMSCRIPTEN_KEEPALIVE const char* tl_web_run_script(const char* text, int hashFra
   const tl::script::ScriptResult result = page.runner->runScript(text ? text : "");
   page.runner->setAfterFrame({});
   page.scriptResult = tl::web::scriptResultJson(result, hashFrames ? &hashes : nullptr);
-  // In real time the system clock comes back after the script; in manual mode scripts own it.
-  if (!page.manual) tl::engine::useSystemWallTime();
+  // In real time the system clock comes back after the script; in manual mode scripts own it,
+  // and a recorded session keeps its own clock, which follows the real one as it plays.
+  if (!page.manual && !page.recording) tl::engine::useSystemWallTime();
   page.session->draw();
   return page.scriptResult.c_str();
 }

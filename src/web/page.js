@@ -6,7 +6,8 @@
 // URL options: ?manual (no real-time loop: only scripts step frames, and the canvas is drawn
 // here so scripts read it at once), ?seed=N (seeds every run), ?store=grant (coin purchases
 // complete instead of being cancelled), ?nosw (no service worker), ?noworker (the canvas drawn
-// here even where a worker could draw it).
+// here even where a worker could draw it), ?board=URL (the online board each new best goes to;
+// without it, the page's own origin when tidelark-board serves the page).
 (function () {
   'use strict';
   var DESIGN_W = 1024, DESIGN_H = 640;
@@ -326,6 +327,76 @@
     }
   });
 
+  // --- the online board ------------------------------------------------------------------------
+  // Runs and the player's id go only where the player pointed the page (?board=URL) or to the
+  // page's own origin when it answers as a board (tidelark-board serving the site), never to a
+  // third origin. The game's board client queues, retries and keeps the runs; this only carries
+  // its requests.
+  var BOARD_PROBE_MS = 3000, BOARD_REQUEST_MS = 60000, BOARD_ANSWER_BYTES = 1 << 20;
+  function namedBoard(text) {
+    var u = null;
+    try {
+      u = new URL(text);
+    } catch (e) {}
+    if (!u || (u.protocol !== 'http:' && u.protocol !== 'https:') || u.username || u.password ||
+        u.search || u.hash) {
+      console.warn('board: "' + text + '" is not an http:// or https:// address of a board; ' +
+                   'playing offline');
+      return null;
+    }
+    return u.origin + u.pathname.replace(/\/+$/, '');
+  }
+  // No cookies, no referrer, no redirects: a board is reached only at the address it was named by.
+  function boardFetch(url, method, body, ms) {
+    var controller = typeof AbortController === 'function' ? new AbortController() : null;
+    var timer = controller ? setTimeout(function () { controller.abort(); }, ms) : 0;
+    var options = {method: method, mode: 'cors', credentials: 'omit', cache: 'no-store',
+                   redirect: 'error', referrerPolicy: 'no-referrer'};
+    if (body !== null) {
+      options.body = body;
+      options.headers = {'Content-Type': 'application/json'};
+    }
+    if (controller) options.signal = controller.signal;
+    return fetch(url, options).then(function (response) {
+      return response.text().then(function (text) {
+        clearTimeout(timer);
+        return {status: response.status, type: response.headers.get('Content-Type') || '',
+                body: text};
+      });
+    }, function (e) {
+      clearTimeout(timer);
+      throw e;
+    });
+  }
+  // The page's own origin is a board when its board route answers with a board in JSON.
+  function probeOwnOrigin() {
+    if (location.protocol !== 'http:' && location.protocol !== 'https:') return Promise.resolve(null);
+    return boardFetch(location.origin + '/api/board?limit=1', 'GET', null, BOARD_PROBE_MS)
+      .then(function (r) {
+        if (r.status !== 200 || !/^application\/json/.test(r.type)) return null;
+        var j = JSON.parse(r.body);
+        return j && Array.isArray(j.top) ? location.origin : null;
+      }).catch(function () { return null; });
+  }
+  var boardText = params.get('board');
+  var boardFound = boardText !== null ? Promise.resolve(namedBoard(boardText)) : probeOwnOrigin();
+  var board = null;
+  // The game's request id: the answer goes back to it, status 0 when none came.
+  api.boardRequest = function (id, method, path, body) {
+    function answer(status, text) {
+      TLW.withCString(text, function (p) { Module._tl_web_board_answer(id, status, p); });
+    }
+    if (!board || (method !== 'GET' && method !== 'POST') || path.charAt(0) !== '/') {
+      setTimeout(function () { answer(0, ''); }, 0);
+      return;
+    }
+    boardFetch(board + path, method, method === 'POST' ? body || '' : null, BOARD_REQUEST_MS)
+      .then(function (r) {
+        answer(r.status, r.body.length > BOARD_ANSWER_BYTES ? '' : r.body);
+      }, function () { answer(0, ''); });
+  };
+  api.board = function () { return board; };
+
   // --- loading and start ----------------------------------------------------------------------
   function progress(fraction) {
     fill.style.width = Math.round(Math.max(0, Math.min(1, fraction)) * 100) + '%';
@@ -466,13 +537,19 @@
       return holder;
     });
   }
-  function start(saving) {
+  function start(saving, foundBoard) {
     api.saving = saving;
     if (storage && !saving) say(OTHER_TAB);
-    Module._tl_web_start(manual ? 1 : 0, seed >= 0 ? 1 : 0, seed >= 0 ? seed : 0,
-                         storeGrant ? 1 : 0,
-                         !storage ? SEAM.saving.None : saving ? SEAM.saving.Held : SEAM.saving.Elsewhere,
-                         AudioCtor ? 1 : 0);
+    // The tab that plays without saving plays offline too: the runs waiting beside the save
+    // are the saving tab's to send.
+    board = storage && !saving ? null : foundBoard;
+    if (board) console.info('board: ' + board);
+    TLW.withCString(board || '', function (boardPtr) {
+      Module._tl_web_start(manual ? 1 : 0, seed >= 0 ? 1 : 0, seed >= 0 ? seed : 0,
+                           storeGrant ? 1 : 0,
+                           !storage ? SEAM.saving.None : saving ? SEAM.saving.Held : SEAM.saving.Elsewhere,
+                           AudioCtor ? 1 : 0, boardPtr);
+    });
     started = true;
     api.firstFrameAt = performance.now();
     loading.style.display = 'none';
@@ -530,9 +607,9 @@
       progress(0.9);
       SEAM = JSON.parse(Module.UTF8ToString(Module._tl_web_page_constants()));
       TLW.canvas = canvas;
-      Promise.all([lockPromise.then(openSaves), decodeFirst(), drawer()]).then(function (r) {
+      Promise.all([lockPromise.then(openSaves), decodeFirst(), drawer(), boardFound]).then(function (r) {
         progress(1);
-        start(r[0]);
+        start(r[0], r[3]);
         loadLate();
       }).catch(function (e) {
         say('Tidelark could not start: ' + e);

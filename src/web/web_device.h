@@ -40,6 +40,8 @@ class WebDevice : public session::Device {
   // The page's events reach the session directly; nothing waits here.
   bool pollEvents(bool) override { return true; }
   bool showsFrames() const override { return false; }
+  /// Only display frames play ticks here (scripts step their own).
+  bool playsInRealTime() const override { return true; }
   bool prepareScreenshot(const std::string&, std::string*) override { return true; }
   bool saveScreenshot(const std::string& path, std::string* why) override;
   void setTitle(const std::string&) override {}

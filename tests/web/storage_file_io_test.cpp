@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/core/log.h"
 #include "host/local_host.h"
 #include "record/player_record.h"
+#include "session/board_client.h"
 
 namespace tl::engine {
 namespace {
@@ -35,6 +37,12 @@ class FakeStorage : public KeyStorage {
     return true;
   }
   void remove(const std::string& key) override { values.erase(key); }
+  bool list(const std::string& prefix, std::vector<std::string>* keys) override {
+    keys->clear();
+    for (const auto& entry : values)
+      if (entry.first.compare(0, prefix.size(), prefix) == 0) keys->push_back(entry.first);
+    return true;
+  }
   std::map<std::string, std::string> values;
   bool refuseWrites = false;
 };
@@ -147,6 +155,49 @@ TEST_F(StorageSave, TheHostRecordSurvivesAReload) {
   LocalHost again(kFolder);
   EXPECT_EQ(again.bestScore(), 420);
   EXPECT_TRUE(again.achievementUnlocked(2));
+}
+
+// Runs waiting for the board are files of a folder inside the save folder: they must be there,
+// in their order, for the next page load, and a second tab must neither send nor lose them.
+TEST_F(StorageSave, RunsWaitingForTheBoardAreThereAfterAReload) {
+  {
+    session::BoardClient board(kFolder, nullptr);
+    board.submit("first run");
+    board.submit("second run");
+  }
+  std::vector<std::string> names;
+  ASSERT_TRUE(io.listDirectory("/save/board-queue", &names));
+  ASSERT_EQ(names.size(), 2u);
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(io.readFile("/save/board-queue/" + names[0], &bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "first run");
+  ASSERT_TRUE(io.listDirectory(kFolder, &names));
+  EXPECT_EQ(std::count(names.begin(), names.end(), "board-queue"), 1) << "the folder shows once";
+
+  StorageFileIO reloaded(kFolder, &storage, &systemFileIO());
+  setFileIO(&reloaded);
+  session::BoardClient again(kFolder, nullptr);
+  EXPECT_EQ(again.status().waiting, 2u);
+
+  // A tab that does not save sees the queue, and what it adds or drops stays its own.
+  StorageFileIO second(kFolder, &storage, &systemFileIO());
+  second.setSaving(false);
+  setFileIO(&second);
+  {
+    session::BoardClient other(kFolder, nullptr);
+    EXPECT_EQ(other.status().waiting, 2u);
+    other.submit("third run");
+    ASSERT_TRUE(second.listDirectory("/save/board-queue", &names));
+    EXPECT_EQ(names.size(), 3u);
+    ASSERT_TRUE(second.remove("/save/board-queue/" + names[0]));
+    ASSERT_TRUE(second.listDirectory("/save/board-queue", &names));
+    EXPECT_EQ(names.size(), 2u);
+  }
+  setFileIO(&io);
+  ASSERT_TRUE(io.listDirectory("/save/board-queue", &names));
+  EXPECT_EQ(names.size(), 2u) << "the second tab changed the stored queue";
+  EXPECT_TRUE(io.listDirectory("/save/nothing-here", &names));
+  EXPECT_TRUE(names.empty());
 }
 
 TEST(StorageFileIO, PathsOutsideTheFolderGoToTheOtherFiles) {

@@ -23,4 +23,21 @@ void PageStorage::remove(const std::string& key) {
   tlweb_storage_remove(key.c_str());
 }
 
+bool PageStorage::list(const std::string& prefix, std::vector<std::string>* keys) {
+  keys->clear();
+  char* text = tlweb_storage_list(prefix.c_str());
+  if (!text) return false;
+  // One key a line: no key of ours holds a newline (they are paths).
+  const std::string all(text);
+  std::free(text);
+  size_t at = 0;
+  while (at < all.size()) {
+    size_t end = all.find('\n', at);
+    if (end == std::string::npos) end = all.size();
+    if (end > at) keys->push_back(all.substr(at, end - at));
+    at = end + 1;
+  }
+  return true;
+}
+
 }  // namespace tl::engine

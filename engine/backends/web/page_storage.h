@@ -1,9 +1,10 @@
 // The page's saves (IndexedDB, through web_backend.js) as the save folder's storage (see
 // storage_file_io.h).
 //
-// Implemented: get from the files read before the start; set and remove, kept at once and
-// committed to disk in one strict transaction a turn (set is false while the disk refuses
-// writes: quota, storage off); a page without storage reads as empty and refuses every write.
+// Implemented: get and list from the files read before the start and written since; set and
+// remove, kept at once and committed to disk in one strict transaction a turn (set is false
+// while the disk refuses writes: quota, storage off); a page without storage reads as empty and
+// refuses every write.
 // Missing: nothing the save needs.
 #pragma once
 
@@ -16,6 +17,7 @@ class PageStorage final : public KeyStorage {
   bool get(const std::string& key, std::string* value) override;
   bool set(const std::string& key, const std::string& value) override;
   void remove(const std::string& key) override;
+  bool list(const std::string& prefix, std::vector<std::string>* keys) override;
 };
 
 }  // namespace tl::engine

@@ -2,6 +2,8 @@
 
 #include <errno.h>
 
+#include <set>
+
 namespace tl::engine {
 
 StorageFileIO::StorageFileIO(std::string folder, KeyStorage* storage, FileIO* other)
@@ -121,12 +123,43 @@ bool StorageFileIO::exists(const std::string& path) {
   return lookup(path, &bytes);
 }
 
+// A folder inside the save folder is only a part of its files' keys: nothing to make or sync.
 bool StorageFileIO::syncDirectory(const std::string& dir) {
-  return isFolder(dir) || other_->syncDirectory(dir);
+  return isFolder(dir) || inFolder(dir) || other_->syncDirectory(dir);
 }
 
 bool StorageFileIO::makeDirectories(const std::string& dir) {
-  return isFolder(dir) || other_->makeDirectories(dir);
+  return isFolder(dir) || inFolder(dir) || other_->makeDirectories(dir);
+}
+
+bool StorageFileIO::listDirectory(const std::string& dir, std::vector<std::string>* names) {
+  names->clear();
+  if (!isFolder(dir) && !inFolder(dir)) return other_->listDirectory(dir, names);
+  std::string base = dir;
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  base += "/";
+  std::vector<std::string> keys;
+  if (!storage_->list(keyFor(base), &keys)) return false;
+  std::set<std::string> paths;
+  const size_t prefix = keyFor("").size();
+  for (const std::string& key : keys)
+    if (key.size() > prefix) paths.insert(key.substr(prefix));
+  // This tab's own files over the storage's, and the files written but not yet renamed.
+  for (const auto& [path, bytes] : local_) {
+    if (bytes)
+      paths.insert(path);
+    else
+      paths.erase(path);
+  }
+  for (const auto& entry : unrenamed_) paths.insert(entry.first);
+  std::set<std::string> found;
+  for (const std::string& path : paths) {
+    if (path.size() <= base.size() || path.compare(0, base.size(), base) != 0) continue;
+    // A deeper file shows its first folder, as a directory listing would.
+    found.insert(path.substr(base.size(), path.find('/', base.size()) - base.size()));
+  }
+  names->assign(found.begin(), found.end());
+  return true;
 }
 
 }  // namespace tl::engine

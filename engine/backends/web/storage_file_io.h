@@ -6,8 +6,9 @@
 // one moment a file reaches storage, as durable as the storage's own write; a refused write
 // (quota, private mode) fails the rename (errno ENOSPC) and leaves the stored file as it was; the
 // sizes of stored files, so the store's limits hold here as on a disk; a tab that does
-// not hold the save keeps its writes in its own memory (it plays, but saves nothing).
-// Missing: directories as entries (the folder always exists), file listings, other folders.
+// not hold the save keeps its writes in its own memory (it plays, but saves nothing); folders
+// inside the folder, which exist while they hold a file (made at once, listed from the keys).
+// Missing: empty folders as entries, other folders.
 #pragma once
 
 #include <map>
@@ -28,6 +29,8 @@ class KeyStorage {
   /// False when the storage refused the value; the old value then stays.
   virtual bool set(const std::string& key, const std::string& value) = 0;
   virtual void remove(const std::string& key) = 0;
+  /// Every key that starts with prefix; false when the storage cannot be listed.
+  virtual bool list(const std::string& prefix, std::vector<std::string>* keys) = 0;
 };
 
 class StorageFileIO final : public FileIO {
@@ -56,6 +59,8 @@ class StorageFileIO final : public FileIO {
   bool exists(const std::string& path) override;
   bool syncDirectory(const std::string& dir) override;
   bool makeDirectories(const std::string& dir) override;
+  /// The files and folders directly inside a folder under the save folder (or the save folder).
+  bool listDirectory(const std::string& dir, std::vector<std::string>* names) override;
 
  private:
   bool inFolder(const std::string& path) const;

@@ -1013,6 +1013,18 @@ var LibraryTidelarkWeb = {
     return TLW.writeSave(UTF8ToString(key), s);
   },
 
+  tlweb_storage_list__deps: ['$TLW', 'malloc'],
+  tlweb_storage_list: function(prefix) {
+    var files = TLW.saves.files;
+    if (!files) return 0;
+    var p = UTF8ToString(prefix), keys = [];
+    files.forEach(function(v, k) { if (k.indexOf(p) === 0) keys.push(k); });
+    var text = keys.join('\n'), n = lengthBytesUTF8(text) + 1, out = _malloc(n);
+    if (!out) abort('no memory to list ' + p);
+    stringToUTF8(text, out, n);
+    return out;
+  },
+
   tlweb_storage_remove__deps: ['$TLW'],
   tlweb_storage_remove: function(key) {
     TLW.writeSave(UTF8ToString(key), null);

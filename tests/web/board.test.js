@@ -1,0 +1,174 @@
+// The page against a real board (tidelark-board on SQLite in a scratch folder): a best set in the
+// page served by the board goes to the page's own origin and is ranked with the score the game
+// showed; a best set while a board named by ?board= (another origin) is away waits beside the
+// save, over a reload, and is ranked once the board is up.
+'use strict';
+const assert = require('assert');
+const {spawn} = require('child_process');
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const readline = require('readline');
+const {test} = require('node:test');
+const {SITE, useBrowser, openOwnPage, waitReady, play} = require('./support');
+
+const BOARD = process.env.TIDELARK_BOARD_PROGRAM;
+const NO_BOARD = {skip: !BOARD && 'no tidelark-board program (TIDELARK_BOARD_PROGRAM)'};
+
+// A run of stage 1 that the fish ends by sinking into the course: a first best of a few points.
+const RUN = [
+  'set FIRSTGIFT true', 'frames 10', 'tap image=image/menu_play.png', 'frames 45', 'tap label=1',
+  'frames 60', 'touch down 500 300', 'frames 1', 'touch up 500 300', 'frames 2000', 'dump', '',
+].join('\n');
+const QUEUE = 'tidelark:/save/board-queue/';
+const IDENTITY = 'tidelark:/save/board.ini';
+
+// The board program on a port of its own and a database in a scratch folder, both gone when
+// test t ends.
+async function startBoard(t, extra = []) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tidelark-board-'));
+  const child = spawn(BOARD, ['--db', `sqlite:${path.join(dir, 'board.db')}`, '--port', '0',
+                              '--quiet', ...extra], {stdio: ['ignore', 'pipe', 'inherit']});
+  const exited = new Promise((resolve) => child.on('exit', resolve));
+  t.after(async () => {
+    if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
+    await exited;
+    fs.rmSync(dir, {recursive: true, force: true});
+  });
+  const lines = readline.createInterface({input: child.stdout});
+  const first = await new Promise((resolve) => {
+    lines.once('line', resolve);
+    child.on('exit', () => resolve(''));
+  });
+  lines.close();
+  child.stdout.resume();  // the pipe never fills
+  const m = /listening on http:\/\/([^/]+)\//.exec(first);
+  assert.ok(m, `the board did not start: ${first}`);
+  return {url: `http://${m[1]}`};
+}
+
+// A door in front of the board on a port of its own: while shut, every request is cut off (to
+// the page, the board is away); open, everything passes through.
+async function startDoor(t, boardUrl) {
+  const target = new URL(boardUrl);
+  const door = {open: false, cutOff: 0};
+  const server = http.createServer((req, res) => {
+    if (!door.open) {
+      door.cutOff++;
+      req.socket.destroy();
+      return;
+    }
+    const out = http.request({host: target.hostname, port: target.port, method: req.method,
+                              path: req.url, headers: req.headers}, (answer) => {
+      res.writeHead(answer.statusCode, answer.headers);
+      answer.pipe(res);
+    });
+    out.on('error', () => res.destroy());
+    req.pipe(out);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  t.after(() => new Promise((resolve) => {
+    server.closeAllConnections();
+    server.close(resolve);
+  }));
+  door.url = `http://127.0.0.1:${server.address().port}`;
+  return door;
+}
+
+async function getJson(url) {
+  const response = await fetch(url);
+  return {status: response.status, body: await response.json()};
+}
+
+// Polls check (which may step the page) until it gives a value; fails with what it waited for.
+async function until(what, check) {
+  const end = Date.now() + 240000;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`gave up waiting until ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+function savesOnDisk(page) {
+  return page.evaluate(() => window.tidelark.savesOnDisk());
+}
+
+function waiting(saves) {
+  return Object.keys(saves).filter((k) => k.startsWith(QUEUE));
+}
+
+// The player's id and display name, as the page keeps them beside the save.
+function identity(saves) {
+  const text = saves[IDENTITY] || '';
+  return {id: (/^player=([0-9a-f]{32})$/m.exec(text) || [])[1],
+          name: (/^name=(.+)$/m.exec(text) || [])[1]};
+}
+
+// The page's steps between polls: the game's board client hears its answers on ticks.
+const tick = (page) => play(page, 'frames 2');
+
+const env = useBrowser();
+
+test('a best set in the page the board serves is ranked with the score the game showed', NO_BOARD,
+     async (t) => {
+       const board = await startBoard(t, ['--site', SITE]);
+       const page = await openOwnPage(t, env.browser, `${board.url}/?manual&nosw&seed=7`);
+       assert.strictEqual(await page.evaluate(() => window.tidelark.board()), board.url,
+                          'the page did not find the board at its own origin');
+       const shown = (await play(page, RUN)).record.HIGHSCORE;
+       assert.ok(shown > 0, 'the run set no best');
+       const me = identity(await savesOnDisk(page));
+       assert.ok(me.id && me.name, 'no player id and name beside the save');
+       const ranked = await until('the board ranks the run', async () => {
+         await tick(page);
+         const r = await getJson(`${board.url}/api/players/${me.id}`);
+         return r.status === 200 && r.body.best > 0 && r.body;
+       });
+       assert.strictEqual(ranked.best, shown);
+       assert.strictEqual(ranked.name, me.name);
+       assert.strictEqual(ranked.rank, 1);
+       await until('the accepted run no longer waits', async () => {
+         await tick(page);
+         return waiting(await savesOnDisk(page)).length === 0;
+       });
+       assert.deepStrictEqual(page.errors, []);
+     });
+
+test('a best set while the board is away waits beside the save, over a reload, until it is up',
+     NO_BOARD, async (t) => {
+       const board = await startBoard(t);
+       const door = await startDoor(t, board.url);
+       const page = await env.open(t, `manual&nosw&seed=7&board=${encodeURIComponent(door.url)}`);
+       assert.strictEqual(await page.evaluate(() => window.tidelark.board()), door.url);
+       const shown = (await play(page, RUN)).record.HIGHSCORE;
+       assert.ok(shown > 0, 'the run set no best');
+       await until('the run waits on disk', async () => waiting(await savesOnDisk(page)).length);
+       assert.strictEqual(waiting(await savesOnDisk(page)).length, 1);
+
+       await page.reload();
+       await waitReady(page);
+       const triedBefore = door.cutOff;
+       await until('the page tries the board again after the reload', async () => {
+         await tick(page);
+         return door.cutOff > triedBefore;
+       });
+       assert.strictEqual((await getJson(`${board.url}/api/board`)).body.top.length, 0);
+
+       door.open = true;
+       const top = await until('the board ranks the run', async () => {
+         await tick(page);
+         const r = await getJson(`${board.url}/api/board`);
+         return r.body.top.length && r.body.top;
+       });
+       assert.strictEqual(top.length, 1);
+       assert.strictEqual(top[0].score, shown);
+       assert.strictEqual(top[0].name, identity(await savesOnDisk(page)).name);
+       await until('the accepted run no longer waits', async () => {
+         await tick(page);
+         return waiting(await savesOnDisk(page)).length === 0;
+       });
+       assert.deepStrictEqual(page.errors, []);
+     });
