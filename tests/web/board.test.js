@@ -172,3 +172,30 @@ test('a best set while the board is away waits beside the save, over a reload, u
        });
        assert.deepStrictEqual(page.errors, []);
      });
+
+// The waiting run is committed apart from the save: a disk that refuses it (it may be large)
+// never makes the record's save fail, and the run still goes out from memory.
+test('a waiting run the disk refuses leaves the save whole and still reaches the board', NO_BOARD,
+     async (t) => {
+       const board = await startBoard(t);
+       const page = await env.open(t, `manual&nosw&seed=7&board=${encodeURIComponent(board.url)}`);
+       await page.evaluate((queue) => {
+         const put = IDBObjectStore.prototype.put;
+         IDBObjectStore.prototype.put = function (value, key) {
+           if (String(key).startsWith(queue)) throw new DOMException('full', 'QuotaExceededError');
+           return put.call(this, value, key);
+         };
+       }, QUEUE);
+       const shown = (await play(page, RUN)).record.HIGHSCORE;
+       assert.ok(shown > 0, 'the run set no best');
+       assert.strictEqual(await page.evaluate(() => window.tidelark.saved()), true,
+                          'the record\'s save failed with the waiting run');
+       assert.strictEqual(await page.evaluate(() => window.tidelark.currentNotice), '');
+       const top = await until('the board ranks the run', async () => {
+         await tick(page);
+         const r = await getJson(`${board.url}/api/board`);
+         return r.body.top.length && r.body.top;
+       });
+       assert.strictEqual(top[0].score, shown);
+       assert.deepStrictEqual(page.errors, []);
+     });

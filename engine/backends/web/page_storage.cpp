@@ -23,6 +23,10 @@ void PageStorage::remove(const std::string& key) {
   tlweb_storage_remove(key.c_str());
 }
 
+void PageStorage::keepApart(const std::string& prefix) {
+  tlweb_storage_keep_apart(prefix.c_str());
+}
+
 bool PageStorage::list(const std::string& prefix, std::vector<std::string>* keys) {
   keys->clear();
   char* text = tlweb_storage_list(prefix.c_str());

@@ -18,6 +18,9 @@ class PageStorage final : public KeyStorage {
   bool set(const std::string& key, const std::string& value) override;
   void remove(const std::string& key) override;
   bool list(const std::string& prefix, std::vector<std::string>* keys) override;
+  /// Keys under prefix are committed in transactions of their own, so that however large they
+  /// grow they never make the save's commit fail, and they are not kept in localStorage.
+  void keepApart(const std::string& prefix);
 };
 
 }  // namespace tl::engine

@@ -11,8 +11,9 @@
 // started; the save folder's files as byte strings, read once into memory and written back to
 // IndexedDB in one transaction of durability 'strict' a turn, so a save counts once the browser
 // has put it on disk (TLW.savesSettled), kept in localStorage too until then (a page that goes at
-// once still writes that) and taken from there at the next start, as an older page's save; text
-// lines and outlines in the shipped font. Missing: stopping single effects.
+// once still writes that) and taken from there at the next start, as an older page's save; files
+// kept apart from the save (runs waiting for the board) in transactions of their own and never
+// in localStorage, so they cannot make a save fail; text lines and outlines in the shipped font. Missing: stopping single effects.
 var LibraryTidelarkWeb = {
   $TLW__deps: ['$FS'],
   $TLW: {
@@ -701,6 +702,8 @@ var LibraryTidelarkWeb = {
       scheduled: false,
       inFlight: 0,
       failed: false,         // the last transaction failed: writes go on but report failure
+      apart: [],             // key prefixes of the files kept apart from the save (keepApart)
+      apartFailed: false,    // the same for the files kept apart
       waiters: [],
       onLost: null,          // the page's: called with a few words when a write was refused
     },
@@ -772,13 +775,26 @@ var LibraryTidelarkWeb = {
       Promise.resolve().then(TLW.commitSaves);
     },
 
-    // Everything written this turn, in one transaction: it lands whole or not at all.
+    // Everything written this turn, in one transaction: it lands whole or not at all. Files kept
+    // apart (keptApart) go in a transaction of their own, so that however large they are, they
+    // never make the save's fail.
     commitSaves: function() {
       var S = TLW.saves;
       S.scheduled = false;
       if (!S.pending.size) return;
-      var batch = S.pending;
+      var batch = new Map(), apart = new Map();
+      S.pending.forEach(function(v, k) { (TLW.isApart(k) ? apart : batch).set(k, v); });
       S.pending = new Map();
+      if (batch.size) TLW.commitBatch(batch, false);
+      if (apart.size) TLW.commitBatch(apart, true);
+    },
+
+    isApart: function(key) {
+      return TLW.saves.apart.some(function(prefix) { return key.indexOf(prefix) === 0; });
+    },
+
+    commitBatch: function(batch, apart) {
+      var S = TLW.saves;
       S.inFlight++;
       var settled = false;
       function done(ok, why) {
@@ -802,7 +818,10 @@ var LibraryTidelarkWeb = {
             if (kept === (v === null ? TLW.DELETED : v)) window.localStorage.removeItem(k);
           });
         } catch (e) {}
-        if (ok) {
+        if (apart) {
+          S.apartFailed = !ok;
+          if (!ok) console.warn('storage: write of files kept apart refused: ' + why);
+        } else if (ok) {
           S.failed = false;
         } else {
           S.failed = true;
@@ -866,17 +885,19 @@ var LibraryTidelarkWeb = {
     writeSave: function(key, value) {
       var S = TLW.saves;
       if (!S.db) return 0;
+      var apart = TLW.isApart(key), failed = apart ? S.apartFailed : S.failed;
       S.pending.set(key, value);
       // Until its transaction commits, a write is also kept in localStorage, which a page
       // leaving at once (a reload, a closed tab) still writes; the next start replays it.
+      // Files kept apart are not: localStorage is small, and it is the save's.
       try {
-        window.localStorage.setItem(key, value === null ? TLW.DELETED : value);
+        if (!apart) window.localStorage.setItem(key, value === null ? TLW.DELETED : value);
       } catch (e) {}
-      if (!S.failed) {
+      if (!failed) {
         if (value === null) S.files.delete(key); else S.files.set(key, value);
       }
       TLW.scheduleCommit();
-      return S.failed ? 0 : 1;
+      return failed ? 0 : 1;
     },
   },
 
@@ -1011,6 +1032,11 @@ var LibraryTidelarkWeb = {
     for (var i = 0; i < size; i += 4096)
       s += String.fromCharCode.apply(null, HEAPU8.subarray(value + i, value + Math.min(size, i + 4096)));
     return TLW.writeSave(UTF8ToString(key), s);
+  },
+
+  tlweb_storage_keep_apart__deps: ['$TLW'],
+  tlweb_storage_keep_apart: function(prefix) {
+    TLW.saves.apart.push(UTF8ToString(prefix));
   },
 
   tlweb_storage_list__deps: ['$TLW', 'malloc'],

@@ -26,6 +26,8 @@ int tlweb_canvas_snapshot(const char* name);
 int tlweb_storage_get(const char* key, char** value, int* size);
 int tlweb_storage_set(const char* key, const char* value, int size);
 void tlweb_storage_remove(const char* key);
+// Keys that start with prefix are committed apart from the save, and only to IndexedDB.
+void tlweb_storage_keep_apart(const char* prefix);
 // The keys that start with prefix, one a line, in a malloc'd C string; nullptr without storage.
 char* tlweb_storage_list(const char* prefix);
 // One log line to the browser's console at its level (0 debug, 1 info, 2 warn, 3 error).
