@@ -170,7 +170,9 @@ test('a best set while the board is away waits beside the save, over a reload, u
          await tick(page);
          return waiting(await savesOnDisk(page)).length === 0;
        });
-       assert.deepStrictEqual(page.errors, []);
+       // Firefox reports each request the door cut off as an error of the page.
+       assert.deepStrictEqual(page.errors.filter((e) => !/CORS request did not succeed/.test(e)),
+                              []);
      });
 
 // The waiting run is committed apart from the save: a disk that refuses it (it may be large)
