@@ -368,15 +368,34 @@
       throw e;
     });
   }
-  // The page's own origin is a board when its board route answers with a board in JSON.
+  // The page's own origin is a board when its board route answers with a board in JSON. What it
+  // answered last is remembered, so a page started offline (from the service worker) still
+  // keeps its runs for that board.
+  var OWN_BOARD = 'tidelark-own-board';
+  function rememberOwnBoard(found) {
+    try {
+      if (found) window.localStorage.setItem(OWN_BOARD, location.origin);
+      else window.localStorage.removeItem(OWN_BOARD);
+    } catch (e) {}
+    return found;
+  }
+  function rememberedOwnBoard() {
+    try {
+      return window.localStorage.getItem(OWN_BOARD) === location.origin ? location.origin : null;
+    } catch (e) {
+      return null;
+    }
+  }
   function probeOwnOrigin() {
     if (location.protocol !== 'http:' && location.protocol !== 'https:') return Promise.resolve(null);
     return boardFetch(location.origin + '/api/board?limit=1', 'GET', null, BOARD_PROBE_MS)
       .then(function (r) {
-        if (r.status !== 200 || !/^application\/json/.test(r.type)) return null;
-        var j = JSON.parse(r.body);
-        return j && Array.isArray(j.top) ? location.origin : null;
-      }).catch(function () { return null; });
+        var j = null;
+        try {
+          if (r.status === 200 && /^application\/json/.test(r.type)) j = JSON.parse(r.body);
+        } catch (e) {}
+        return rememberOwnBoard(j && Array.isArray(j.top) ? location.origin : null);
+      }, rememberedOwnBoard);
   }
   var boardText = params.get('board');
   var boardFound = boardText !== null ? Promise.resolve(namedBoard(boardText)) : probeOwnOrigin();

@@ -201,3 +201,48 @@ test('a waiting run the disk refuses leaves the save whole and still reaches the
        assert.strictEqual(top[0].score, shown);
        assert.deepStrictEqual(page.errors, []);
      });
+
+// The service worker starts the page with its board out of reach: the page remembers that its
+// own origin is a board, so the best set meanwhile waits for it.
+test('a page the board served keeps its runs for that board while it is out of reach', NO_BOARD,
+     async (t) => {
+       const board = await startBoard(t, ['--site', SITE]);
+       const door = await startDoor(t, board.url);
+       door.open = true;
+       const page = await openOwnPage(t, env.browser, `${door.url}/?manual&seed=7`);
+       await page.waitForFunction(() => navigator.serviceWorker.controller !== null,
+                                  {timeout: 60000});
+       door.open = false;
+       await page.reload();
+       await waitReady(page);
+       assert.strictEqual(await page.evaluate(() => window.tidelark.board()), door.url);
+       const shown = (await play(page, RUN)).record.HIGHSCORE;
+       assert.ok(shown > 0, 'the run set no best');
+       await until('the run waits on disk', async () => waiting(await savesOnDisk(page)).length);
+
+       door.open = true;
+       const top = await until('the board ranks the run', async () => {
+         await tick(page);
+         const r = await getJson(`${board.url}/api/board`);
+         return r.body.top.length && r.body.top;
+       });
+       assert.strictEqual(top[0].score, shown);
+     });
+
+// The page sends to no origin the player did not name: a site that is no board, and addresses
+// that are not a board's, leave it offline.
+const NOT_BOARDS = [
+  ['a site that is no board', ''],
+  ['another scheme', 'board=ftp%3A%2F%2F127.0.0.1%2F'],
+  ['no address', 'board=not%20an%20address'],
+  ['a user and password', 'board=http%3A%2F%2Fplayer%3Asecret%40127.0.0.1%3A1'],
+  ['a query', 'board=http%3A%2F%2F127.0.0.1%3A1%2F%3Fx%3D1'],
+];
+for (const [what, query] of NOT_BOARDS) {
+  test(`the page plays offline with ${what}`, async (t) => {
+    const page = await env.open(t, `manual&nosw${query ? '&' + query : ''}`);
+    assert.strictEqual(await page.evaluate(() => window.tidelark.board()), null);
+    const end = await play(page, 'frames 2\ndump');
+    assert.ok(!end.log.some((line) => line.startsWith('board: ')), end.log.join(' | '));
+  });
+}
