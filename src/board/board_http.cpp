@@ -42,8 +42,14 @@ BoardHttp::BoardHttp(BoardService& service, const std::string& siteDir, size_t m
   s.set_read_timeout(10, 0);
   s.set_write_timeout(10, 0);
   // The page may come from another origin (?board=URL); the API holds nothing a cookie guards.
-  s.set_post_routing_handler([](const httplib::Request& req, httplib::Response& res) {
-    if (req.path.rfind("/api/", 0) != 0) return;
+  // The site's own files say that their origin is a board, so the page it serves finds it
+  // without asking a route other servers do not have.
+  const bool servesSite = !siteDir.empty();
+  s.set_post_routing_handler([servesSite](const httplib::Request& req, httplib::Response& res) {
+    if (req.path.rfind("/api/", 0) != 0) {
+      if (servesSite) res.set_header("X-Tidelark-Board", "1");
+      return;
+    }
     res.set_header("Access-Control-Allow-Origin", "*");
     res.set_header("X-Content-Type-Options", "nosniff");
     res.set_header("Cache-Control", "no-store");

@@ -329,9 +329,8 @@
 
   // --- the online board ------------------------------------------------------------------------
   // Runs and the player's id go only where the player pointed the page (?board=URL) or to the
-  // page's own origin when it answers as a board (tidelark-board serving the site), never to a
-  // third origin. The game's board client queues, retries and keeps the runs; this only carries
-  // its requests.
+  // page's own origin when tidelark-board serves the page, never to a third origin. The game's
+  // board client queues, retries and keeps the runs; this only carries its requests.
   var BOARD_PROBE_MS = 3000, BOARD_REQUEST_MS = 60000, BOARD_ANSWER_BYTES = 1 << 20;
   function namedBoard(text) {
     var u = null;
@@ -360,17 +359,17 @@
     return fetch(url, options).then(function (response) {
       return response.text().then(function (text) {
         clearTimeout(timer);
-        return {status: response.status, type: response.headers.get('Content-Type') || '',
-                body: text};
+        return {status: response.status, headers: response.headers, body: text};
       });
     }, function (e) {
       clearTimeout(timer);
       throw e;
     });
   }
-  // The page's own origin is a board when its board route answers with a board in JSON. What it
-  // answered last is remembered, so a page started offline (from the service worker) still
-  // keeps its runs for that board.
+  // The page's own origin is a board when the board serves the page: its files then say so in a
+  // header (a HEAD of the page, which every server answers, so others log no failed request).
+  // What it answered last is remembered, so a page started offline (from the service worker)
+  // still keeps its runs for that board.
   var OWN_BOARD = 'tidelark-own-board';
   function rememberOwnBoard(found) {
     try {
@@ -388,13 +387,10 @@
   }
   function probeOwnOrigin() {
     if (location.protocol !== 'http:' && location.protocol !== 'https:') return Promise.resolve(null);
-    return boardFetch(location.origin + '/api/board?limit=1', 'GET', null, BOARD_PROBE_MS)
+    return boardFetch(location.origin + location.pathname, 'HEAD', null, BOARD_PROBE_MS)
       .then(function (r) {
-        var j = null;
-        try {
-          if (r.status === 200 && /^application\/json/.test(r.type)) j = JSON.parse(r.body);
-        } catch (e) {}
-        return rememberOwnBoard(j && Array.isArray(j.top) ? location.origin : null);
+        var found = r.status === 200 && r.headers.get('X-Tidelark-Board') === '1';
+        return rememberOwnBoard(found ? location.origin : null);
       }, rememberedOwnBoard);
   }
   var boardText = params.get('board');

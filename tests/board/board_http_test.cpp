@@ -253,6 +253,9 @@ TEST_F(BoardHttpTest, ServesTheGamesSiteBesideTheApi) {
   ASSERT_TRUE(page);
   EXPECT_EQ(page->status, 200);
   EXPECT_EQ(page->body, "<title>Tidelark</title>");
+  auto head = client_->Head("/index.html");
+  ASSERT_TRUE(head);
+  EXPECT_EQ(head->get_header_value("X-Tidelark-Board"), "1") << "the page cannot tell its board";
   auto board = client_->Get("/api/board");
   ASSERT_TRUE(board);
   EXPECT_EQ(board->status, 200);
