@@ -7,8 +7,12 @@
 #include "desktop/desktop_device.h"
 
 #include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "engine/backends/null/null_backend.h"
 #include "engine/backends/sdl2/sdl_audio_backend.h"
@@ -19,6 +23,7 @@
 #include "engine/core/file_io.h"
 #include "engine/core/log.h"
 #include "session/session.h"
+#include "session/watch.h"
 
 namespace tl::desktop {
 
@@ -39,8 +44,12 @@ DesktopDevice::~DesktopDevice() {
 }
 
 bool DesktopDevice::open(session::Session* session, std::string* error) {
-  session_ = session;
-  auto* director = engine::Director::getInstance();
+  if (!start(error)) return false;
+  attach(session);
+  return true;
+}
+
+bool DesktopDevice::start(std::string* error) {
   if (options_.headless) {
     // Nothing here may reach for a display or a sound card.
     setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -83,17 +92,26 @@ bool DesktopDevice::open(session::Session* session, std::string* error) {
     fitPicture();
   }
 
-  if (!director->getView()) director->setView(std::make_unique<engine::View>(kWindowTitle));
-  director->getView()->setFrameSize(float(width), float(height));
-
-  // Without a save folder (tests) nothing is read or written.
-  session_->loadComfort({options_.musicVolume, options_.effectsVolume, options_.reducedFlash});
+  width_ = width;
+  height_ = height;
   if (!options_.headless && !options_.mute) {
     auto audio = std::make_unique<engine::SdlAudioBackend>();
     if (audio->hasDevice()) audio_ = std::move(audio);
   }
-  session_->useBackends(render_.get(), audio_.get());
   return true;
+}
+
+void DesktopDevice::attach(session::Session* session) {
+  session_ = session;
+  auto* director = engine::Director::getInstance();
+  if (!director->getView()) director->setView(std::make_unique<engine::View>(kWindowTitle));
+  // The window as it is now: it may have been fitted or resized since it opened.
+  int width = width_, height = height_;
+  if (window_) SDL_GetWindowSize(window_, &width, &height);
+  director->getView()->setFrameSize(float(width), float(height));
+  // Without a save folder (tests) nothing is read or written.
+  session_->loadComfort({options_.musicVolume, options_.effectsVolume, options_.reducedFlash});
+  session_->useBackends(render_.get(), audio_.get());
 }
 
 // The window asked for by --scale, kept inside the display's usable area (its frame included)
@@ -355,6 +373,7 @@ void DesktopDevice::handleKey(const SDL_Event& e, bool down) {
 }
 
 bool DesktopDevice::pollEvents(bool scripted) {
+  if (watcher_ > 0 && waitpid(watcher_, nullptr, WNOHANG) == watcher_) watcher_ = 0;
   if (!window_ || !session_) return !closed_;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -438,6 +457,56 @@ bool DesktopDevice::play(long maxFrames) {
     if (ran == 0) SDL_Delay(Uint32(session_->nanosUntilNextTick() / 1000000));
   }
   return closed_;
+}
+
+bool DesktopDevice::watch(session::Watch& watch) {
+  if (!window_) {
+    watch.playToEnd();
+    return false;
+  }
+  setTitle("Tidelark: watching a run");
+  session_->resetPacer();
+  while (!closed_ && !watch.left()) {
+    pollEvents(false);
+    if (closed_ || watch.left()) break;
+    // A restart makes a new session, which attaches itself here before it plays.
+    watch.beforeFrames();
+    if (session_->hidden()) {
+      SDL_WaitEventTimeout(nullptr, 100);
+      continue;
+    }
+    if (session_->playDue() == 0) SDL_Delay(Uint32(session_->nanosUntilNextTick() / 1000000));
+  }
+  return closed_;
+}
+
+// The same program, its art and the player's volumes, with the recording alone: it never takes
+// the save's lock nor writes beside the save.
+bool DesktopDevice::watchRecording(const std::string& path, std::string* why) {
+  if (watcher_ > 0) {
+    *why = "a run is already being watched";
+    return false;
+  }
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) {
+    *why = "cannot find this program";
+    return false;
+  }
+  self[n] = '\0';
+  std::vector<std::string> args = {self, "--watch", path, "--save-dir", options_.saveDir};
+  if (!options_.assetDir.empty()) args.insert(args.end(), {"--assets", options_.assetDir});
+  if (options_.mute) args.push_back("--mute");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, self, nullptr, nullptr, argv.data(), environ) != 0) {
+    *why = "cannot start a watch";
+    return false;
+  }
+  watcher_ = int(pid);
+  return true;
 }
 
 }  // namespace tl::desktop

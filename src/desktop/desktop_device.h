@@ -29,7 +29,8 @@ class SdlRenderBackend;
 
 namespace tl::session {
 class Session;
-}
+class Watch;
+}  // namespace tl::session
 
 namespace tl::desktop {
 
@@ -44,12 +45,19 @@ class DesktopDevice : public session::Device {
   /// them and the comfort options to the session (not owned; it stays alive while this device
   /// plays). False with *error when nothing can be shown.
   bool open(session::Session* session, std::string* error);
+  /// open() without a session yet: one is attached later (a watch makes each of its own).
+  bool start(std::string* error);
+  /// Drives this session from now on: the view, the comfort options and the backends go to it.
+  void attach(session::Session* session);
   /// Takes the backends away from the engine and closes SDL.
   void close();
 
   /// Plays in real time until the window closes, the game ends or maxFrames ticks have run
   /// (-1: no limit). Returns true when the player closed the window.
   bool play(long maxFrames);
+  /// Shows a watched recording in real time until the player leaves it or closes the window;
+  /// off screen, plays it to its end at once. Returns true when the player closed the window.
+  bool watch(session::Watch& watch);
   /// The window (nullptr off screen), for tests that resize it.
   SDL_Window* window() const { return window_; }
 
@@ -58,6 +66,8 @@ class DesktopDevice : public session::Device {
   bool prepareScreenshot(const std::string& path, std::string* why) override;
   bool saveScreenshot(const std::string& path, std::string* why) override;
   void setTitle(const std::string& title) override;
+  /// Runs this program again in a window of its own to watch the recording.
+  bool watchRecording(const std::string& path, std::string* why) override;
 
  private:
   void handleWindowEvent(const SDL_Event& e, bool scripted);
@@ -82,11 +92,13 @@ class DesktopDevice : public session::Device {
   std::unique_ptr<engine::AudioBackend> audio_;
   bool sdlStarted_ = false;
   bool closed_ = false;
-  PixelRect display_;          // the display's usable area, before any frame
-  PixelRect displayBounds_;    // the whole display; empty when SDL cannot say
-  bool displayKnown_ = false;  // SDL could say what part of the display is usable
-  bool refitPending_ = false;  // the window manager has yet to say how large its frame is
-  int64_t touchFinger_ = 0;    // SDL_FingerID of the touch that holds the finger
+  PixelRect display_;           // the display's usable area, before any frame
+  PixelRect displayBounds_;     // the whole display; empty when SDL cannot say
+  bool displayKnown_ = false;   // SDL could say what part of the display is usable
+  bool refitPending_ = false;   // the window manager has yet to say how large its frame is
+  int64_t touchFinger_ = 0;     // SDL_FingerID of the touch that holds the finger
+  int width_ = 0, height_ = 0;  // the window's size when started
+  int watcher_ = 0;             // the process showing a watched recording, while it runs
 };
 
 }  // namespace tl::desktop

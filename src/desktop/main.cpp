@@ -17,6 +17,7 @@
 #include "desktop/output_paths.h"
 #include "desktop/script_file.h"
 #include "engine/core/clock.h"
+#include "engine/core/comfort_settings_file.h"
 #include "engine/core/file_io.h"
 #include "engine/core/log.h"
 #include "engine/core/save_lock.h"
@@ -28,6 +29,7 @@
 #include "script/session_recorder.h"
 #include "script/state_dump.h"
 #include "session/session.h"
+#include "session/watch.h"
 
 namespace {
 
@@ -85,6 +87,11 @@ struct Program {
   bool recording() const { return !options.record.empty(); }
   // A board replays each new best, so the session is recorded in memory from its start.
   bool boarded() const { return !options.board.empty(); }
+  // The player's last run is kept beside the save from a session played in a window, or
+  // recorded.
+  bool keepsRuns() const {
+    return boarded() || recording() || (!scripted() && !options.headless && options.frames < 0);
+  }
 };
 
 // The outputs, the script, the clock and the recording file: all that can fail before the game
@@ -107,7 +114,7 @@ bool prepare(Program& p) {
     tl::engine::setLogCapture(true);
   }
   // A scripted or recorded run owns the clock: real time at the start, then 1/60 s per frame.
-  if (p.scripted() || p.recording() || p.boarded()) tl::engine::setWallTime(std::time(nullptr));
+  if (p.scripted() || p.keepsRuns()) tl::engine::setWallTime(std::time(nullptr));
   p.startClock = tl::engine::wallTime();
   tl::engine::setAssetRoot(findAssetDir(p.options));
   tl::PlayerStore().setDirectory(p.options.saveDir);
@@ -117,10 +124,10 @@ bool prepare(Program& p) {
     std::cerr << "tidelark: " << error << std::endl;
     return false;
   }
-  if (p.recording() || p.boarded()) p.note = recordingNote();
+  if (p.keepsRuns()) p.note = recordingNote();
   p.seed = p.options.seed;
   // A recording needs the seed it played with, so one is drawn here when none was given.
-  if ((p.recording() || p.boarded()) && !p.seed) p.seed = long(std::random_device{}() & 0x7fffffff);
+  if ((p.keepsRuns()) && !p.seed) p.seed = long(std::random_device{}() & 0x7fffffff);
   if (p.seed) tl::setRunSeedOverride(*p.seed);
   return true;
 }
@@ -134,7 +141,7 @@ int playOrRunScript(Program& p, tl::desktop::DesktopDevice& device, tl::session:
   }
   tl::desktop::ScriptShots shots(session, p.outputs);
   tl::script::ScriptRunner runner(shots, session.events(), std::cout, std::cerr);
-  if (p.recording() || p.boarded()) runner.setRecorder(&p.sessionRecorder);
+  if (p.keepsRuns()) runner.setRecorder(&p.sessionRecorder);
   tl::script::ScriptReader reader(p.script.stream());
   int code = runner.run(reader);
   if (!reader.error().empty())
@@ -146,7 +153,7 @@ int playOrRunScript(Program& p, tl::desktop::DesktopDevice& device, tl::session:
 // The recording's closing state and the --screenshot, once the run is over.
 int finishRun(Program& p, tl::session::Session& session, int code) {
   std::string error;
-  if (p.recording() || p.boarded()) {
+  if (p.keepsRuns()) {
     // The state before the exit's own save: a replay ends there too.
     if (!p.sessionRecorder.finish(tl::script::snapshotState(p.sessionRecorder.frame()), &error)) {
       std::cerr << "tidelark: " << error << std::endl;
@@ -183,9 +190,9 @@ void settleBoard(tl::session::Session& session) {
 // The game from its launch to the end of the run.
 int runGame(Program& p, tl::desktop::DesktopDevice& device, tl::session::Session& session) {
   tl::GameApp* app = tl::libraryEntryHook(nullptr, nullptr);
-  if (p.recording() || p.boarded()) {
+  if (p.keepsRuns()) {
     // The record is loaded now; the recording starts from it.
-    if (p.boarded()) p.sessionRecorder.keepInMemory(kBoardRecordingBytes);
+    p.sessionRecorder.keepInMemory(kBoardRecordingBytes);
     p.sessionRecorder.begin(*p.seed, p.startClock, p.note);
     session.setRecorder(&p.sessionRecorder);
     session.setGameClock(true);
@@ -202,6 +209,36 @@ int runGame(Program& p, tl::desktop::DesktopDevice& device, tl::session::Session
   return code;
 }
 
+// --watch: the recording plays on a save of its own; the player's save folder is only read for
+// the volumes and the flashing, never locked or written.
+int watchRecording(Options options) {
+  tl::engine::setAssetRoot(findAssetDir(options));
+  const tl::engine::ComfortSettings comfort = tl::engine::loadSettingsFile(options.saveDir);
+  if (!options.musicVolume) options.musicVolume = comfort.musicVolume;
+  if (!options.effectsVolume) options.effectsVolume = comfort.effectsVolume;
+  options.reducedFlash = options.reducedFlash || comfort.reducedFlash;
+  tl::desktop::DesktopDevice device(options);
+  std::string error;
+  if (!device.start(&error)) {
+    std::cerr << "tidelark: " << error << std::endl;
+    return 1;
+  }
+  int code = 0;
+  {
+    tl::session::Watch watch(
+        device, [&device](tl::session::Session& s) { device.attach(&s); }, &std::cout);
+    watch.openFile(options.watch);
+    device.watch(watch);
+    if (watch.refused()) {
+      std::cerr << "tidelark: cannot watch " << options.watch << ": " << watch.problem() << " ("
+                << watch.reason() << ")" << std::endl;
+      code = 1;
+    }
+  }
+  device.close();
+  return code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -212,6 +249,7 @@ int main(int argc, char** argv) {
     return parsed.exitCode;
   }
   tl::engine::setLogLevel(options.logLevel);
+  if (!options.watch.empty()) return watchRecording(options);
   Program program(options);
   if (!prepare(program)) return 1;
 

@@ -103,6 +103,10 @@ void addRunOptions(CLI::App& app, Options* opt) {
                  "Write the session (seed, clock, every input at its frame) as a script that "
                  "--script replays to the same state")
       ->type_name("FILE");
+  app.add_option("--watch", opt->watch,
+                 "Watch a recording (as --record writes it) play back, with a bar to pause "
+                 "(Space), restart (Left) and leave (Escape); the save is never touched")
+      ->type_name("FILE");
   app.add_option("--output-dir", opt->outputDir,
                  "Folder below which a script's screenshots go, as new files (default: the "
                  "working folder)")
@@ -151,6 +155,17 @@ std::string problemWith(const Options& opt) {
   // The same file under another name is caught later, by OutputPaths.
   if (!opt.record.empty() && opt.record == opt.script)
     return "--record must not overwrite its own --script";
+  if (!opt.watch.empty()) {
+    // A watch is the recording's alone: nothing of a session of play goes with it.
+    const std::pair<bool, const char*> alone[] = {
+        {!opt.script.empty(), "--script"},         {!opt.record.empty(), "--record"},
+        {!opt.board.empty(), "--board"},           {opt.autoplay, "--autoplay"},
+        {opt.seed.has_value(), "--seed"},          {opt.frames >= 0, "--frames"},
+        {!opt.screenshot.empty(), "--screenshot"}, {!opt.store.empty(), "--store"}};
+    for (const auto& [given, name] : alone)
+      if (given) return std::string("--watch plays a recording alone; drop ") + name;
+    return std::string();
+  }
   if (opt.headless && opt.frames < 0 && opt.script.empty())
     return "--headless needs --script FILE or --frames N (nothing would end the run)";
   return std::string();

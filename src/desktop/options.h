@@ -25,6 +25,7 @@ struct Options {
   std::string store;                 ///< behaviour of the desktop purchase store
   bool autoplay = false;             ///< the game plays itself until the player takes over
   std::string record;                ///< file to write the session into as a replayable script
+  std::string watch;                 ///< a recording to watch instead of playing; empty: play
   std::string board;                 ///< the online board's URL; empty plays offline
   std::string outputDir;             ///< where a script's screenshots may go (empty: here)
   std::optional<int> musicVolume;    ///< 0..100 for this session, over the settings file

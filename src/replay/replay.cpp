@@ -7,24 +7,19 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
-#include "app/game_app.h"
-#include "app/library_entry.h"
 #include "engine/backends/null/null_backend.h"
-#include "engine/core/clock.h"
 #include "engine/core/director.h"
 #include "engine/core/file_io.h"
 #include "engine/core/log.h"
-#include "record/player_record.h"
 #include "replay/null_device.h"
 #include "scenes/game/scene_game.h"
 #include "script/scene_query.h"
-#include "script/script_runner.h"
 #include "script/state_hash.h"
+#include "session/recording_play.h"
 #include "session/session.h"
 
 namespace tl::replay {
@@ -93,33 +88,6 @@ std::string findAssetDir(const ReplayOptions& o) {
   return engine::fileIO().exists(beside) ? beside : "assets";
 }
 
-// A folder of the replay's own, so no player's save is read or written.
-class SaveFolder {
- public:
-  explicit SaveFolder(const std::string& given) : path_(given) {
-    if (!path_.empty()) return;
-    std::string pattern = base() + "/tidelark-replay-XXXXXX";
-    if (mkdtemp(pattern.data())) path_ = pattern, owned_ = true;
-  }
-  ~SaveFolder() {
-    std::error_code ec;
-    if (owned_) std::filesystem::remove_all(path_, ec);
-  }
-  SaveFolder(const SaveFolder&) = delete;
-  SaveFolder& operator=(const SaveFolder&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  // The game saves and syncs often: in memory that costs a replay nothing.
-  static std::string base() {
-    const char* tmp = std::getenv("TMPDIR");
-    if (tmp && *tmp) return tmp;
-    return access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  }
-  std::string path_;
-  bool owned_ = false;
-};
-
 class HashLog {
  public:
   bool open(const std::string& path) {
@@ -147,106 +115,53 @@ class HashLog {
 
 }  // namespace
 
-// The recording's lines one at a time, as getline would give them.
-class Lines {
- public:
-  explicit Lines(const std::string& text) : text_(text) {}
-  bool next(std::string* line) {
-    if (at_ >= text_.size()) return false;
-    size_t end = text_.find('\n', at_);
-    if (end == std::string::npos) end = text_.size();
-    line->assign(text_, at_, end - at_);
-    at_ = end + 1;
-    return true;
-  }
-
- private:
-  const std::string& text_;
-  size_t at_ = 0;
-};
-
 ReplayOutcome replayRecording(const ReplayOptions& o) {
   std::string text;
   Refusal refusal;
   if (!readRecording(o, &text, &refusal)) return refused(refusal.reason, refusal.detail);
-  // Up to its first command (the version) before the game starts: another game's recording
-  // costs nothing more.
-  RecordingCheck check(o.maxFrames);
-  Lines lines(text);
-  std::string line;
-  script::ScriptCommand command;
-  bool isCommand = false;
-  while (!isCommand && lines.next(&line))
-    if (!check.line(line, &command, &isCommand, &refusal))
-      return refused(refusal.reason, refusal.detail);
-  if (!isCommand) {
-    check.end(&refusal);
-    return refused(refusal.reason, refusal.detail);
-  }
-
-  SaveFolder save(o.saveDir);
-  if (save.path().empty()) return refused("internal", "cannot make a save folder");
   HashLog hashes;
-  if (!hashes.open(o.hashLog)) return refused("internal", "cannot write " + o.hashLog);
   std::ofstream dumpFile;
-  if (!o.dumpLog.empty()) {
-    dumpFile.open(o.dumpLog, std::ios::trunc);
-    if (!dumpFile) return refused("internal", "cannot write " + o.dumpLog);
-  }
-
-  // The game's log goes to the dumps, as in any scripted run; the clock is the recording's own
-  // from the launch on, so no replay depends on when it is played.
-  engine::setLogCapture(true);
-  engine::setLogLevel(engine::LogLevel::Off);  // standard error carries the refusal alone
-  engine::setWallTime(openingClock(text).value_or(0));
-  engine::setAssetRoot(findAssetDir(o));
-  PlayerStore().setDirectory(save.path());
-
   ReplayOutcome out;
-  out.version = check.version();
+  // Standard error carries the refusal alone.
+  engine::setLogLevel(engine::LogLevel::Off);
+  engine::setAssetRoot(findAssetDir(o));
   {
-    // No save folder for the session: host.rec and the settings stay in memory.
     NullDevice device;
-    session::Session session(device, session::Config{});
-    session.loadComfort();
     engine::NullRenderBackend render;
-    auto* director = engine::Director::getInstance();
-    if (!director->getView()) director->setView(std::make_unique<engine::View>("Tidelark"));
-    director->getView()->setFrameSize(kDesignWidth, kDesignHeight);
-    session.useBackends(&render, nullptr);
-    GameApp* app = libraryEntryHook(nullptr, nullptr);
-    app->applicationDidFinishLaunching();
-
-    std::ostringstream nowhere, errors;
-    std::ostream& dumps = dumpFile.is_open() ? static_cast<std::ostream&>(dumpFile) : nowhere;
-    script::ScriptRunner runner(session, session.events(), dumps, errors);
-    runner.setAfterFrame([&](uint64_t frame) {
+    session::PlayOptions play;
+    play.saveDir = o.saveDir;
+    play.maxFrames = o.maxFrames;
+    if (!o.dumpLog.empty()) play.dumps = &dumpFile;
+    bool opened = false;
+    play.afterFrame = [&](uint64_t frame) {
       if (auto* game = dynamic_cast<SceneGame*>(script::runningLayer()))
         out.score = std::max(out.score, game->score);
       if (hashes.active()) hashes.frame(frame);
+    };
+    // The outputs open once the recording's first line has passed: another game's recording
+    // leaves nothing behind.
+    session::RecordingPlay player(device, text, std::move(play), [&](session::Session& s) {
+      s.loadComfort();
+      auto* director = engine::Director::getInstance();
+      if (!director->getView()) director->setView(std::make_unique<engine::View>("Tidelark"));
+      director->getView()->setFrameSize(kDesignWidth, kDesignHeight);
+      s.useBackends(&render, nullptr);
+      opened = true;
     });
-    for (;;) {
-      if (isCommand) {
-        if (!runner.runNext(command)) {
-          std::string detail = errors.str();
-          while (!detail.empty() && detail.back() == '\n') detail.pop_back();
-          const bool isExpect = std::holds_alternative<script::command::Expect>(command.action);
-          out.refusal = {isExpect ? "expect" : "replay", detail};
-          break;
-        }
-      }
-      if (!lines.next(&line)) {
-        if (!check.end(&refusal)) out.refusal = refusal;
-        break;
-      }
-      if (!check.line(line, &command, &isCommand, &refusal)) {
-        out.refusal = refusal;
-        break;
-      }
+    if (opened && !hashes.open(o.hashLog)) return refused("internal", "cannot write " + o.hashLog);
+    if (opened && !o.dumpLog.empty()) {
+      dumpFile.open(o.dumpLog, std::ios::trunc);
+      if (!dumpFile) return refused("internal", "cannot write " + o.dumpLog);
     }
-    out.frames = runner.frame();
-    if (out.refusal.reason.empty()) out.accepted = true;
-    session.dropBackends();
+    out.version = player.version();
+    if (player.state() == session::RecordingPlay::State::Playing) {
+      player.advance(-1);
+    }
+    out.frames = player.frame();
+    if (player.state() == session::RecordingPlay::State::Refused)
+      out.refusal = player.refusal();
+    else
+      out.accepted = true;
   }
   if (!o.hashLog.empty() && !hashes.close() && out.accepted)
     out = refused("internal", "cannot write " + o.hashLog);

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <string>
 
-#include "replay/recording_check.h"
+#include "script/recording_check.h"
 
 namespace tl::replay {
+
+using script::Refusal;
 
 struct ReplayOptions {
   std::string file;       ///< the recording

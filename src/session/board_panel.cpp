@@ -42,14 +42,18 @@ engine::Rect BoardPanel::buttonRect(Button button) {
       return {kPanel.getMinX() + 236, kPanel.getMaxY() - 126, 240, 52};
     case Button::Close:
       return {kPanel.getMaxX() - 76, kPanel.getMaxY() - 72, 60, 56};
+    case Button::Watch:
+      return {kPanel.getMinX() + 488, kPanel.getMaxY() - 126, 188, 52};
     case Button::None:
       break;
   }
   return {};
 }
 
-void BoardPanel::open(const BoardView& board, std::vector<Achievement> achievements) {
+void BoardPanel::open(const BoardView& board, std::vector<Achievement> achievements, bool lastRun) {
   board_ = board;
+  lastRun_ = lastRun;
+  watchAsked_ = false;
   achievements_ = std::move(achievements);
   open_ = true;
   page_ = Page::Board;
@@ -66,9 +70,9 @@ void BoardPanel::close() {
   engine::log("ranking panel closed");
 }
 
-BoardPanel::Button BoardPanel::buttonAt(engine::Vec2 point) {
-  for (Button b : {Button::BoardTab, Button::AchievementsTab, Button::Close})
-    if (buttonRect(b).containsPoint(point)) return b;
+BoardPanel::Button BoardPanel::buttonAt(engine::Vec2 point) const {
+  for (Button b : {Button::BoardTab, Button::AchievementsTab, Button::Close, Button::Watch})
+    if ((b != Button::Watch || lastRun_) && buttonRect(b).containsPoint(point)) return b;
   return Button::None;
 }
 
@@ -76,6 +80,7 @@ void BoardPanel::press(Button button) {
   if (button == Button::Close) close();
   if (button == Button::BoardTab) page_ = Page::Board;
   if (button == Button::AchievementsTab) page_ = Page::Achievements;
+  if (button == Button::Watch) watchAsked_ = true;
 }
 
 // A button acts when a touch that began on it ends on it; the back key when it comes up again
@@ -132,6 +137,7 @@ void BoardPanel::paint(engine::DrawList& list) const {
   paintButton(list, Button::BoardTab, "BOARD", page_ == Page::Board);
   paintButton(list, Button::AchievementsTab, "TROPHIES", page_ == Page::Achievements);
   paintButton(list, Button::Close, "X", false);
+  if (lastRun_) paintButton(list, Button::Watch, "WATCH", false);
   if (page_ == Page::Board) {
     paintBoard(list);
   } else {

@@ -2,7 +2,8 @@
 // ten and the player's place when a board answers ("offline" when none does), and the five
 // achievements with their progress on a second page. Drawn over the game, which does not tick
 // while it is open; taps, clicks and keys reach the panel alone. It closes with its close button
-// or the back key, and the game goes on where it was.
+// or the back key, and the game goes on where it was. With the player's last run kept, a WATCH
+// button asks for it to be shown.
 #pragma once
 
 #include <string>
@@ -22,11 +23,19 @@ struct Achievement {
 class BoardPanel {
  public:
   enum class Page { Board, Achievements };
-  enum class Button { None, BoardTab, AchievementsTab, Close };
+  enum class Button { None, BoardTab, AchievementsTab, Close, Watch };
 
-  void open(const BoardView& board, std::vector<Achievement> achievements);
+  /// lastRun: the player's last run is kept, so the WATCH button shows.
+  void open(const BoardView& board, std::vector<Achievement> achievements, bool lastRun = false);
   void close();
   bool isOpen() const { return open_; }
+  bool showsWatch() const { return open_ && lastRun_; }
+  /// Whether WATCH was pressed since the last call.
+  bool takeWatchRequest() {
+    const bool asked = watchAsked_;
+    watchAsked_ = false;
+    return asked;
+  }
   Page page() const { return page_; }
 
   /// A tap, click, touch or the back key, as the director queued it.
@@ -41,7 +50,7 @@ class BoardPanel {
   static engine::Rect buttonRect(Button button);
 
  private:
-  static Button buttonAt(engine::Vec2 point);
+  Button buttonAt(engine::Vec2 point) const;
   void press(Button button);
   void paintBoard(engine::DrawList& list) const;
   void paintAchievements(engine::DrawList& list) const;
@@ -54,7 +63,9 @@ class BoardPanel {
   std::vector<Achievement> achievements_;
   Button held_ = Button::None;  // the button a touch began on
   int heldTouch_ = -1;
-  bool backDown_ = false;  // the back key went down while the panel was open
+  bool backDown_ = false;
+  bool lastRun_ = false;
+  bool watchAsked_ = false;  // the back key went down while the panel was open
 };
 
 }  // namespace tl::session

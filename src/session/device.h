@@ -32,6 +32,14 @@ class Device {
   /// longer holds; a device with a message line of its own shows it there, others need only the
   /// title.
   virtual void showNotice(const std::string& notice) { (void)notice; }
+  /// The player asked to watch the recording at path (the last run beside the save): the device
+  /// shows it apart from the game in play (a window of its own, the page reloaded to watch it),
+  /// so the game's state and save are never touched. False with *why where it cannot.
+  virtual bool watchRecording(const std::string& path, std::string* why) {
+    (void)path;
+    *why = "this program cannot show a recording";
+    return false;
+  }
 };
 
 }  // namespace tl::session

@@ -6,12 +6,14 @@
 #include <ctime>
 
 #include "app/cover_pause.h"
+#include "app/run_finished.h"
 #include "engine/core/application.h"
 #include "engine/core/audio.h"
 #include "engine/core/backend.h"
 #include "engine/core/clock.h"
 #include "engine/core/comfort_settings_file.h"
 #include "engine/core/director.h"
+#include "engine/core/file_io.h"
 #include "engine/core/log.h"
 #include "host/host_bridge.h"
 #include "record/player_record.h"
@@ -116,18 +118,25 @@ void Session::volumeKey(Volume which, bool up) {
 
 void Session::pointer(input::Finger::Source source, input::Finger::Phase phase,
                       engine::Vec2 point) {
+  if (watching_) return watching_->pointer(phase, point);
   finger_.pointer(source, phase, point);
 }
 
 void Session::holdKey(bool down) {
+  if (watching_) return watching_->key(Watching::Key::Pause, down);
   finger_.holdKey(down);
 }
 
 void Session::backKey(bool down) {
+  if (watching_) return watching_->key(Watching::Key::Leave, down);
   finger_.backKey(down);
 }
 
 void Session::pageKey(bool next) {
+  if (watching_) {
+    if (!next) watching_->key(Watching::Key::Restart, true);
+    return;
+  }
   if (panel_.isOpen())
     panel_.showPage(next ? BoardPanel::Page::Achievements : BoardPanel::Page::Board);
 }
@@ -144,7 +153,9 @@ void Session::openBoardPanel() {
     achievements.push_back(
         {kNames[i - 1], host_.achievementProgress(i), LocalHost::achievementTarget(i)});
   if (board_.hasBoard()) board_.refresh();
-  panel_.open(boardView(), std::move(achievements));
+  const std::string lastRun = lastRunPath();
+  panel_.open(boardView(), std::move(achievements),
+              !lastRun.empty() && engine::fileIO().exists(lastRun));
   engine::log("ranking panel open");
 }
 
@@ -156,7 +167,53 @@ BoardView Session::boardView() const {
 
 void Session::paint(engine::DrawList& list) const {
   panel_.paint(list);
+  if (watching_) watching_->paint(list);
   volumeSign_.paint(list);
+}
+
+// --- the last run ---------------------------------------------------------------------------
+
+std::string Session::lastRunPath() const {
+  return saveDir_.empty() ? std::string() : saveDir_ + "/" + kLastRunFile;
+}
+
+// Written aside and renamed over the last one, like every file beside the save.
+void Session::keepLastRun(const std::string& run) {
+  if (saveDir_.empty() || run.empty()) return;
+  if (run.size() > kLastRunMaxBytes) {
+    engine::logAt(engine::LogLevel::Warn, "watch: the last run is larger than %zu bytes; not kept",
+                  kLastRunMaxBytes);
+    return;
+  }
+  if (!engine::replaceFile(engine::fileIO(), saveDir_, lastRunPath(), run))
+    engine::logAt(engine::LogLevel::Warn, "watch: cannot keep the last run in %s", kLastRunFile);
+}
+
+void Session::watchLastRun() {
+  std::string why;
+  const std::string path = lastRunPath();
+  if (path.empty() || !engine::fileIO().exists(path)) {
+    engine::logAt(engine::LogLevel::Warn, "watch: no last run kept here");
+    return;
+  }
+  if (device_.watchRecording(path, &why))
+    engine::log("watch: the last run plays apart from the game");
+  else
+    engine::logAt(engine::LogLevel::Warn, "watch: cannot show the last run: %s", why.c_str());
+}
+
+// A run that ended this tick is kept as the last run, and a new best goes to the board, each
+// with the recording so far closed with the state as it is.
+void Session::afterRunTick() {
+  const bool over = runIsOver();
+  const bool ended = over && !runWasOver_;
+  runWasOver_ = over;
+  if (!newBestToSend_ && !ended) return;
+  const std::string run =
+      recorder_ ? recorder_->snapshot(script::snapshotState(recorder_->frame())) : "";
+  if (newBestToSend_ && !run.empty()) board_.submit(run);
+  newBestToSend_ = false;
+  if (ended) keepLastRun(run);
 }
 
 // --- lifecycle ------------------------------------------------------------------------------
@@ -164,21 +221,36 @@ void Session::paint(engine::DrawList& list) const {
 void Session::lifecycle(Lifecycle event) {
   switch (event) {
     case Lifecycle::Hidden:
+      if (watching_) {
+        // A watch pauses and falls silent; the game under it never learns of it.
+        watching_->cover();
+        if (!hidden_ && audio_) audio_->pauseAll();
+        hidden_ = true;
+        break;
+      }
       hide();
       break;
     case Lifecycle::Shown:
+      if (watching_) {
+        if (hidden_ && audio_) audio_->resumeAll();
+        hidden_ = false;
+        pacer_.reset();
+        break;
+      }
       show();
       break;
     case Lifecycle::FocusLost:
+      if (watching_) break;
       toBackground();
       break;
     case Lifecycle::FocusGained:
-      if (!hidden_) toForeground();
+      if (!hidden_ && !watching_) toForeground();
       break;
   }
 }
 
 void Session::cover() {
+  if (watching_) return watching_->cover();
   finger_.lift();  // a finger down on a covered canvas cannot be let go there
   pauseRunForCover();
 }
@@ -241,12 +313,8 @@ void Session::tick() {
   volumeSign_.tick();
   events_.collect();
   if (recorder_) recorder_->tickDone();
-  if (newBestToSend_) {
-    newBestToSend_ = false;
-    const std::string run =
-        recorder_ ? recorder_->snapshot(script::snapshotState(recorder_->frame())) : "";
-    if (!run.empty()) board_.submit(run);
-  }
+  afterRunTick();
+  if (panel_.takeWatchRequest()) watchLastRun();
   board_.tick(
       std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
   if (board_.hasBoard()) host_.setBoardView(viewOf(board_.status()));
@@ -263,6 +331,7 @@ void Session::followRealClock() {
 }
 
 void Session::playTick() {
+  if (watching_) return watching_->playFrame();
   if (gameClock_ && device_.playsInRealTime()) followRealClock();
   tick();
   if (gameClock_) engine::advanceWallTime(kTickSeconds);
@@ -284,10 +353,10 @@ void Session::draw() {
 // --- scripts --------------------------------------------------------------------------------
 
 bool Session::step() {
-  if (!device_.pollEvents(true)) return false;
+  if (!watching_ && !device_.pollEvents(true)) return false;
   tick();
   engine::advanceWallTime(kTickSeconds);
-  if (device_.showsFrames()) draw();
+  if (!watching_ && device_.showsFrames()) draw();
   return true;
 }
 

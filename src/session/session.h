@@ -62,6 +62,24 @@ struct Config {
   BoardTransport* board = nullptr;
 };
 
+/// What plays instead of the player while a recording is watched: the player's pointer and keys
+/// reach its bar and never the game, a played tick is a frame of the recording, and what would
+/// cover or hide the game pauses the watch instead (the game's own pause would change the run).
+class Watching {
+ public:
+  enum class Key {
+    Pause,    ///< Space or Up: pause or play on
+    Restart,  ///< the left arrow: from the start again
+    Leave,    ///< the back key
+  };
+  virtual ~Watching() = default;
+  virtual void pointer(input::Finger::Phase phase, engine::Vec2 point) = 0;
+  virtual void key(Key key, bool down) = 0;
+  virtual void cover() = 0;
+  virtual void playFrame() = 0;
+  virtual void paint(engine::DrawList& list) const = 0;
+};
+
 /// This session's comfort options, over the settings file (none of them is saved by itself).
 struct ComfortOptions {
   std::optional<int> musicVolume;
@@ -136,10 +154,23 @@ class Session : public script::ScriptTarget, public engine::Overlay {
   /// Draws the current frame.
   void draw();
 
+  // --- watching ----------------------------------------------------------------------------
+  /// Hands the player's input and the played ticks to a watch (not owned; nullptr: the player
+  /// plays). Scripted frames then neither read the device's events nor draw: the watch's
+  /// device loop does both.
+  void setWatching(Watching* watching) { watching_ = watching; }
+  bool watching() const { return watching_ != nullptr; }
+
   // --- recording ----------------------------------------------------------------------------
   /// Tells the recorder of every tick and of what the device, the store and the clock did (not
   /// owned; nullptr for none).
   void setRecorder(script::SessionRecorder* recorder) { recorder_ = recorder; }
+  /// The file beside the save that keeps the recording of the player's last finished run.
+  static constexpr const char* kLastRunFile = "last-run.txt";
+  /// The largest last run kept; a longer session's runs are not kept.
+  static constexpr size_t kLastRunMaxBytes = size_t(8) << 20;
+  /// Where the last run is kept (empty without a save folder).
+  std::string lastRunPath() const;
   /// Played ticks then run on the game's own clock, 1/60 s a tick as in a script; where they
   /// are played in real time it is set to the real time again (and the setting recorded) whenever
   /// the two drift more than a second apart, as after the window was hidden.
@@ -169,6 +200,9 @@ class Session : public script::ScriptTarget, public engine::Overlay {
   void followRealClock();
   void openBoardPanel();
   BoardView boardView() const;
+  void afterRunTick();
+  void keepLastRun(const std::string& run);
+  void watchLastRun();
 
   Device& device_;
   std::string saveDir_;
@@ -189,6 +223,8 @@ class Session : public script::ScriptTarget, public engine::Overlay {
   script::SessionRecorder* recorder_ = nullptr;
   BoardClient board_;
   bool newBestToSend_ = false;
+  bool runWasOver_ = false;
+  Watching* watching_ = nullptr;
   bool gameClock_ = false;
   bool storeMismatchLogged_ = false;
 };

@@ -1,15 +1,15 @@
-#include "replay/recording_check.h"
+#include "script/recording_check.h"
 
 #include <variant>
 #include <vector>
 
 #include "script/script_text.h"
 
-namespace tl::replay {
+namespace tl::script {
 
 namespace {
 
-using namespace script::command;
+using namespace command;
 
 bool refuse(Refusal* refusal, const std::string& reason, const std::string& detail) {
   *refusal = {reason, detail};
@@ -21,44 +21,44 @@ std::string lineRef(int number, const std::string& text) {
 }
 
 // Frames a command runs, as the runner steps them.
-int64_t framesOf(const script::ScriptAction& action) {
+int64_t framesOf(const ScriptAction& action) {
   if (auto* f = std::get_if<Frames>(&action)) return f->count;
   if (std::holds_alternative<TapPoint>(action) || std::holds_alternative<TapFind>(action)) return 2;
   if (auto* h = std::get_if<Hold>(&action)) return h->frames + 1;
   return 0;
 }
 
-bool checksFinalFrame(const script::ScriptAction& action) {
+bool checksFinalFrame(const ScriptAction& action) {
   const auto* e = std::get_if<Expect>(&action);
   return e && e->path == "frame" && e->compare == "==";
 }
 
 }  // namespace
 
-bool RecordingCheck::line(const std::string& text, script::ScriptCommand* out, bool* isCommand,
+bool RecordingCheck::line(const std::string& text, ScriptCommand* out, bool* isCommand,
                           Refusal* refusal) {
   ++number_;
   *isCommand = false;
-  if (text.size() > script::kMaxScriptLineBytes)
+  if (text.size() > kMaxScriptLineBytes)
     return refuse(refusal, "malformed", lineRef(number_, "longer than a script line may be"));
   if (text.find('\0') != std::string::npos)
     return refuse(refusal, "malformed", lineRef(number_, "a NUL byte is not script text"));
   bool empty = false;
   std::string why;
   const bool first = commands_ == 0;
-  if (!script::parseScriptLine(text, out, &empty, &why)) {
-    const std::vector<std::string> words = script::splitWords(script::stripComment(text));
+  if (!parseScriptLine(text, out, &empty, &why)) {
+    const std::vector<std::string> words = splitWords(stripComment(text));
     const std::string word = words.empty() ? "" : words[0];
     // The first line names the game; a value the record cannot hold is a start no run reaches.
     const std::string reason = word == "version" && first ? "version"
                                : word == "set"            ? "start"
                                                           : "malformed";
-    return refuse(refusal, reason, lineRef(number_, why + ": " + script::trimBlank(text)));
+    return refuse(refusal, reason, lineRef(number_, why + ": " + trimBlank(text)));
   }
   if (empty) return true;
   out->line = number_;
   ++commands_;
-  const script::ScriptAction& action = out->action;
+  const ScriptAction& action = out->action;
   if (first) {
     const auto* v = std::get_if<Version>(&action);
     if (!v) return refuse(refusal, "version", "the recording does not begin with its version");
@@ -100,13 +100,12 @@ std::optional<std::time_t> openingClock(const std::string& text) {
   while (at < text.size()) {
     size_t next = text.find('\n', at);
     if (next == std::string::npos) next = text.size();
-    script::ScriptCommand c;
+    ScriptCommand c;
     bool empty = false;
     std::string why;
     const std::string line = text.substr(at, next - at);
     at = next + 1;
-    if (line.size() > script::kMaxScriptLineBytes ||
-        !script::parseScriptLine(line, &c, &empty, &why))
+    if (line.size() > kMaxScriptLineBytes || !parseScriptLine(line, &c, &empty, &why))
       return std::nullopt;
     if (empty) continue;
     if (auto* clock = std::get_if<ClockSet>(&c.action)) return std::time_t(clock->seconds);
@@ -118,4 +117,4 @@ std::optional<std::time_t> openingClock(const std::string& text) {
   return std::nullopt;
 }
 
-}  // namespace tl::replay
+}  // namespace tl::script

@@ -10,7 +10,7 @@
 
 #include "script/script.h"
 
-namespace tl::replay {
+namespace tl::script {
 
 /// Why a recording is refused: the word the result line carries, and what was wrong.
 struct Refusal {
@@ -24,12 +24,13 @@ class RecordingCheck {
   explicit RecordingCheck(int64_t maxFrames) : maxFrames_(maxFrames) {}
   /// The next line of the recording: false with *refusal set when it refuses the recording;
   /// else *isCommand says whether *out holds a command to run.
-  bool line(const std::string& text, script::ScriptCommand* out, bool* isCommand,
-            Refusal* refusal);
+  bool line(const std::string& text, ScriptCommand* out, bool* isCommand, Refusal* refusal);
   /// After the last line: false with *refusal set when the recording stops short.
   bool end(Refusal* refusal) const;
   /// The version the first line names (once that line has passed).
   const std::string& version() const { return version_; }
+  /// Frames the lines so far run.
+  int64_t frames() const { return frames_; }
 
  private:
   int64_t maxFrames_;
@@ -44,4 +45,4 @@ class RecordingCheck {
 /// launches at that time.
 std::optional<std::time_t> openingClock(const std::string& text);
 
-}  // namespace tl::replay
+}  // namespace tl::script
