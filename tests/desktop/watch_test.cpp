@@ -3,6 +3,7 @@
 // it was; the bar pauses, restarts and leaves by touch, mouse and keys, and the player's input
 // never reaches the game it shows.
 #include "session/watch.h"
+#include "host/host_bridge.h"
 
 #include <gtest/gtest.h>
 
@@ -357,6 +358,56 @@ TEST_F(WatchBarTest, ARefusedRecordingShowsWhyAndStillLeaves) {
   EXPECT_EQ(watch_->frame(), 0u);
   click(Button::Leave);
   EXPECT_TRUE(watch_->left());
+}
+
+}  // namespace
+}  // namespace tl::desktop::test
+
+namespace tl::desktop::test {
+namespace {
+
+// A device that notes what it was asked to show.
+class WatchingDevice : public QuietDevice {
+ public:
+  bool watchRecording(const std::string& path, std::string*) override {
+    asked.push_back(path);
+    return true;
+  }
+  std::vector<std::string> asked;
+};
+
+TEST(RankingPanelWatch, WatchShowsTheLastRunOnlyOnceOneIsKept) {
+  char pattern[] = "/tmp/tl_lastrun_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  engine::setLogToStderr(false);
+  engine::Director::getInstance()->reset();
+  engine::Director::getInstance()->runWithScene(engine::Scene::create());
+  const engine::Rect r = session::BoardPanel::buttonRect(session::BoardPanel::Button::Watch);
+  auto tapWatch = [&](session::Session& s) {
+    auto* director = engine::Director::getInstance();
+    director->pushTouchBegan(0, {r.getMidX(), r.getMidY()});
+    director->pushTouchEnded(0, {r.getMidX(), r.getMidY()});
+    s.tick();
+  };
+  for (const bool kept : {false, true}) {
+    SCOPED_TRACE(kept ? "a last run kept" : "no last run");
+    if (kept) std::ofstream(dir + "/" + session::Session::kLastRunFile) << "version 0\n";
+    WatchingDevice device;
+    session::Config config;
+    config.saveDir = dir;
+    session::Session s(device, config);
+    callJavaLeaderBoardDisplay();
+    ASSERT_TRUE(s.boardPanel().isOpen());
+    EXPECT_EQ(s.boardPanel().showsWatch(), kept);
+    tapWatch(s);
+    EXPECT_EQ(device.asked, kept ? std::vector<std::string>{s.lastRunPath()}
+                                 : std::vector<std::string>{});
+    EXPECT_TRUE(s.boardPanel().isOpen()) << "WATCH closed the panel";
+  }
+  engine::Director::getInstance()->reset();
+  engine::setLogToStderr(true);
+  fs::remove_all(dir);
 }
 
 }  // namespace
