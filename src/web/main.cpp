@@ -30,6 +30,7 @@
 #include "script/state_hash.h"
 #include "session/session.h"
 #include "web/fetch_board_transport.h"
+#include "session/watch.h"
 #include "web/page_constants.h"
 #include "web/page_script.h"
 #include "web/web_device.h"
@@ -59,6 +60,11 @@ struct Page {
   bool manual = false;
   std::string scriptResult;
   std::string comfortText;
+  // Watching a run instead of playing: the page was loaded for it and plays nothing else.
+  std::unique_ptr<tl::session::Watch> watch;
+  std::ostringstream watchDumps;
+  std::string watchState;
+  tl::session::Session* current() { return watch ? &watch->session() : session.get(); }
 };
 
 Page* gPage = nullptr;
@@ -161,10 +167,55 @@ EMSCRIPTEN_KEEPALIVE void tl_web_board_answer(uint32_t id, int status, const cha
   if (gPage) gPage->board.answer(id, status, body ? body : "");
 }
 
+/// Starts watching a run instead of playing (the page was loaded for it): text is the recording,
+/// from names it for the log; a non-empty why says it could not be had (the board did not answer).
+/// Nothing of the player's save is opened.
+EMSCRIPTEN_KEEPALIVE int tl_web_watch(const char* text, const char* from, const char* why,
+                                      int sound) {
+  if (gPage) return 0;
+  gPage = new Page();
+  Page& page = *gPage;
+  tl::engine::setAssetRoot(kAssetFolder);
+  page.device.start(sound != 0);
+  page.watch = std::make_unique<tl::session::Watch>(
+      page.device, [&page](tl::session::Session& s) { page.device.attach(&s); }, &page.watchDumps);
+  page.device.setWatch(page.watch.get());
+  const std::string name = from ? from : "";
+  if (why && *why)
+    page.watch->fail(name, {"unavailable", why});
+  else
+    page.watch->open(text ? text : "", name);
+  page.current()->draw();
+  return 1;
+}
+
+/// The watch as JSON: {frame, total, paused, ended, left, reason, problem, dumps (the recording's
+/// dumps so far, the last play-through's last)}; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* tl_web_watch_state() {
+  if (!gPage || !gPage->watch) return "null";
+  const tl::session::Watch& w = *gPage->watch;
+  tl::script::Json state = {{"frame", w.frame()},    {"total", w.totalFrames()},
+                            {"paused", w.paused()},  {"ended", w.ended()},
+                            {"left", w.left()},      {"reason", w.reason()},
+                            {"problem", w.problem()}};
+  tl::script::Json dumps = tl::script::Json::array();
+  std::istringstream lines(gPage->watchDumps.str());
+  for (std::string line; std::getline(lines, line);)
+    dumps.push_back(tl::script::Json::parse(line, nullptr, false));
+  state["dumps"] = std::move(dumps);
+  gPage->watchState = state.dump(-1, ' ', false, tl::script::Json::error_handler_t::replace);
+  return gPage->watchState.c_str();
+}
+
+/// 1 once the player left the watch: the page loads the game again.
+EMSCRIPTEN_KEEPALIVE int tl_web_watch_left() {
+  return gPage && gPage->watch && gPage->watch->left() ? 1 : 0;
+}
+
 /// The page's storage refused a save after it was made (quota): the record is unsaved again and
 /// the player is told.
 EMSCRIPTEN_KEEPALIVE void tl_web_save_lost(const char* why) {
-  if (gPage) tl::PlayerStore().reportLostFlush(why && *why ? why : "disk full");
+  if (gPage && gPage->files) tl::PlayerStore().reportLostFlush(why && *why ? why : "disk full");
 }
 
 /// The shipped font as "family<TAB>asset path", for the page to declare before the start.
@@ -187,7 +238,7 @@ EMSCRIPTEN_KEEPALIVE void tl_web_frame(double milliseconds) {
 
 /// Draws the current frame again (resizing the canvas clears it).
 EMSCRIPTEN_KEEPALIVE void tl_web_draw() {
-  if (gPage) gPage->session->draw();
+  if (gPage) gPage->current()->draw();
 }
 
 /// The numbers the page passes to the functions here, by name (page_constants.h); valid for the
@@ -206,24 +257,25 @@ EMSCRIPTEN_KEEPALIVE void tl_web_pointer(int source, int phase, float x, float y
   if (!gPage || !knownSource || phase < int(Finger::Phase::Down) ||
       phase > int(Finger::Phase::Cancel))
     return;
-  gPage->session->pointer(Finger::Source(source), Finger::Phase(phase), {x, y});
+  gPage->current()->pointer(Finger::Source(source), Finger::Phase(phase), {x, y});
 }
 
 /// key: a PageKey (Space or Up hold the finger; the back key; the arrows turn the ranking
 /// panel's pages); down 1 pressed, 0 released.
 EMSCRIPTEN_KEEPALIVE void tl_web_key(int key, int down) {
   if (!gPage) return;
-  if (key == int(tl::web::PageKey::Hold)) gPage->session->holdKey(down != 0);
-  if (key == int(tl::web::PageKey::Back)) gPage->session->backKey(down != 0);
+  tl::session::Session* session = gPage->current();
+  if (key == int(tl::web::PageKey::Hold)) session->holdKey(down != 0);
+  if (key == int(tl::web::PageKey::Back)) session->backKey(down != 0);
   if (down && (key == int(tl::web::PageKey::Previous) || key == int(tl::web::PageKey::Next)))
-    gPage->session->pageKey(key == int(tl::web::PageKey::Next));
+    session->pageKey(key == int(tl::web::PageKey::Next));
 }
 
 /// A volume key: music 1 for the music, 0 for the effects; up 1 raises it, 0 lowers it.
 EMSCRIPTEN_KEEPALIVE void tl_web_volume_key(int music, int up) {
   if (!gPage) return;
-  gPage->session->volumeKey(music ? tl::session::Volume::Music : tl::session::Volume::Effects,
-                            up != 0);
+  gPage->current()->volumeKey(music ? tl::session::Volume::Music : tl::session::Volume::Effects,
+                              up != 0);
 }
 
 /// The comfort settings the game plays with, in the settings file's text form; valid until the
@@ -244,7 +296,7 @@ EMSCRIPTEN_KEEPALIVE int tl_web_set_comfort(const char* text) {
     tl::engine::logAt(tl::engine::LogLevel::Warn, "web: comfort settings refused: %s", why.c_str());
     return 0;
   }
-  gPage->session->setComfort(settings);
+  gPage->current()->setComfort(settings);
   return 1;
 }
 
@@ -252,7 +304,7 @@ EMSCRIPTEN_KEEPALIVE int tl_web_set_comfort(const char* text) {
 /// starting from the record that tab left (this tab's own play was never saved), so nothing that
 /// tab saved is written over.
 EMSCRIPTEN_KEEPALIVE void tl_web_take_save() {
-  if (!gPage || gPage->files->saving()) return;
+  if (!gPage || !gPage->files || gPage->files->saving()) return;
   gPage->files->setSaving(true);
   tl::PlayerStore().reload();
   tl::LoadPlayerRecord();
@@ -267,7 +319,7 @@ EMSCRIPTEN_KEEPALIVE int tl_web_ended() {
 
 /// The page covers the game (rotate hint, settings, hidden, sound taken): a run pauses now.
 EMSCRIPTEN_KEEPALIVE void tl_web_cover() {
-  if (gPage) gPage->session->cover();
+  if (gPage) gPage->current()->cover();
 }
 
 /// held 1: the screen waits for its images (no ticks run); 0: it plays on from where it was.
@@ -277,7 +329,7 @@ EMSCRIPTEN_KEEPALIVE void tl_web_hold(int held) {
 
 EMSCRIPTEN_KEEPALIVE void tl_web_visibility(int visible) {
   using tl::session::Lifecycle;
-  if (gPage) gPage->session->lifecycle(visible ? Lifecycle::Shown : Lifecycle::Hidden);
+  if (gPage) gPage->current()->lifecycle(visible ? Lifecycle::Shown : Lifecycle::Hidden);
 }
 
 /// Runs a script; the JSON result stays valid until the next call. With hashFrames, the result
@@ -285,6 +337,8 @@ EMSCRIPTEN_KEEPALIVE void tl_web_visibility(int visible) {
 EMSCRIPTEN_KEEPALIVE const char* tl_web_run_script(const char* text, int hashFrames) {
   if (!gPage)
     return "{\"status\":\"failed\",\"dumps\":[],\"errors\":[\"the game has not started\"]}";
+  if (gPage->watch)
+    return "{\"status\":\"failed\",\"dumps\":[],\"errors\":[\"the page is watching a run\"]}";
   Page& page = *gPage;
   const bool hadClock = tl::engine::isWallTimeSet();
   if (!hadClock) tl::engine::setWallTime(std::time(nullptr));

@@ -3,7 +3,7 @@
 foreach(f IN LISTS PAGE_FILES)
   file(COPY ${SOURCE}/${f} DESTINATION ${SITE})
 endforeach()
-set(cached index.html page.js manifest.webmanifest tidelark.js tidelark.wasm tidelark.data late.data)
+set(cached ${PAGE_FILES} tidelark.js tidelark.wasm tidelark.data late.data)
 if(EXISTS ${ICONS})
   file(GLOB icons RELATIVE ${ICONS} ${ICONS}/*.png)
   file(MAKE_DIRECTORY ${SITE}/icon)

@@ -8,6 +8,8 @@
 // complete instead of being cancelled), ?nosw (no service worker), ?noworker (the canvas drawn
 // here even where a worker could draw it), ?board=URL (the online board each new best goes to;
 // without it, the page's own origin when tidelark-board serves the page).
+// A load for watching a run (watch.js: #watch=ID) plays the recording alone, in real time, and
+// opens nothing of the save.
 (function () {
   'use strict';
   var DESIGN_W = 1024, DESIGN_H = 640;
@@ -29,6 +31,8 @@
   var loading = document.getElementById('loading');
   var messageBox = document.getElementById('message');
   var started = false;
+  var watch = window.tidelarkWatch || {id: null};
+  var watching = !!watch.id;
   var SEAM = null;  // the numbers page and game exchange, by name, as the game declares them
   var readyResolve, readyReject;
   var api = window.tidelark = {
@@ -51,6 +55,7 @@
     api.messages.push(text);
     showMessages();
   }
+  api.say = say;
   function unsay(text) {
     api.messages = api.messages.filter(function (m) { return m !== text; });
     showMessages();
@@ -526,7 +531,11 @@
   }
   document.getElementById('reopen').addEventListener('click', function () { location.reload(); });
   function loop(t) {
-    if (checkClosed()) return;
+    if (watching && Module._tl_web_watch_left()) {
+      watch.leave();
+      return;
+    }
+    if (!watching && checkClosed()) return;
     watchFrames(t);
     if (!late.waiting) {
       TLW.missing = 0;
@@ -577,6 +586,30 @@
     lateDone.then(readyResolve);
   }
 
+  // The run watched instead of played: its recording, or why there is none.
+  function startWatch(run) {
+    api.saving = false;
+    withCString(run.text || '', function (text) {
+      withCString(run.from, function (from) {
+        withCString(run.why || '', function (why) {
+          Module._tl_web_watch(text, from, why, AudioCtor ? 1 : 0);
+        });
+      });
+    });
+    started = true;
+    api.firstFrameAt = performance.now();
+    loading.style.display = 'none';
+    gear.hidden = false;
+    visibility();
+    checkUpright();
+    requestAnimationFrame(loop);
+    lateDone.then(readyResolve);
+  }
+  // The watch: {frame, total, paused, ended, left, reason, problem, dumps}; null when playing.
+  api.watch = function () {
+    return watching && started ? JSON.parse(Module.UTF8ToString(Module._tl_web_watch_state())) : null;
+  };
+
   // options.hashes: the result also carries the run's state hash after each frame.
   api.runScript = function (text, options) {
     var hashes = options && options.hashes ? 1 : 0;
@@ -611,7 +644,7 @@
     return typeof TLW === 'undefined' || !TLW.audio.ctx ? 'none' : TLW.audio.ctx.state;
   };
 
-  var lockPromise = holdTheSave();
+  var lockPromise = watching ? null : holdTheSave();
   window.Module = {
     canvas: canvas,
     setStatus: function (text) {
@@ -622,9 +655,11 @@
       progress(0.9);
       SEAM = JSON.parse(Module.UTF8ToString(Module._tl_web_page_constants()));
       TLW.canvas = canvas;
-      Promise.all([lockPromise.then(openSaves), decodeFirst(), drawer(), boardFound]).then(function (r) {
+      var before = watching ? watch.recording() : lockPromise.then(openSaves);
+      Promise.all([before, decodeFirst(), drawer(), boardFound]).then(function (r) {
         progress(1);
-        start(r[0], r[3]);
+        if (watching) startWatch(r[0]);
+        else start(r[0], r[3]);
         loadLate();
       }).catch(function (e) {
         say('Tidelark could not start: ' + e);

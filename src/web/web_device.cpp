@@ -3,12 +3,15 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/backends/web/web_audio_backend.h"
 #include "engine/backends/web/web_render_backend.h"
 #include "engine/core/audio.h"
 #include "engine/core/director.h"
+#include "engine/core/file_io.h"
 #include "session/session.h"
+#include "session/watch.h"
 
 namespace tl::web {
 
@@ -18,6 +21,16 @@ constexpr double kNanosPerMilli = 1e6;
 EM_JS(void, tl_page_notice, (const char* text), {
   if (window.tidelark && window.tidelark.notice) window.tidelark.notice(UTF8ToString(text));
 });
+
+// The page keeps the text for the load that watches it; 0 when it cannot.
+EM_JS(int, tl_page_watch, (const char* text), {
+  var w = window.tidelarkWatch;
+  return w && w.handOver(UTF8ToString(text), 'last') ? 1 : 0;
+});
+
+constexpr float kDesignWidth = 1024;
+constexpr float kDesignHeight = 640;
+constexpr const char* kViewName = "Tidelark";
 }  // namespace
 
 WebDevice::WebDevice() = default;
@@ -30,17 +43,31 @@ WebDevice::~WebDevice() {
 }
 
 void WebDevice::open(session::Session* session, bool sound) {
-  session_ = session;
+  start(sound);
+  attach(session);
+}
+
+void WebDevice::start(bool sound) {
   render_ = std::make_unique<engine::WebRenderBackend>();
+  if (sound) audio_ = std::make_unique<engine::WebAudioBackend>();
+}
+
+void WebDevice::attach(session::Session* session) {
+  session_ = session;
+  auto* director = engine::Director::getInstance();
+  if (!director->getView()) director->setView(std::make_unique<engine::View>(kViewName));
+  director->getView()->setFrameSize(kDesignWidth, kDesignHeight);
   // The player's comfort settings, kept beside the save as on the desktop.
   session_->loadComfort();
-  if (sound) audio_ = std::make_unique<engine::WebAudioBackend>();
   session_->useBackends(render_.get(), audio_.get());
 }
 
 void WebDevice::frame(double milliseconds) {
   now_ = milliseconds;
-  if (session_ && !held_) session_->playDue();
+  if (held_) return;
+  // A restart makes a new session, which attaches itself here before it plays.
+  if (watch_) watch_->beforeFrames();
+  if (session_) session_->playDue();
 }
 
 void WebDevice::hold(bool held) {
@@ -62,6 +89,20 @@ bool WebDevice::saveScreenshot(const std::string& path, std::string* why) {
 
 void WebDevice::showNotice(const std::string& notice) {
   tl_page_notice(notice.c_str());
+}
+
+bool WebDevice::watchRecording(const std::string& path, std::string* why) {
+  std::vector<uint8_t> bytes;
+  if (!engine::fileIO().readFileUpTo(path, &bytes, session::Watch::kMaxBytes)) {
+    *why = "cannot read " + path;
+    return false;
+  }
+  const std::string text(bytes.begin(), bytes.end());
+  if (!tl_page_watch(text.c_str())) {
+    *why = "the page cannot hand the recording over";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace tl::web

@@ -15,7 +15,8 @@ class AudioBackend;
 
 namespace tl::session {
 class Session;
-}
+class Watch;
+}  // namespace tl::session
 
 namespace tl::web {
 
@@ -29,6 +30,12 @@ class WebDevice : public session::Device {
   /// Makes the canvas (and, with sound, the Web Audio) backend and hands them to the session
   /// (not owned; it outlives this device's use), with the player's comfort settings.
   void open(session::Session* session, bool sound);
+  /// open() without a session yet: a watch attaches each session it makes.
+  void start(bool sound);
+  /// Drives this session from now on: the comfort settings and the backends go to it.
+  void attach(session::Session* session);
+  /// Display frames play this watch (not owned; nullptr: the session plays).
+  void setWatch(session::Watch* watch) { watch_ = watch; }
   /// A display frame at the page's clock (milliseconds): the session runs the ticks due and draws.
   void frame(double milliseconds);
   /// While held no tick runs (a screen waiting for its images); released, it plays on without
@@ -47,9 +54,12 @@ class WebDevice : public session::Device {
   void setTitle(const std::string&) override {}
   /// On the page's message line.
   void showNotice(const std::string& notice) override;
+  /// Hands the recording to the page, which loads itself again to watch it.
+  bool watchRecording(const std::string& path, std::string* why) override;
 
  private:
   session::Session* session_ = nullptr;
+  session::Watch* watch_ = nullptr;
   double now_ = 0;  // the page's clock, milliseconds
   bool held_ = false;
   std::unique_ptr<engine::WebRenderBackend> render_;

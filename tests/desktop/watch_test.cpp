@@ -3,7 +3,6 @@
 // it was; the bar pauses, restarts and leaves by touch, mouse and keys, and the player's input
 // never reaches the game it shows.
 #include "session/watch.h"
-#include "host/host_bridge.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +19,7 @@
 #include "engine/backends/null/null_backend.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "host/host_bridge.h"
 #include "program_run.h"
 #include "session/device.h"
 #include "session/session.h"
@@ -401,8 +401,8 @@ TEST(RankingPanelWatch, WatchShowsTheLastRunOnlyOnceOneIsKept) {
     ASSERT_TRUE(s.boardPanel().isOpen());
     EXPECT_EQ(s.boardPanel().showsWatch(), kept);
     tapWatch(s);
-    EXPECT_EQ(device.asked, kept ? std::vector<std::string>{s.lastRunPath()}
-                                 : std::vector<std::string>{});
+    EXPECT_EQ(device.asked,
+              kept ? std::vector<std::string>{s.lastRunPath()} : std::vector<std::string>{});
     EXPECT_TRUE(s.boardPanel().isOpen()) << "WATCH closed the panel";
   }
   engine::Director::getInstance()->reset();
