@@ -4,6 +4,7 @@
 // never reaches the game it shows.
 #include "session/watch.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/desktop_device.h"
 #include "desktop/options.h"
 #include "engine/backends/null/null_backend.h"
 #include "engine/core/engine.h"
@@ -408,6 +410,72 @@ TEST(RankingPanelWatch, WatchShowsTheLastRunOnlyOnceOneIsKept) {
   engine::Director::getInstance()->reset();
   engine::setLogToStderr(true);
   fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tl::desktop::test
+
+namespace tl::desktop::test {
+namespace {
+
+SDL_Event keyEvent(Uint32 type, SDL_Keycode key) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.sym = key;
+  return e;
+}
+
+SDL_Event mouseEvent(Uint32 type, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+
+// The program's own window: its keys and clicks reach the bar, and the loop ends on LEAVE.
+TEST_F(WatchBarTest, TheWindowsKeysAndClicksReachTheBar) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  watch_.reset();
+  engine::Director::getInstance()->reset();
+  Options options;
+  options.mute = true;
+  DesktopDevice device(options);
+  std::string error;
+  if (!device.start(&error)) GTEST_SKIP() << "no window with the dummy driver: " << error;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(device.window(), &w, &h);
+  auto windowPoint = [&](Button b) {
+    const engine::Rect r = session::WatchBar::buttonRect(b);
+    return std::pair<int, int>{int(r.getMidX() / 1024 * float(w)),
+                               int((1 - r.getMidY() / 640) * float(h))};
+  };
+  {
+    session::Watch watch(device, [&device](session::Session& s) { device.attach(&s); });
+    watch.open(*recording_, "rec.txt");
+    // What the window system said of the new window goes first (the dummy driver may hide it,
+    // which pauses the watch), as it does in the program.
+    device.pollEvents(false);
+    const bool pausedBefore = watch.paused();
+    for (SDL_Event e : {keyEvent(SDL_KEYDOWN, SDLK_SPACE), keyEvent(SDL_KEYUP, SDLK_SPACE),
+                        keyEvent(SDL_KEYDOWN, SDLK_ESCAPE), keyEvent(SDL_KEYUP, SDLK_ESCAPE)})
+      SDL_PushEvent(&e);
+    EXPECT_FALSE(device.watch(watch));
+    EXPECT_NE(watch.paused(), pausedBefore) << "Space did not pause or play on";
+    EXPECT_TRUE(watch.left()) << "Escape did not leave";
+  }
+  {
+    session::Watch watch(device, [&device](session::Session& s) { device.attach(&s); });
+    watch.open(*recording_, "rec.txt");
+    device.pollEvents(false);
+    const auto [x, y] = windowPoint(Button::Leave);
+    for (SDL_Event e : {mouseEvent(SDL_MOUSEBUTTONDOWN, x, y), mouseEvent(SDL_MOUSEBUTTONUP, x, y)})
+      SDL_PushEvent(&e);
+    EXPECT_FALSE(device.watch(watch));
+    EXPECT_TRUE(watch.left()) << "a click on LEAVE did not leave";
+  }
+  device.close();
 }
 
 }  // namespace
