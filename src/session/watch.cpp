@@ -119,6 +119,7 @@ void Watch::start() {
     return;
   }
   play_->session()->setWatching(this);
+  ++plays_;
   afterPlay();
 }
 

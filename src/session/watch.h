@@ -58,6 +58,8 @@ class Watch : public Watching {
   const std::string& problem() const { return problem_; }
   uint64_t frame() const;
   uint64_t totalFrames() const { return total_; }
+  /// Play-throughs begun: 1 after open(), one more for each restart.
+  int plays() const { return plays_; }
 
   // Watching: the player's input, a played tick, the bar.
   void pointer(input::Finger::Phase phase, engine::Vec2 point) override;
@@ -82,6 +84,7 @@ class Watch : public Watching {
   std::unique_ptr<Session> idle_;  // carries the input and the bar while no game runs
   WatchBar bar_;
   uint64_t total_ = 0;
+  int plays_ = 0;
   bool paused_ = false;
   bool left_ = false;
   bool restartAsked_ = false;

@@ -189,8 +189,8 @@ EMSCRIPTEN_KEEPALIVE int tl_web_watch(const char* text, const char* from, const 
   return 1;
 }
 
-/// The watch as JSON: {frame, total, paused, ended, left, reason, problem, dumps (the recording's
-/// dumps so far, the last play-through's last)}; valid until the next call.
+/// The watch as JSON: {frame, total, plays, paused, ended, left, reason, problem, dumps (the
+/// recording's dumps so far, the last play-through's last)}; valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* tl_web_watch_state() {
   if (!gPage || !gPage->watch) return "null";
   const tl::session::Watch& w = *gPage->watch;

@@ -605,7 +605,7 @@
     requestAnimationFrame(loop);
     lateDone.then(readyResolve);
   }
-  // The watch: {frame, total, paused, ended, left, reason, problem, dumps}; null when playing.
+  // The watch: {frame, total, plays, paused, ended, left, reason, problem, dumps}; null when playing.
   api.watch = function () {
     return watching && started ? JSON.parse(Module.UTF8ToString(Module._tl_web_watch_state())) : null;
   };

@@ -317,9 +317,11 @@ TEST_F(WatchBarTest, RestartPlaysTheRecordingAgainToTheSameDumps) {
   ASSERT_FALSE(watch_->refused()) << watch_->problem() << " " << watch_->reason();
   EXPECT_TRUE(watch_->ended());
   EXPECT_TRUE(shows("END"));
+  EXPECT_EQ(watch_->plays(), 1);
   click(Button::Restart);
   dumps_.str("");
   played(1);
+  EXPECT_EQ(watch_->plays(), 2);
   EXPECT_EQ(watch_->frame(), 1u) << "restart did not begin again";
   // The player's taps, holds and back key on the game reach the bar alone.
   for (int i = 0; i < 5; ++i) {

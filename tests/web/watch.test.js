@@ -13,8 +13,9 @@ const {test, before, after} = require('node:test');
 const {SITE, PROGRAM, launchBrowser, openOwnPage, waitReady, designToClient} = require('./support');
 
 const BOARD = process.env.TIDELARK_BOARD || path.join(path.dirname(PROGRAM), 'tidelark-board');
-// A seeded session the game plays itself into a run: a few seconds to watch.
-const SESSION = 'clock 1800000000\nset FIRSTGIFT true\nautoplay on\nframes 480\ndump\n';
+// A seeded session the game plays itself into a run: 15 seconds to watch, time enough for the
+// bar to be used before it ends on a loaded machine.
+const SESSION = 'clock 1800000000\nset FIRSTGIFT true\nautoplay on\nframes 900\ndump\n';
 // The bar's buttons, as the game lays them out (design units, origin bottom left).
 const BAR = {pause: [97, 32], restart: [289, 32], leave: [937, 32]};
 
@@ -106,7 +107,7 @@ test('a watch link plays the board\'s run to the dumps it wrote, opening nothing
   const page = await openOwnPage(t, env.browser, `${env.url}/?nosw#watch=${env.id}`);
   const state = await playedToTheEnd(page);
   assertSameEnd(state, 'the watch link');
-  assert.strictEqual(state.total, 480);
+  assert.strictEqual(state.total, 900);
   assert.strictEqual(await page.evaluate(() => window.tidelark.saving), false);
   const bases = await page.evaluate(() => indexedDB.databases ? indexedDB.databases() : []);
   assert.deepStrictEqual(bases, [], 'a watch opened the page\'s storage');
@@ -124,13 +125,14 @@ test('the bar pauses, plays on, restarts and leaves by mouse, keys and touch', a
   assert.strictEqual((await watchState(page)).frame, held, 'frames ran while paused');
   await page.keyboard.press('Space');
   await until(page, (f) => window.tidelark.watch().frame > f + 10, held, 'playing on after Space');
-  const before = (await watchState(page)).frame;
+  assert.strictEqual((await watchState(page)).plays, 1);
   await page.keyboard.press('ArrowLeft');
-  await until(page, (f) => window.tidelark.watch().frame < f, before, 'a restart by the left arrow');
+  await until(page, () => window.tidelark.watch().plays === 2, null, 'a restart by the left arrow');
   await tapBar(page, 'pause');
   await until(page, () => window.tidelark.watch().paused, null, 'a pause by touch');
   await tapBar(page, 'restart');
-  await until(page, () => window.tidelark.watch().frame === 0, null, 'a restart by touch');
+  await until(page, () => window.tidelark.watch().plays === 3, null, 'a restart by touch');
+  assert.strictEqual((await watchState(page)).reason, '');
   await tapBar(page, 'leave');
   await page.waitForFunction(() => location.hash === '' && window.tidelark &&
                              window.tidelark.firstFrameAt !== null, {timeout: 60000});
