@@ -194,10 +194,10 @@ EMSCRIPTEN_KEEPALIVE int tl_web_watch(const char* text, const char* from, const 
 EMSCRIPTEN_KEEPALIVE const char* tl_web_watch_state() {
   if (!gPage || !gPage->watch) return "null";
   const tl::session::Watch& w = *gPage->watch;
-  tl::script::Json state = {{"frame", w.frame()},    {"total", w.totalFrames()},
-                            {"paused", w.paused()},  {"ended", w.ended()},
-                            {"left", w.left()},      {"reason", w.reason()},
-                            {"problem", w.problem()}};
+  tl::script::Json state = {{"frame", w.frame()},   {"total", w.totalFrames()},
+                            {"plays", w.plays()},   {"paused", w.paused()},
+                            {"ended", w.ended()},   {"left", w.left()},
+                            {"reason", w.reason()}, {"problem", w.problem()}};
   tl::script::Json dumps = tl::script::Json::array();
   std::istringstream lines(gPage->watchDumps.str());
   for (std::string line; std::getline(lines, line);)

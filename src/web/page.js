@@ -589,9 +589,9 @@
   // The run watched instead of played: its recording, or why there is none.
   function startWatch(run) {
     api.saving = false;
-    withCString(run.text || '', function (text) {
-      withCString(run.from, function (from) {
-        withCString(run.why || '', function (why) {
+    TLW.withCString(run.text || '', function (text) {
+      TLW.withCString(run.from, function (from) {
+        TLW.withCString(run.why || '', function (why) {
           Module._tl_web_watch(text, from, why, AudioCtor ? 1 : 0);
         });
       });
