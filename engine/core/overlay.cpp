@@ -12,6 +12,13 @@ void paintRect(DrawList& list, const Rect& rect, Color4B color) {
   list.items.push_back(std::move(item));
 }
 
+void paintFrame(DrawList& list, const Rect& r, float width, Color4B color) {
+  paintRect(list, {r.getMinX(), r.getMinY(), r.size.width, width}, color);
+  paintRect(list, {r.getMinX(), r.getMaxY() - width, r.size.width, width}, color);
+  paintRect(list, {r.getMinX(), r.getMinY(), width, r.size.height}, color);
+  paintRect(list, {r.getMaxX() - width, r.getMinY(), width, r.size.height}, color);
+}
+
 Rect paintText(DrawList& list, const std::string& text, float size, Vec2 at, Vec2 anchor,
                Color4B color, Color4B outline, float outlineWidth) {
   const FontMetrics& font = shippedFont();

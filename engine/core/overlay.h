@@ -22,6 +22,8 @@ class Overlay {
 
 /// A plain rectangle of the colour on the design screen.
 void paintRect(DrawList& list, const Rect& rect, Color4B color);
+/// A frame `width` thick just inside rect's edges.
+void paintFrame(DrawList& list, const Rect& rect, float width, Color4B color);
 
 /// One line in the shipped font at `size`, its box placed so that `anchor` (0..1 each way, of
 /// the box) lies at `at`; with an outline when outlineWidth > 0. Returns the box.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "session/overlay_palette.h"
 
 namespace tl::session {
 
@@ -13,24 +14,10 @@ using Kind = engine::Director::InputEvent::Kind;
 constexpr int kTopShown = 10;
 const engine::Rect kPanel{162, 70, 700, 500};
 const engine::Color4B kShade{0, 0, 0, 150};
-const engine::Color4B kPanelColor{10, 30, 56, 245};
-const engine::Color4B kRim{191, 239, 255, 255};
-const engine::Color4B kWhite{255, 255, 255, 255};
-const engine::Color4B kGold{255, 210, 63, 255};
-const engine::Color4B kSoft{170, 200, 225, 255};
-const engine::Color4B kButton{30, 80, 125, 255};
+using namespace palette;
 const engine::Color4B kButtonSelected{47, 143, 184, 255};
-const engine::Color4B kButtonHeld{15, 45, 75, 255};
 const engine::Color4B kTrack{40, 60, 90, 255};
 const engine::Color4B kFill{79, 224, 143, 255};
-
-// A frame of four thin rectangles around r.
-void paintFrame(engine::DrawList& list, const engine::Rect& r, float width, engine::Color4B c) {
-  engine::paintRect(list, {r.getMinX(), r.getMinY(), r.size.width, width}, c);
-  engine::paintRect(list, {r.getMinX(), r.getMaxY() - width, r.size.width, width}, c);
-  engine::paintRect(list, {r.getMinX(), r.getMinY(), width, r.size.height}, c);
-  engine::paintRect(list, {r.getMaxX() - width, r.getMinY(), width, r.size.height}, c);
-}
 
 }  // namespace
 
@@ -123,15 +110,15 @@ void BoardPanel::paintButton(engine::DrawList& list, Button button, const std::s
                              bool selected) const {
   const engine::Rect r = buttonRect(button);
   engine::paintRect(list, r, held_ == button ? kButtonHeld : selected ? kButtonSelected : kButton);
-  paintFrame(list, r, 2, kRim);
+  engine::paintFrame(list, r, 2, kRim);
   engine::paintText(list, text, 28, {r.getMidX(), r.getMidY()}, {0.5f, 0.5f}, kWhite);
 }
 
 void BoardPanel::paint(engine::DrawList& list) const {
   if (!open_) return;
   engine::paintRect(list, {0, 0, 1024, 640}, kShade);
-  engine::paintRect(list, kPanel, kPanelColor);
-  paintFrame(list, kPanel, 4, kRim);
+  engine::paintRect(list, kPanel, kPanelFill);
+  engine::paintFrame(list, kPanel, 4, kRim);
   engine::paintText(list, "RANKING", 40, {kPanel.getMinX() + 28, kPanel.getMaxY() - 40}, {0, 0.5f},
                     kGold);
   paintButton(list, Button::BoardTab, "BOARD", page_ == Page::Board);

@@ -1,6 +1,7 @@
 #include "session/watch_bar.h"
 
 #include "engine/core/overlay.h"
+#include "session/overlay_palette.h"
 
 namespace tl::session {
 
@@ -12,20 +13,7 @@ const engine::Rect kBar{0, 0, 1024, 64};
 const engine::Rect kProblem{132, 230, 760, 180};
 const engine::Color4B kBarColor{4, 16, 32, 200};
 const engine::Color4B kDeep{8, 40, 72, 255};
-const engine::Color4B kPanelColor{10, 30, 56, 245};
-const engine::Color4B kRim{191, 239, 255, 255};
-const engine::Color4B kWhite{255, 255, 255, 255};
-const engine::Color4B kGold{255, 210, 63, 255};
-const engine::Color4B kSoft{170, 200, 225, 255};
-const engine::Color4B kButtonColor{30, 80, 125, 255};
-const engine::Color4B kButtonHeld{15, 45, 75, 255};
-
-void paintFrame(engine::DrawList& list, const engine::Rect& r, float width, engine::Color4B c) {
-  engine::paintRect(list, {r.getMinX(), r.getMinY(), r.size.width, width}, c);
-  engine::paintRect(list, {r.getMinX(), r.getMaxY() - width, r.size.width, width}, c);
-  engine::paintRect(list, {r.getMinX(), r.getMinY(), width, r.size.height}, c);
-  engine::paintRect(list, {r.getMaxX() - width, r.getMinY(), width, r.size.height}, c);
-}
+using namespace palette;
 
 }  // namespace
 
@@ -76,8 +64,8 @@ WatchBar::Button WatchBar::pointer(Phase phase, engine::Vec2 point) {
 
 void WatchBar::paintButton(engine::DrawList& list, Button button, const std::string& text) const {
   const engine::Rect r = buttonRect(button);
-  engine::paintRect(list, r, held_ == button ? kButtonHeld : kButtonColor);
-  paintFrame(list, r, 2, kRim);
+  engine::paintRect(list, r, held_ == button ? kButtonHeld : kButton);
+  engine::paintFrame(list, r, 2, kRim);
   engine::paintText(list, text, 26, {r.getMidX(), r.getMidY()}, {0.5f, 0.5f}, kWhite);
 }
 
@@ -99,8 +87,8 @@ void WatchBar::paint(engine::DrawList& list, const Look& look) const {
                       {846, kBar.getMidY()}, {1, 0.5f}, kWhite);
     return;
   }
-  engine::paintRect(list, kProblem, kPanelColor);
-  paintFrame(list, kProblem, 4, kRim);
+  engine::paintRect(list, kProblem, kPanelFill);
+  engine::paintFrame(list, kProblem, 4, kRim);
   engine::paintText(list, "CANNOT WATCH THIS RUN", 34,
                     {kProblem.getMidX(), kProblem.getMaxY() - 50}, {0.5f, 0.5f}, kGold);
   engine::paintText(list, look.problem, 24, {kProblem.getMidX(), kProblem.getMinY() + 60},

@@ -14,20 +14,14 @@
 #include "host/host_bridge.h"
 #include "session/device.h"
 #include "session/session.h"
+#include "tests/desktop/quiet_device.h"
 
 namespace tl::session {
 namespace {
 
 using Kind = engine::Director::InputEvent::Kind;
 
-class QuietDevice : public Device {
- public:
-  bool pollEvents(bool) override { return true; }
-  bool showsFrames() const override { return false; }
-  bool prepareScreenshot(const std::string&, std::string*) override { return true; }
-  bool saveScreenshot(const std::string&, std::string*) override { return true; }
-  void setTitle(const std::string&) override {}
-};
+using test::QuietDevice;
 
 class BoardPanelTest : public ::testing::Test {
  protected:

@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "session/device.h"
+#include "tests/desktop/quiet_device.h"
 
 namespace tl::session {
 namespace {
@@ -28,14 +29,7 @@ class CountingApp : public engine::Application {
   int foreground = 0;
 };
 
-class QuietDevice : public Device {
- public:
-  bool pollEvents(bool) override { return true; }
-  bool showsFrames() const override { return false; }
-  bool prepareScreenshot(const std::string&, std::string*) override { return true; }
-  bool saveScreenshot(const std::string&, std::string*) override { return true; }
-  void setTitle(const std::string&) override {}
-};
+using test::QuietDevice;
 
 class SessionTest : public ::testing::Test {
  protected:

@@ -25,6 +25,7 @@
 #include "program_run.h"
 #include "session/device.h"
 #include "session/session.h"
+#include "tests/desktop/quiet_device.h"
 
 namespace tl::desktop::test {
 namespace {
@@ -187,14 +188,7 @@ TEST(WatchOptions, AWatchTakesNothingOfASessionOfPlay) {
 
 // --- the bar, in the program's own session -------------------------------------------------
 
-class QuietDevice : public session::Device {
- public:
-  bool pollEvents(bool) override { return true; }
-  bool showsFrames() const override { return false; }
-  bool prepareScreenshot(const std::string&, std::string*) override { return true; }
-  bool saveScreenshot(const std::string&, std::string*) override { return true; }
-  void setTitle(const std::string&) override {}
-};
+using tl::test::QuietDevice;
 
 class WatchBarTest : public ::testing::Test {
  protected:
