@@ -205,33 +205,27 @@ class HudContrast : public tl::desktop::test::ProgramRun {
     return labels.size() > size_t(c.nth) ? labels[size_t(c.nth)] : nullptr;
   }
 
-  void expectReadable(const std::string& shot, const Json& dump, const Counter& c) {
+  // 99 % of the measured pixels, bar the odd one where two glyphs' outlines meet the sea at a
+  // corner, reach 4.5:1.
+  void expectContrast(const std::string& shot, const Json& dump, const Counter& c,
+                      EdgeContrast (*measureOne)(const Frame&, const Json&, Rgb),
+                      const char* what) {
     Frame frame(dir_ + "/" + shot);
     ASSERT_TRUE(frame.ok()) << IMG_GetError();
     const Json* label = labelOf(dump, c);
     ASSERT_NE(label, nullptr) << c.name << " in " << shot;
-    EdgeContrast e = measure(frame, (*label)["box"], c.fill);
+    EdgeContrast e = measureOne(frame, (*label)["box"], c.fill);
     ASSERT_GT(e.fillPixels, 20) << c.name << ": no glyph of its colour in " << shot;
     ASSERT_GT(e.edgePixels, 20) << c.name;
-    // Every pixel, bar the odd one where two glyphs' outlines meet the sea at a corner.
     EXPECT_GE(e.readable, e.edgePixels * 99 / 100)
         << c.name << " (\"" << (*label)["text"].get<std::string>() << "\") in " << shot << ": "
-        << e.readable << " of " << e.edgePixels << " edge pixels reach 4.5:1, the worst " << e.worst
-        << ":1";
+        << e.readable << " of " << e.edgePixels << what << ", the worst " << e.worst << ":1";
   }
-
+  void expectReadable(const std::string& shot, const Json& dump, const Counter& c) {
+    expectContrast(shot, dump, c, measure, " edge pixels reach 4.5:1");
+  }
   void expectStandsOutFromBehind(const std::string& shot, const Json& dump, const Counter& c) {
-    Frame frame(dir_ + "/" + shot);
-    ASSERT_TRUE(frame.ok()) << IMG_GetError();
-    const Json* label = labelOf(dump, c);
-    ASSERT_NE(label, nullptr) << c.name << " in " << shot;
-    EdgeContrast e = measureBehind(frame, (*label)["box"], c.fill);
-    ASSERT_GT(e.fillPixels, 20) << c.name << ": no glyph of its colour in " << shot;
-    ASSERT_GT(e.edgePixels, 20) << c.name;
-    EXPECT_GE(e.readable, e.edgePixels * 99 / 100)
-        << c.name << " (\"" << (*label)["text"].get<std::string>() << "\") in " << shot << ": "
-        << e.readable << " of " << e.edgePixels
-        << " pixels behind its outline stand 4.5:1 from it, the worst " << e.worst << ":1";
+    expectContrast(shot, dump, c, measureBehind, " pixels behind its outline stand 4.5:1 from it");
   }
 
   // The start of a run of the stage under autoplay, from the title.
