@@ -5,7 +5,7 @@
 'use strict';
 const assert = require('assert');
 const {test} = require('node:test');
-const {useBrowser, cannot, play, waitReady, designToClient} = require('./support');
+const {useBrowser, cannot, play, waitReady, designToClient, setVisibility} = require('./support');
 
 const env = useBrowser();
 const open = (t, options = {}) => env.open(t, 'manual&nosw', {viewport: LANDSCAPE, ...options});
@@ -51,13 +51,6 @@ async function expectPausedBy(page, fn) {
   assert.ok(dump.nodes.some(function find(n) {
     return n.image === 'image/menu_resume.png' || (n.children || []).some(find);
   }), 'the pause screen offers the resume button');
-}
-
-function setVisibility(page, state) {
-  return page.evaluate((s) => {
-    Object.defineProperty(document, 'visibilityState', {value: s, configurable: true});
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, state);
 }
 
 test('opening the settings pauses the run', async (t) => {

@@ -9,18 +9,12 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const {test} = require('node:test');
-const {useBrowser, launchBrowser, openPage, play, waitReady, SITE} = require('./support');
+const {useBrowser, launchBrowser, openPage, play, waitReady, setVisibility, SITE} =
+    require('./support');
 const {startServer} = require('../../src/web/serve.js');
 
 const env = useBrowser();
 const SAVE_KEY = 'tidelark:/save/player.rec';
-
-function setVisibility(page, state) {
-  return page.evaluate((s) => {
-    Object.defineProperty(document, 'visibilityState', {value: s, configurable: true});
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, state);
-}
 
 // Hiding the page is a save point; resolves with the page's word on it.
 async function saveByHiding(page) {

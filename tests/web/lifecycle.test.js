@@ -3,17 +3,11 @@
 'use strict';
 const assert = require('assert');
 const {test} = require('node:test');
-const {useBrowser, cannot, openBeside, designToClient, play, waitReady} = require('./support');
+const {useBrowser, cannot, openBeside, designToClient, play, waitReady, setVisibility} =
+    require('./support');
 
 const env = useBrowser();
 const SAVE_KEY = 'tidelark:/save/player.rec';
-
-function setVisibility(page, state) {
-  return page.evaluate((s) => {
-    Object.defineProperty(document, 'visibilityState', {value: s, configurable: true});
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, state);
-}
 
 // The audio context changes state a moment after it is asked to; no clock is read here.
 function audioState(page, state) {

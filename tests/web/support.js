@@ -197,6 +197,14 @@ async function play(page, text) {
   return result.dumps[result.dumps.length - 1];
 }
 
+// Tells the page it is hidden or shown, as a phone does when its browser goes to the back.
+function setVisibility(page, state) {
+  return page.evaluate((s) => {
+    Object.defineProperty(document, 'visibilityState', {value: s, configurable: true});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, state);
+}
+
 module.exports = {SITE, PROGRAM, ENGINE, cannot, useBrowser, openOwnPage, openBeside, setUp, openPage, waitReady,
                   runScript, desktopDumps, normalise, assertSameDumps, readScript,
-                  launchBrowser, findNode, designToClient, nodeCentre, play};
+                  launchBrowser, findNode, designToClient, nodeCentre, play, setVisibility};
