@@ -221,6 +221,24 @@ TEST(AssetInventory, MatchesTheSizeTable) {
   EXPECT_EQ(sounds, tl::soundAssets().size()) << "sound rows in SIZES.md";
 }
 
+// The page's pack and the sound tests take the pipeline's list of what it shipped, not the
+// folder: the list must name every file the game loads, the font and the page's icons, and no
+// other, each of them there.
+TEST(ShippedList, NamesExactlyTheGamesFilesTheFontAndTheIcons) {
+  std::ifstream in(assetPath("manifest.txt"));
+  ASSERT_TRUE(in) << "no manifest.txt in " << TIDELARK_ASSET_DIR;
+  std::multiset<std::string> listed;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) listed.insert(line);
+  std::multiset<std::string> expected = {TIDELARK_FONT_ASSET, "icon/icon_192.png",
+                                         "icon/icon_512.png", "icon/icon_maskable_512.png"};
+  for (const auto& a : tl::imageAssets()) expected.insert(a.path);
+  for (const auto& a : tl::soundAssets()) expected.insert(tl::engine::shippedSoundPath(a.path));
+  EXPECT_EQ(listed, expected);
+  for (const std::string& p : listed)
+    EXPECT_FALSE(readFile(assetPath(p.c_str())).empty()) << p << " is listed but missing or empty";
+}
+
 TEST(RenderedImages, ExistDecodeAndHaveTheInventorySize) {
   for (const auto& a : tl::imageAssets()) {
     const auto bytes = readFile(assetPath(a.path));

@@ -1,12 +1,12 @@
 // Damaged sound files must be refused before SDL_mixer sees them: one log line each, no sound,
 // no crash (a 0-channel header divides by zero inside the library).
 #include <SDL_mixer.h>
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -222,14 +222,14 @@ TEST_F(SdlAudioDamagedFileTest, DamagedEffectsPlayNothingAndAreLoggedOnce) {
   }
 }
 
+// The sounds the asset pipeline lists as shipped; the folder may keep older builds' files.
 TEST(WavHeaderCheck, PassesEverySoundTheGameShipsOnceDecoded) {
-  const std::string dir = std::string(TIDELARK_ASSET_DIR) + "/sound";
-  DIR* d = opendir(dir.c_str());
-  ASSERT_NE(d, nullptr) << dir;
+  const std::string dir = TIDELARK_ASSET_DIR;
+  std::ifstream manifest(dir + "/manifest.txt");
+  ASSERT_TRUE(manifest) << "no manifest.txt in " << dir;
   int checked = 0;
-  while (dirent* e = readdir(d)) {
-    std::string name = e->d_name;
-    if (name.size() < 4 || name.substr(name.size() - 4) != ".ogg") continue;
+  for (std::string name; std::getline(manifest, name);) {
+    if (name.rfind("sound/", 0) != 0) continue;
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(fileIO().readFile(dir + "/" + name, &bytes)) << name;
     DecodedSound sound;
@@ -238,8 +238,7 @@ TEST(WavHeaderCheck, PassesEverySoundTheGameShipsOnceDecoded) {
     EXPECT_TRUE(checkWavHeader(wavFileOf(sound), &why)) << name << ": " << why;
     ++checked;
   }
-  closedir(d);
-  EXPECT_GT(checked, 0) << "no sounds in " << dir;
+  EXPECT_GT(checked, 0) << "no sounds listed in " << dir << "/manifest.txt";
 }
 
 }  // namespace
