@@ -2,12 +2,8 @@
 // no crash (a 0-channel header divides by zero inside the library).
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,7 +12,7 @@
 #include "engine/backends/sdl2/wav_check.h"
 #include "engine/core/file_io.h"
 #include "engine/core/log.h"
-#include "tests/harness/scratch_dir.h"
+#include "tests/desktop/sdl_audio_fixture.h"
 
 namespace tl::engine {
 namespace {
@@ -155,29 +151,11 @@ const std::vector<DamagedCase>& soundCases() {
   return cases;
 }
 
-class SdlAudioDamagedFileTest : public ::testing::Test {
+class SdlAudioDamagedFileTest : public test::SdlAudioFixture {
  protected:
-  void SetUp() override {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  void writeFiles() override {
     for (const DamagedCase& c : damagedCases()) write(std::string(c.name) + ".wav", c.bytes);
     for (const DamagedCase& c : soundCases()) write(std::string(c.name) + ".wav", c.bytes);
-    setAssetRoot(dir_);
-    audio_ = std::make_unique<SdlAudioBackend>();
-    if (!audio_->hasDevice()) GTEST_SKIP() << "no dummy audio driver in this SDL build";
-    setLogToStderr(false);
-    setLogCapture(true);
-    takeCapturedLog();
-  }
-  void TearDown() override {
-    setLogCapture(false);
-    setLogToStderr(true);
-    audio_.reset();
-  }
-  void write(const std::string& name, const std::string& bytes) {
-    FILE* f = std::fopen((dir_ + "/" + name).c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
   }
   // Lines that name the file.
   static size_t linesNaming(const std::vector<std::string>& lines, const std::string& file) {
@@ -185,9 +163,6 @@ class SdlAudioDamagedFileTest : public ::testing::Test {
     for (const std::string& line : lines) n += line.find(file) != std::string::npos;
     return n;
   }
-  test::ScratchDir scratch_;
-  const std::string dir_ = scratch_.path();
-  std::unique_ptr<SdlAudioBackend> audio_;
 };
 
 TEST_F(SdlAudioDamagedFileTest, AGoodFilePlaysAsMusicAndAsAnEffect) {

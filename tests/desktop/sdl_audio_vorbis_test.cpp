@@ -5,9 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +12,7 @@
 #include "engine/backends/sdl2/sdl_audio_backend.h"
 #include "engine/core/file_io.h"
 #include "engine/core/log.h"
-#include "tests/harness/scratch_dir.h"
+#include "tests/desktop/sdl_audio_fixture.h"
 
 namespace tl::engine {
 namespace {
@@ -27,36 +24,15 @@ std::vector<uint8_t> shipped(const std::string& name) {
   return bytes;
 }
 
-class SdlAudioVorbisTest : public ::testing::Test {
+class SdlAudioVorbisTest : public test::SdlAudioFixture {
  protected:
-  void SetUp() override {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  void writeFiles() override {
     ASSERT_TRUE(systemFileIO().makeDirectories(dir_ + "/sound"));
     write("sound/start.ogg", shipped("start.ogg"));
     std::vector<uint8_t> damaged = shipped("start.ogg");
     for (size_t i = 28; i < 60 && i < damaged.size(); ++i) damaged[i] ^= 0x5A;  // the id header
     write("sound/damaged.ogg", damaged);
-    setAssetRoot(dir_);
-    audio_ = std::make_unique<SdlAudioBackend>();
-    if (!audio_->hasDevice()) GTEST_SKIP() << "no dummy audio driver in this SDL build";
-    setLogToStderr(false);
-    setLogCapture(true);
-    takeCapturedLog();
   }
-  void TearDown() override {
-    setLogCapture(false);
-    setLogToStderr(true);
-    audio_.reset();
-  }
-  void write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    FILE* f = std::fopen((dir_ + "/" + name).c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-  }
-  test::ScratchDir scratch_;
-  const std::string dir_ = scratch_.path();
-  std::unique_ptr<SdlAudioBackend> audio_;
 };
 
 TEST_F(SdlAudioVorbisTest, TheGamesWavNamePlaysTheShippedVorbisFile) {
