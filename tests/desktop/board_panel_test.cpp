@@ -14,6 +14,7 @@
 #include "host/host_bridge.h"
 #include "session/device.h"
 #include "session/session.h"
+#include "tests/desktop/frame_texts.h"
 #include "tests/desktop/quiet_device.h"
 
 namespace tl::session {
@@ -55,17 +56,8 @@ class BoardPanelTest : public ::testing::Test {
     const engine::Rect r = BoardPanel::buttonRect(b);
     return {r.getMidX(), r.getMidY()};
   }
-  // Every text the frame shows.
-  std::vector<std::string> texts() {
-    std::vector<std::string> out;
-    for (const engine::DrawItem& item : engine::Director::getInstance()->buildDrawList().items)
-      if (item.kind == engine::DrawItem::Kind::Text) out.push_back(item.text);
-    return out;
-  }
-  bool shows(const std::string& text) {
-    for (const std::string& t : texts())
-      if (t == text) return true;
-    return false;
+  ::testing::AssertionResult shows(const std::string& text) {
+    return test::showsText(engine::Director::getInstance()->buildDrawList(), text);
   }
   bool logged(const std::string& line) {
     for (std::string& l : engine::takeCapturedLog()) log_.push_back(std::move(l));

@@ -25,6 +25,7 @@
 #include "program_run.h"
 #include "session/device.h"
 #include "session/session.h"
+#include "tests/desktop/frame_texts.h"
 #include "tests/desktop/quiet_device.h"
 
 namespace tl::desktop::test {
@@ -243,18 +244,10 @@ class WatchBarTest : public ::testing::Test {
       watch_->session().playTick();
     }
   }
-  std::vector<std::string> texts() {
+  ::testing::AssertionResult shows(const std::string& text) {
     engine::DrawList list;
     watch_->paint(list);
-    std::vector<std::string> out;
-    for (const engine::DrawItem& item : list.items)
-      if (item.kind == engine::DrawItem::Kind::Text) out.push_back(item.text);
-    return out;
-  }
-  bool shows(const std::string& text) {
-    for (const std::string& t : texts())
-      if (t == text) return true;
-    return false;
+    return tl::test::showsText(list, text);
   }
   std::string playedThrough() {
     dumps_.str("");
