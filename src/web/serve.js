@@ -36,13 +36,16 @@ function statusOf(err) {
   return 500;
 }
 
-// options: timeoutMs (a connection silent that long is closed, mid-request or idle), and fs
-// (the file calls, for tests that make a file vanish mid-request).
-function startServer(root, port = 0, {timeoutMs = 30000, fs = nodeFs} = {}) {
+// options: timeoutMs (a connection silent that long is closed, mid-request or idle), fs (the
+// file calls, for tests that make a file vanish mid-request), and hold: files of the site (paths
+// as 'late.data') whose requests wait unanswered until release(path), so a browser test can see
+// the page with a file not yet arrived in any engine, whatever its driver offers.
+function startServer(root, port = 0, {timeoutMs = 30000, fs = nodeFs, hold = []} = {}) {
   root = path.resolve(root);
   const realRoot = fs.realpathSync(root);
   const gzipped = new Map();  // real path -> {mtime, size, bytes}
   const stats = {bytesSent: 0, requests: 0};
+  const holding = new Map(hold.map((name) => [path.join(root, path.normalize(name)), []]));
 
   function fail(res, status, extra = {}) {
     if (res.headersSent) {
@@ -135,6 +138,17 @@ function startServer(root, port = 0, {timeoutMs = 30000, fs = nodeFs} = {}) {
       fail(res, 403);
       return;
     }
+    const waiting = holding.get(file);
+    if (waiting) {
+      // The wait is ours, not a slow client's: the silence timeout starts again on release.
+      req.socket.setTimeout(0);
+      waiting.push({req, res, file});
+      return;
+    }
+    answer(req, res, file);
+  }
+
+  function answer(req, res, file) {
     // The check is on the real path, so no link leads out of the site; the file is then opened
     // once and everything after reads that descriptor, so it cannot change or vanish under us.
     fs.realpath(file, (err, real) => {
@@ -182,6 +196,24 @@ function startServer(root, port = 0, {timeoutMs = 30000, fs = nodeFs} = {}) {
         stats,  // bytes of bodies sent and requests answered so far
         port: server.address().port,
         url: `http://127.0.0.1:${server.address().port}/`,
+        // Requests waiting for the held file name, and the release that answers them and lets
+        // every later one through.
+        held: (name) => (holding.get(path.join(root, path.normalize(name))) || [])
+                            .filter((w) => !w.req.socket.destroyed).length,
+        release: (name) => {
+          const file = path.join(root, path.normalize(name));
+          const waiting = holding.get(file) || [];
+          holding.delete(file);
+          for (const w of waiting) {
+            if (w.res.destroyed || w.req.socket.destroyed) continue;
+            w.req.socket.setTimeout(timeoutMs);
+            try {
+              answer(w.req, w.res, w.file);
+            } catch (e) {
+              fail(w.res, 500);
+            }
+          }
+        },
         // Stops at once (open connections too); a second call waits for the first.
         close: () => closing || (closing = new Promise((done) => {
           for (const s of sockets) s.destroy();

@@ -13,6 +13,7 @@ const path = require('path');
 const zlib = require('zlib');
 const {describe, test, before, after} = require('node:test');
 const {SITE} = require('./support');
+const {until} = require('./engines');
 const {startServer} = require('../../src/web/serve.js');
 
 function get(url, headers = {}) {
@@ -273,5 +274,52 @@ describe('descriptors', () => {
       assert.deepStrictEqual(closed, opened, `${name} ${JSON.stringify(options)}`);
     }
     assert.strictEqual((await raw(local.url, '/index.html')).status, 200);
+  });
+});
+
+// A file held back until released: the browser tests see the page with late.data not yet in.
+describe('a file held back', () => {
+  let top, local;
+  before(async () => {
+    top = fs.mkdtempSync(path.join(os.tmpdir(), 'tidelark-serve-hold-'));
+    fs.writeFileSync(path.join(top, 'index.html'), '<p>inside</p>');
+    fs.writeFileSync(path.join(top, 'late.data'), Buffer.alloc(1 << 16, 3));
+    local = await startServer(top, 0, {timeoutMs: 200, hold: ['late.data']});
+  });
+  after(async () => {
+    await local.close();
+    fs.rmSync(top, {recursive: true, force: true});
+  });
+
+  test('waits unanswered past the silence timeout until released, then goes out whole',
+       async () => {
+    // One client that gives up while held: the release passes over it.
+    const gone = net.connect(local.port, '127.0.0.1');
+    gone.on('error', () => {});
+    gone.write('GET /late.data HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n');
+    await until(() => local.held('late.data') === 1, 'the first request held');
+    gone.destroy();
+    await until(() => local.held('late.data') === 0, 'the client that left no longer counted');
+
+    let answered = null;
+    const held = raw(local.url, '/late.data', {headers: GZIP}).then((r) => (answered = r));
+    await until(() => local.held('late.data') === 1, 'the request held');
+    // A silent client, connected after the held one, is cut off by the timeout: the held one
+    // has been silent longer and is still there.
+    const silent = net.connect(local.port, '127.0.0.1');
+    silent.on('error', () => {});
+    await new Promise((resolve) => silent.on('close', resolve));
+    assert.strictEqual((await raw(local.url, '/index.html')).status, 200, 'others meanwhile');
+    assert.strictEqual(answered, null, 'answered before the release');
+    assert.strictEqual(local.held('late.data'), 1);
+
+    local.release('late.data');
+    const r = await held;
+    assert.strictEqual(r.status, 200);
+    assert.ok(zlib.gunzipSync(r.body).equals(fs.readFileSync(path.join(top, 'late.data'))));
+    assert.strictEqual(local.held('late.data'), 0);
+    const later = await raw(local.url, '/late.data');
+    assert.strictEqual(later.status, 200, 'a later request goes straight through');
+    assert.strictEqual(later.body.length, 1 << 16);
   });
 });
