@@ -112,9 +112,12 @@ EMSCRIPTEN_KEEPALIVE int tl_web_start(int manual, int seeded, uint32_t seed, int
                                                            &tl::engine::systemFileIO());
   using tl::web::PageSaving;
   page.files->setSaving(saving == int(PageSaving::Held));
-  // Runs waiting for the board may be large; the record's save must not wait on them.
+  // Runs waiting for the board and the last run kept to watch may be large; the record's save
+  // must not wait on them, nor fail with them.
   page.storage.keepApart(page.files->keyFor(std::string(kSaveFolder) + "/" +
                                             tl::session::BoardClient::kQueueFolder + "/"));
+  page.storage.keepApart(
+      page.files->keyFor(std::string(kSaveFolder) + "/" + tl::session::Session::kLastRunFile));
   if (saving == int(PageSaving::Elsewhere))
     tl::engine::log("web: another tab holds the save; this one plays without saving");
   if (saving == int(PageSaving::None))

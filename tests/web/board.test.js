@@ -11,7 +11,8 @@ const os = require('os');
 const path = require('path');
 const readline = require('readline');
 const {test} = require('node:test');
-const {SITE, useBrowser, openOwnPage, waitReady, play} = require('./support');
+const {SITE, useBrowser, openOwnPage, waitReady, play, nodeCentre, designToClient} =
+    require('./support');
 
 const BOARD = process.env.TIDELARK_BOARD_PROGRAM;
 const NO_BOARD = {skip: !BOARD && 'no tidelark-board program (TIDELARK_BOARD_PROGRAM)'};
@@ -23,6 +24,9 @@ const RUN = [
 ].join('\n');
 const QUEUE = 'tidelark:/save/board-queue/';
 const IDENTITY = 'tidelark:/save/board.ini';
+const LAST_RUN = 'tidelark:/save/last-run.txt';
+// The ranking panel's WATCH button, as the game lays it out (design units, origin bottom left).
+const WATCH_BUTTON = [744, 470];
 
 // The board program on a port of its own and a database in a scratch folder, both gone when
 // test t ends.
@@ -175,32 +179,36 @@ test('a best set while the board is away waits beside the save, over a reload, u
                               []);
      });
 
-// The waiting run is committed apart from the save: a disk that refuses it (it may be large)
-// never makes the record's save fail, and the run still goes out from memory.
-test('a waiting run the disk refuses leaves the save whole and still reaches the board', NO_BOARD,
-     async (t) => {
-       const board = await startBoard(t);
-       const page = await env.open(t, `manual&nosw&seed=7&board=${encodeURIComponent(board.url)}`);
-       await page.evaluate((queue) => {
-         const put = IDBObjectStore.prototype.put;
-         IDBObjectStore.prototype.put = function (value, key) {
-           if (String(key).startsWith(queue)) throw new DOMException('full', 'QuotaExceededError');
-           return put.call(this, value, key);
-         };
-       }, QUEUE);
-       const shown = (await play(page, RUN)).record.HIGHSCORE;
-       assert.ok(shown > 0, 'the run set no best');
-       assert.strictEqual(await page.evaluate(() => window.tidelark.saved()), true,
-                          'the record\'s save failed with the waiting run');
-       assert.strictEqual(await page.evaluate(() => window.tidelark.currentNotice), '');
-       const top = await until('the board ranks the run', async () => {
-         await tick(page);
-         const r = await getJson(`${board.url}/api/board`);
-         return r.body.top.length && r.body.top;
+// The runs beside the save (the waiting run, the last run kept to watch) are committed apart
+// from it: a disk that refuses one (it may be large) never makes the record's save fail, and the
+// run still goes out from memory.
+for (const [what, refused] of [['a waiting run', QUEUE], ['the last run', LAST_RUN]]) {
+  test(`${what} the disk refuses leaves the save whole and still reaches the board`, NO_BOARD,
+       async (t) => {
+         const board = await startBoard(t);
+         const page = await env.open(t,
+                                     `manual&nosw&seed=7&board=${encodeURIComponent(board.url)}`);
+         await page.evaluate((prefix) => {
+           const put = IDBObjectStore.prototype.put;
+           IDBObjectStore.prototype.put = function (value, key) {
+             if (String(key).startsWith(prefix)) throw new DOMException('full', 'QuotaExceededError');
+             return put.call(this, value, key);
+           };
+         }, refused);
+         const shown = (await play(page, RUN)).record.HIGHSCORE;
+         assert.ok(shown > 0, 'the run set no best');
+         assert.strictEqual(await page.evaluate(() => window.tidelark.saved()), true,
+                            `the record's save failed with ${what}`);
+         assert.strictEqual(await page.evaluate(() => window.tidelark.currentNotice), '');
+         const top = await until('the board ranks the run', async () => {
+           await tick(page);
+           const r = await getJson(`${board.url}/api/board`);
+           return r.body.top.length && r.body.top;
+         });
+         assert.strictEqual(top[0].score, shown);
+         assert.deepStrictEqual(page.errors, []);
        });
-       assert.strictEqual(top[0].score, shown);
-       assert.deepStrictEqual(page.errors, []);
-     });
+}
 
 // The service worker starts the page with its board out of reach: the page remembers that its
 // own origin is a board, so the best set meanwhile waits for it.
@@ -227,6 +235,60 @@ test('a page the board served keeps its runs for that board while it is out of r
          return r.body.top.length && r.body.top;
        });
        assert.strictEqual(top[0].score, shown);
+     });
+
+// The page records its session where it plays with a board, so the run it finished is kept
+// beside the save; after a reload the ranking panel's WATCH hands that very run to the next load,
+// which plays it back to its end with every check of it holding.
+test('the last finished run is kept over a reload and WATCH plays exactly that run', NO_BOARD,
+     async (t) => {
+       const board = await startBoard(t);
+       const page = await env.open(t, `manual&nosw&seed=7&board=${encodeURIComponent(board.url)}`);
+       const end = await play(page, RUN);
+       const shown = end.record.HIGHSCORE;
+       assert.ok(shown > 0, 'the run set no best');
+       const kept = await until('the last run on disk', async () => {
+         await tick(page);
+         return (await savesOnDisk(page))[LAST_RUN];
+       });
+       const top = await until('the board ranks the run', async () => {
+         await tick(page);
+         const r = await getJson(`${board.url}/api/board`);
+         return r.body.top.length && r.body.top;
+       });
+       const ranked = await fetch(`${board.url}/api/runs/${top[0].run}`).then((r) => r.text());
+       assert.strictEqual(kept, ranked, 'the kept run is not the run the board ranked');
+
+       await page.reload();
+       await waitReady(page);
+       assert.strictEqual((await savesOnDisk(page))[LAST_RUN], kept, 'the reload lost the run');
+       const title = await play(page, 'frames 30\ndump');
+       const ranking = await nodeCentre(page, title, 'image/menu_ranking.png');
+       await page.mouse.click(ranking.x, ranking.y);
+       await play(page, 'frames 2');
+       const watchAt = await designToClient(page, ...WATCH_BUTTON);
+       await page.mouse.click(watchAt.x, watchAt.y);
+       // The frame that reads the click reloads the page, so nothing waits on the script.
+       await page.evaluate(() => { window.tidelark.runScript('frames 2'); });
+       await page.waitForFunction(() => location.hash === '#watch=last' && window.tidelark &&
+                                  window.tidelark.watch && window.tidelark.watch() !== null,
+                                  {timeout: 60000});
+       await page.waitForFunction(() => window.tidelark.watch().ended ||
+                                        !!window.tidelark.watch().reason, {timeout: 240000});
+       const state = await page.evaluate(() => window.tidelark.watch());
+       assert.strictEqual(state.reason, '', state.problem);
+       assert.ok(state.ended, 'the watch did not end');
+       assert.strictEqual(await page.evaluate(() => sessionStorage.getItem('tidelark-watch')), kept,
+                          'WATCH handed over another recording than the kept run');
+       const frames = kept.split('\n').map((l) => /^frames (\d+)$/.exec(l))
+                          .reduce((sum, m) => sum + (m ? Number(m[1]) : 0), 0);
+       assert.strictEqual(state.total, frames, 'the watch is not as long as the kept run');
+       const last = state.dumps[state.dumps.length - 1];
+       assert.strictEqual(last.frame, frames);
+       assert.strictEqual(last.record.HIGHSCORE, shown, 'the watch ends on another best');
+       assert.strictEqual(last.record.HIGHSCORE, top[0].score);
+       assert.strictEqual(await page.evaluate(() => window.tidelark.saving), false);
+       assert.deepStrictEqual(page.errors, []);
      });
 
 // The page sends to no origin the player did not name: a site that is no board, and addresses
