@@ -7,14 +7,18 @@
 //      delay from a touch to the page's handler (a touch beside the canvas, so autoplay plays on);
 //   3. the same busy run at 6x CPU for 30 s: ticks a second in each 6-s span.
 // Chromium's CPU throttling slows the page's own thread only, not a worker's (it refuses to
-// throttle a worker): a canvas a worker draws is drawn at this machine's full speed.
-// Usage: node bench/web/phone_bench.js [SITE_DIR ...] [--query Q] [--only runs]   (default
-// build/web/site; each site in turn, so two builds can be measured side by side; Q is added to
-// each page's address, e.g. noworker)
+// throttle a worker): a canvas a worker draws is drawn at this machine's full speed. With
+// --slow renderer the whole renderer process (page, workers, compositor) is slowed instead
+// (slow_cpu.js says how); the network's emulation stays Chromium's.
+// Usage: node bench/web/phone_bench.js [SITE_DIR ...] [--query Q] [--only runs]
+//        [--slow cdp|renderer]   (default build/web/site; each site in turn, so two builds can be
+// measured side by side; Q is added to each page's address, e.g. noworker)
 'use strict';
+const fs = require('fs');
 const path = require('path');
 const {launchBrowser, runScript} = require('../../tests/web/support');
 const {startServer} = require('../../src/web/serve.js');
+const {slowCpu} = require('./slow_cpu');
 
 const args = process.argv.slice(2);
 function option(name) {
@@ -23,6 +27,7 @@ function option(name) {
 }
 const QUERY = option('--query');
 const ONLY = option('--only');
+const SLOW = option('--slow') || 'cdp';
 const SITES = args.length ? args.map((s) => path.resolve(s))
                           : [path.join(__dirname, '../../build/web/site')];
 // Stage 25 reached from the title, then autoplay plays it on in real time.
@@ -60,14 +65,14 @@ async function phonePage(browser, url, {cpu = 1} = {}) {
   await page.setViewport(PHONE);
   if (url) await page.goto(url);
   const cdp = await page.target().createCDPSession();
-  if (cpu > 1) await cdp.send('Emulation.setCPUThrottlingRate', {rate: cpu});
-  return {context, page, cdp};
+  const slowed = cpu > 1 ? await slowCpu(browser, page, cdp, cpu, SLOW) : null;
+  return {context, page, cdp, slowed};
 }
 
 async function coldVisit(browser, site) {
   const server = await startServer(site, 0);
   // A file of the site's origin first, so the throttling is set in the renderer the game loads in.
-  const {context, page, cdp} = await phonePage(browser, server.url + 'version.txt', {cpu: 4});
+  const {context, page, cdp, slowed} = await phonePage(browser, server.url + 'version.txt', {cpu: 4});
   await cdp.send('Network.enable');
   await cdp.send('Network.emulateNetworkConditions', MOBILE_NETWORK);
   const bytesBefore = server.stats.bytesSent, requestsBefore = server.stats.requests;
@@ -81,6 +86,7 @@ async function coldVisit(browser, site) {
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 120000});
   await sleep(3000);  // the manifest's icons
   const bytes = server.stats.bytesSent - bytesBefore, requests = server.stats.requests - requestsBefore;
+  await slowed.stop();
   await context.close();
   await server.close();
   return {title, titleBytes, all, bytes, requests};
@@ -101,7 +107,7 @@ async function busyRun(browser, site, cpu, seconds, spanSeconds) {
     setUp = await runScript(page, BUSY);
     if (setUp.status === 'passed') break;
   }
-  await cdp.send('Emulation.setCPUThrottlingRate', {rate: cpu});
+  const slowed = await slowCpu(browser, page, cdp, cpu, SLOW);
   await sleep(2000);
   await page.evaluate(() => {
     window.benchTouch = [];
@@ -142,10 +148,12 @@ async function busyRun(browser, site, cpu, seconds, spanSeconds) {
     return {touch: window.benchTouch, canvas: size.join('x') +
             (tidelark.drawnBy ? ' drawn by the ' + tidelark.drawnBy() : '')};
   });
+  const helper = await slowed.stop();
   const dump = await runScript(page, 'dump');
   await context.close();
   await server.close();
-  return {spans, touch: state.touch, canvas: state.canvas,
+  return {spans, touch: state.touch, canvas: state.canvas, slowed: slowed.describe +
+          (helper ? ' ' + JSON.stringify(helper) : ''),
           script: setUp.status + (setUp.errors.length ? ' (' + setUp.errors.join('; ') + ')' : ''),
           scene: dump.dumps[0].scene, gameOver: dump.dumps[0].scene_fields &&
                                                 dump.dumps[0].scene_fields.isGameOver};
@@ -155,7 +163,8 @@ async function busyRun(browser, site, cpu, seconds, spanSeconds) {
   const browser = await launchBrowser();
   try {
     for (const site of SITES) {
-      console.log(`== ${site}`);
+      console.log(`== ${site} (CPU slowed by ${SLOW}; load average ` +
+                  `${fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')})`);
       const visits = [];
       for (let i = 0; ONLY !== 'runs' && i < VISITS; ++i) visits.push(await coldVisit(browser, site));
       if (visits.length) console.log(`1. cold first visit (150 ms, 1.6 Mbps, 4x CPU): title drawn at ` +
@@ -170,11 +179,11 @@ async function busyRun(browser, site, cpu, seconds, spanSeconds) {
                   `${four.spans.map((s) => s.frames.toFixed(1)).join(', ')}; ticks a second ` +
                   `${four.spans.map((s) => s.ticks.toFixed(1)).join(', ')}; touch to handler ` +
                   `median ${median(four.touch).toFixed(1)} ms (max ${Math.max(...four.touch).toFixed(1)}, ` +
-                  `${four.touch.length} touches)`);
+                  `${four.touch.length} touches); ${four.slowed}`);
       const six = await busyRun(browser, site, 6, 30, 6);
       console.log(`3. busy run at 6x CPU (canvas ${six.canvas}, ${six.scene}, over: ${six.gameOver}): ` +
                   `ticks a second per 6-s span ${six.spans.map((s) => s.ticks.toFixed(1)).join(', ')}; ` +
-                  `frames ${six.spans.map((s) => s.frames.toFixed(1)).join(', ')}`);
+                  `frames ${six.spans.map((s) => s.frames.toFixed(1)).join(', ')}; ${six.slowed}`);
     }
   } finally {
     await browser.close();

@@ -1,0 +1,131 @@
+// A CPU N times slower for a headless Chromium's pages, in one of two ways:
+//   cdp       Chromium's own throttling (Emulation.setCPUThrottlingRate): the page's main thread
+//             only; it refuses workers, so a worker runs at this machine's full speed;
+//   renderer  every thread of the renderer processes (page, workers, compositor, raster) stopped
+//             for (N - 1) / N of every short period by duty_cycle, a small helper built on first
+//             use; each thread keeps its own share, as on a phone's slower cores.
+// Neither slows the browser or GPU process (the display's compositing; a phone's GPU).
+// `node bench/web/slow_cpu.js [--rate N]` measures how much each way slows a page and a worker.
+'use strict';
+const {execFileSync, spawn} = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+
+// The helper's period: short beside a frame's work, long beside what stopping and resuming a
+// process costs (50 to 60 us a period here, lost from each running phase): at 1 ms periods a
+// page read 4.3 to 5.5 times slower, at 4 ms 3.8 to 4.2 (cpu_calibration.js).
+const PERIOD_US = 4000;
+
+let helper = null;
+function dutyCycleProgram() {
+  if (helper) return helper;
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tidelark-duty-'));
+  process.on('exit', () => fs.rmSync(dir, {recursive: true, force: true}));
+  helper = path.join(dir, 'duty_cycle');
+  execFileSync(process.env.CXX || 'c++', ['-O2', '-std=c++17', '-Wall', '-Wextra', '-Werror',
+                                          path.join(__dirname, 'duty_cycle.cpp'), '-o', helper]);
+  return helper;
+}
+
+function parentOf(pid) {
+  try {
+    const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+  } catch (e) {
+    return 0;
+  }
+}
+
+// The processes started (at any depth) by the browser whose command line has one of the types.
+function browserProcesses(browser, types = ['renderer']) {
+  const root = browser.process().pid;
+  const found = [];
+  for (const entry of fs.readdirSync('/proc')) {
+    const pid = Number(entry);
+    if (!pid) continue;
+    let cmdline;
+    try {
+      // Chromium rewrites its children's titles: the arguments may be one string.
+      cmdline = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').split(/[\0 ]/);
+    } catch (e) {
+      continue;
+    }
+    if (!types.some((t) => cmdline.includes(`--type=${t}`))) continue;
+    for (let p = parentOf(pid); p > 1; p = parentOf(p)) {
+      if (p === root) {
+        found.push(pid);
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+// Stops pids for (rate - 1) / rate of every period until the returned stop() is called; stop()
+// resolves to what the helper achieved ({cycles, run_us, stop_us, late, realtime}).
+function dutyCycle(pids, rate, periodUs = PERIOD_US) {
+  const runUs = Math.round(periodUs / rate);
+  const child = spawn(dutyCycleProgram(), [String(runUs), String(periodUs - runUs), ...pids.map(String)],
+                      {stdio: ['ignore', 'pipe', 'inherit']});
+  let out = '';
+  child.stdout.on('data', (d) => { out += d; });
+  const ended = new Promise((resolve) => child.on('exit', resolve));
+  // A helper killed between its stop and its resume would leave them stopped.
+  const resumeAll = () => pids.forEach((pid) => { try { process.kill(pid, 'SIGCONT'); } catch (e) { /* gone */ } });
+  process.on('exit', resumeAll);
+  return {
+    pids,
+    async stop() {
+      child.kill('SIGTERM');
+      await ended;
+      resumeAll();
+      process.removeListener('exit', resumeAll);
+      const fields = out.trim().split(/\s+/);
+      const report = {};
+      for (let i = 0; i + 1 < fields.length; i += 2) report[fields[i]] = Number(fields[i + 1]);
+      return report;
+    },
+  };
+}
+
+function cpuTicks(pid) {
+  try {
+    const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    return Number(fields[11]) + Number(fields[12]);  // utime + stime
+  } catch (e) {
+    return 0;
+  }
+}
+
+// The renderer process of page: the one whose CPU time grows while the page spins. Signalling
+// only it keeps the helper's cost down (each process stopped costs tens of microseconds).
+async function pageProcess(browser, page) {
+  const pids = browserProcesses(browser);
+  if (pids.length < 2) return pids[0];
+  const before = pids.map(cpuTicks);
+  await page.evaluate(() => { const end = performance.now() + 300; while (performance.now() < end); });
+  const grown = pids.map((pid, i) => cpuTicks(pid) - before[i]);
+  return pids[grown.indexOf(Math.max(...grown))];
+}
+
+// Slows page (cdp: a CDP session of it) rate times by the way how ('cdp' or 'renderer');
+// resolves to {stop(): Promise<the helper's report or null>, describe: text}.
+async function slowCpu(browser, page, cdp, rate, how = 'cdp', periodUs = PERIOD_US) {
+  if (how === 'cdp') {
+    await cdp.send('Emulation.setCPUThrottlingRate', {rate});
+    return {describe: `Chromium's throttling ${rate}x (the page's thread only)`,
+            async stop() { await cdp.send('Emulation.setCPUThrottlingRate', {rate: 1}); return null; }};
+  }
+  if (how === 'renderer') {
+    const pid = await pageProcess(browser, page);
+    if (!pid) throw new Error('no renderer process found');
+    const cycle = dutyCycle([pid], rate, periodUs);
+    return {describe: `the page's renderer process (${pid}) stopped ${rate - 1}/${rate} of every ` +
+                      `${periodUs} us`, stop: () => cycle.stop()};
+  }
+  throw new Error(`unknown way to slow the CPU: ${how} (cdp or renderer)`);
+}
+
+module.exports = {slowCpu, dutyCycle, browserProcesses, pageProcess, PERIOD_US};
