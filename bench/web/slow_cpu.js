@@ -17,6 +17,8 @@ const path = require('path');
 // page read 4.3 to 5.5 times slower, at 4 ms 3.8 to 4.2 (cpu_calibration.js).
 const PERIOD_US = 4000;
 
+const TICKS_A_SECOND = Number(execFileSync('getconf', ['CLK_TCK'], {encoding: 'utf8'}).trim()) || 100;
+
 let helper = null;
 function dutyCycleProgram() {
   if (helper) return helper;
@@ -52,6 +54,7 @@ function browserProcesses(browser, types = ['renderer']) {
       continue;
     }
     if (!types.some((t) => cmdline.includes(`--type=${t}`))) continue;
+    if (cmdline.includes('--top-chrome-webui')) continue;  // the browser's own pages
     for (let p = parentOf(pid); p > 1; p = parentOf(p)) {
       if (p === root) {
         found.push(pid);
@@ -89,9 +92,10 @@ function dutyCycle(pids, rate, periodUs = PERIOD_US) {
   };
 }
 
-function cpuTicks(pid) {
+// CPU time of pid's main thread, in clock ticks.
+function mainThreadTicks(pid) {
   try {
-    const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+    const stat = fs.readFileSync(`/proc/${pid}/task/${pid}/stat`, 'utf8');
     const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
     return Number(fields[11]) + Number(fields[12]);  // utime + stime
   } catch (e) {
@@ -99,14 +103,33 @@ function cpuTicks(pid) {
   }
 }
 
-// The renderer process of page: the one whose CPU time grows while the page spins. Signalling
+// CPU time of each of pid's threads, in clock ticks by the thread's name (threads of one name
+// summed).
+function threadTicks(pid) {
+  const byName = {};
+  let tids = [];
+  try {
+    tids = fs.readdirSync(`/proc/${pid}/task`);
+  } catch (e) { /* gone */ }
+  for (const tid of tids) {
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/task/${tid}/stat`, 'utf8');
+      const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      byName[name] = (byName[name] || 0) + Number(fields[11]) + Number(fields[12]);
+    } catch (e) { /* ended */ }
+  }
+  return byName;
+}
+
+// The renderer process of page: the one whose main thread's CPU time grows while the page spins. Signalling
 // only it keeps the helper's cost down (each process stopped costs tens of microseconds).
 async function pageProcess(browser, page) {
   const pids = browserProcesses(browser);
   if (pids.length < 2) return pids[0];
-  const before = pids.map(cpuTicks);
+  const before = pids.map(mainThreadTicks);
   await page.evaluate(() => { const end = performance.now() + 300; while (performance.now() < end); });
-  const grown = pids.map((pid, i) => cpuTicks(pid) - before[i]);
+  const grown = pids.map((pid, i) => mainThreadTicks(pid) - before[i]);
   return pids[grown.indexOf(Math.max(...grown))];
 }
 
@@ -122,8 +145,19 @@ async function slowCpu(browser, page, cdp, rate, how = 'cdp', periodUs = PERIOD_
     const pid = await pageProcess(browser, page);
     if (!pid) throw new Error('no renderer process found');
     const cycle = dutyCycle([pid], rate, periodUs);
+    const startedAt = Date.now(), before = threadTicks(pid);
     return {describe: `the page's renderer process (${pid}) stopped ${rate - 1}/${rate} of every ` +
-                      `${periodUs} us`, stop: () => cycle.stop()};
+                      `${periodUs} us`,
+            async stop() {
+              // Where the slowed time went: CPU ms a second of the busiest threads (a tick is
+              // 10 ms where the kernel counts at 100 Hz).
+              const after = threadTicks(pid), seconds = (Date.now() - startedAt) / 1000;
+              const busy = Object.keys(after).map((name) => [name, (after[name] - (before[name] || 0)) *
+                                                             1000 / TICKS_A_SECOND / seconds])
+                                 .sort((a, b) => b[1] - a[1]).slice(0, 5)
+                                 .map(([name, ms]) => `${name} ${ms.toFixed(0)}`);
+              return {...await cycle.stop(), threads_ms_a_s: busy.join(', ')};
+            }};
   }
   throw new Error(`unknown way to slow the CPU: ${how} (cdp or renderer)`);
 }
