@@ -8,9 +8,9 @@
 // what it achieved: "cycles N run_us R stop_us S signal_us G late L realtime F" (means a cycle
 // of the phases and of the signalling; late counts the periods it woke too late for and skipped;
 // F whether it got a real-time priority).
+#include <sched.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sched.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -21,9 +21,11 @@
 
 namespace {
 
-volatile sig_atomic_t g_stop = 0;
+volatile sig_atomic_t stopRequested = 0;
 
-void onSignal(int) { g_stop = 1; }
+void onSignal(int) {
+  stopRequested = 1;
+}
 
 long long nowNs() {
   timespec t{};
@@ -35,7 +37,7 @@ void sleepUntil(long long ns) {
   timespec t{};
   t.tv_sec = static_cast<time_t>(ns / 1000000000LL);
   t.tv_nsec = static_cast<long>(ns % 1000000000LL);
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR && !g_stop) {
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR && !stopRequested) {
   }
 }
 
@@ -82,9 +84,9 @@ int main(int argc, char** argv) {
   long long cycles = 0, late = 0, ranNs = 0, stoppedNs = 0, signalNs = 0;
   long long next = nowNs();
   long long resumedAt = next;
-  while (!g_stop && !pids.empty()) {
+  while (!stopRequested && !pids.empty()) {
     sleepUntil(next + runNs);
-    if (g_stop) break;
+    if (stopRequested) break;
     const long long stopAt = nowNs();
     sendAll(pids, SIGSTOP);
     signalNs += nowNs() - stopAt;
@@ -105,9 +107,8 @@ int main(int argc, char** argv) {
   }
   sendAll(pids, SIGCONT);
   const double perCycleUs = cycles ? 1000.0 * static_cast<double>(cycles) : 1.0;
-  std::printf("cycles %lld run_us %.1f stop_us %.1f signal_us %.1f late %lld realtime %d\n",
-              cycles, static_cast<double>(ranNs) / perCycleUs,
-              static_cast<double>(stoppedNs) / perCycleUs,
+  std::printf("cycles %lld run_us %.1f stop_us %.1f signal_us %.1f late %lld realtime %d\n", cycles,
+              static_cast<double>(ranNs) / perCycleUs, static_cast<double>(stoppedNs) / perCycleUs,
               static_cast<double>(signalNs) / perCycleUs, late, realtime ? 1 : 0);
   return 0;
 }

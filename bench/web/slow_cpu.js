@@ -1,11 +1,12 @@
-// A CPU N times slower for a headless Chromium's pages, in one of two ways:
+// A CPU N times slower for a page in headless Chromium, in one of two ways:
 //   cdp       Chromium's own throttling (Emulation.setCPUThrottlingRate): the page's main thread
 //             only; it refuses workers, so a worker runs at this machine's full speed;
-//   renderer  every thread of the renderer processes (page, workers, compositor, raster) stopped
-//             for (N - 1) / N of every short period by duty_cycle, a small helper built on first
-//             use; each thread keeps its own share, as on a phone's slower cores.
+//   renderer  the page's renderer process, every thread of it (page, workers, compositor, the
+//             canvas's drawing), stopped for (N - 1) / N of every short period by duty_cycle, a
+//             small helper built on first use: each thread keeps its own share, as on a phone's
+//             slower cores.
 // Neither slows the browser or GPU process (the display's compositing; a phone's GPU).
-// `node bench/web/slow_cpu.js [--rate N]` measures how much each way slows a page and a worker.
+// cpu_calibration.js measures how much each way slows a page and a worker.
 'use strict';
 const {execFileSync, spawn} = require('child_process');
 const fs = require('fs');
@@ -13,8 +14,8 @@ const os = require('os');
 const path = require('path');
 
 // The helper's period: short beside a frame's work, long beside what stopping and resuming a
-// process costs (50 to 60 us a period here, lost from each running phase): at 1 ms periods a
-// page read 4.3 to 5.5 times slower, at 4 ms 3.8 to 4.2 (cpu_calibration.js).
+// process costs (50 to 115 us a period here, lost from each running phase): at 1 ms periods
+// work read 4.3 to 5.5 times slower at a rate of 4, at 4 ms 3.8 to 4.9.
 const PERIOD_US = 4000;
 
 const TICKS_A_SECOND = Number(execFileSync('getconf', ['CLK_TCK'], {encoding: 'utf8'}).trim()) || 100;
@@ -30,14 +31,18 @@ function dutyCycleProgram() {
   return helper;
 }
 
-function parentOf(pid) {
+// The fields of a /proc stat file after the name, and the name; null once the task is gone.
+function readStat(file) {
   try {
-    const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
-    return Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+    const stat = fs.readFileSync(file, 'utf8');
+    return {name: stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')')),
+            fields: stat.slice(stat.lastIndexOf(')') + 2).split(' ')};
   } catch (e) {
-    return 0;
+    return null;
   }
 }
+const parentOf = (pid) => { const s = readStat(`/proc/${pid}/stat`); return s ? Number(s.fields[1]) : 0; };
+const cpuTicks = (s) => (s ? Number(s.fields[11]) + Number(s.fields[12]) : 0);  // utime + stime
 
 // The processes started (at any depth) by the browser whose command line has one of the types.
 function browserProcesses(browser, types = ['renderer']) {
@@ -66,7 +71,7 @@ function browserProcesses(browser, types = ['renderer']) {
 }
 
 // Stops pids for (rate - 1) / rate of every period until the returned stop() is called; stop()
-// resolves to what the helper achieved ({cycles, run_us, stop_us, late, realtime}).
+// resolves to what the helper achieved ({cycles, run_us, stop_us, signal_us, late, realtime}).
 function dutyCycle(pids, rate, periodUs = PERIOD_US) {
   const runUs = Math.round(periodUs / rate);
   const child = spawn(dutyCycleProgram(), [String(runUs), String(periodUs - runUs), ...pids.map(String)],
@@ -92,19 +97,9 @@ function dutyCycle(pids, rate, periodUs = PERIOD_US) {
   };
 }
 
-// CPU time of pid's main thread, in clock ticks.
-function mainThreadTicks(pid) {
-  try {
-    const stat = fs.readFileSync(`/proc/${pid}/task/${pid}/stat`, 'utf8');
-    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    return Number(fields[11]) + Number(fields[12]);  // utime + stime
-  } catch (e) {
-    return 0;
-  }
-}
+const mainThreadTicks = (pid) => cpuTicks(readStat(`/proc/${pid}/task/${pid}/stat`));
 
-// CPU time of each of pid's threads, in clock ticks by the thread's name (threads of one name
-// summed).
+// CPU time of pid's threads in clock ticks, by the threads' names (threads of one name summed).
 function threadTicks(pid) {
   const byName = {};
   let tids = [];
@@ -112,18 +107,15 @@ function threadTicks(pid) {
     tids = fs.readdirSync(`/proc/${pid}/task`);
   } catch (e) { /* gone */ }
   for (const tid of tids) {
-    try {
-      const stat = fs.readFileSync(`/proc/${pid}/task/${tid}/stat`, 'utf8');
-      const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      byName[name] = (byName[name] || 0) + Number(fields[11]) + Number(fields[12]);
-    } catch (e) { /* ended */ }
+    const stat = readStat(`/proc/${pid}/task/${tid}/stat`);
+    if (stat) byName[stat.name] = (byName[stat.name] || 0) + cpuTicks(stat);
   }
   return byName;
 }
 
-// The renderer process of page: the one whose main thread's CPU time grows while the page spins. Signalling
-// only it keeps the helper's cost down (each process stopped costs tens of microseconds).
+// The renderer process of page: the one whose main thread's CPU time grows while the page
+// spins. Stopping only it keeps the helper's cost down (each process costs tens of microseconds
+// a period to stop and resume).
 async function pageProcess(browser, page) {
   const pids = browserProcesses(browser);
   if (pids.length < 2) return pids[0];
