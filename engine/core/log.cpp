@@ -95,6 +95,9 @@ void setLogCapture(bool on) {
   gCapture = on;
   if (!on) captured().clear();
 }
+bool logCapture() {
+  return gCapture;
+}
 
 std::vector<std::string> takeCapturedLog() {
   auto& lines = captured();
@@ -105,6 +108,9 @@ std::vector<std::string> takeCapturedLog() {
 
 void setLogToStderr(bool on) {
   gToStderr = on;
+}
+bool logToStderr() {
+  return gToStderr;
 }
 
 }  // namespace tl::engine

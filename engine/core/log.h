@@ -19,10 +19,12 @@ LogLevel logLevel();
 bool parseLogLevel(const std::string& text, LogLevel* out);
 /// Keeps every line (at any level) in memory until taken; the buffer is bounded (oldest dropped).
 void setLogCapture(bool on);
+bool logCapture();
 /// Returns and clears the captured lines.
 std::vector<std::string> takeCapturedLog();
 /// Silences stderr entirely (tests that expect noisy input).
 void setLogToStderr(bool on);
+bool logToStderr();
 /// Where printed lines go instead of stderr, with their level (a browser's console keeps
 /// levels apart); null: stderr.
 using LogSink = void (*)(LogLevel level, const char* line);

@@ -10,12 +10,12 @@
 
 #include "engine/backends/null/null_backend.h"
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
 #include "host/host_bridge.h"
 #include "session/device.h"
 #include "session/session.h"
 #include "tests/desktop/frame_texts.h"
 #include "tests/desktop/quiet_device.h"
+#include "tests/harness/log_capture.h"
 
 namespace tl::session {
 namespace {
@@ -29,8 +29,6 @@ class BoardPanelTest : public ::testing::Test {
   void SetUp() override {
     engine::Director* director = engine::Director::getInstance();
     director->reset();
-    engine::setLogToStderr(false);
-    engine::setLogCapture(true);
     // A scene whose callback counts the game's ticks.
     engine::Scene* scene = engine::Scene::create();
     scene->schedule([this](float) { ++gameTicks_; }, 0, "count");
@@ -40,8 +38,6 @@ class BoardPanelTest : public ::testing::Test {
   void TearDown() override {
     session_.reset();
     engine::Director::getInstance()->reset();
-    engine::setLogCapture(false);
-    engine::setLogToStderr(true);
   }
   void ticks(int n) {
     for (int i = 0; i < n; ++i) session_->tick();
@@ -60,12 +56,13 @@ class BoardPanelTest : public ::testing::Test {
     return test::showsText(engine::Director::getInstance()->buildDrawList(), text);
   }
   bool logged(const std::string& line) {
-    for (std::string& l : engine::takeCapturedLog()) log_.push_back(std::move(l));
+    for (std::string& l : capture_.take()) log_.push_back(std::move(l));
     for (const std::string& l : log_)
       if (l.find(line) != std::string::npos) return true;
     return false;
   }
 
+  test::LogCapture capture_;
   QuietDevice device_;
   std::unique_ptr<Session> session_;
   int gameTicks_ = 0;

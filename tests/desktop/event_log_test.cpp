@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "script/event_ring.h"
 #include "script/state_dump.h"
+#include "tests/harness/log_capture.h"
 
 namespace tl::script {
 namespace {
@@ -38,9 +39,7 @@ TEST(EventRing, KeepsTheNewestOldestFirst) {
 }
 
 TEST(EventLogCap, ALongRunWithoutADumpKeepsTheNewestLogLines) {
-  engine::setLogToStderr(false);
-  engine::setLogCapture(true);
-  engine::takeCapturedLog();
+  test::LogCapture capture;  // the event log reads the captured lines
   EventLog events(nullptr);
   const int lines = int(EventLog::kMaxEvents) + 25;
   for (int i = 0; i < lines; ++i) {
@@ -49,8 +48,6 @@ TEST(EventLogCap, ALongRunWithoutADumpKeepsTheNewestLogLines) {
   }
   Json state;
   events.addTo(&state);
-  engine::setLogCapture(false);
-  engine::setLogToStderr(true);
   const Json& log = state["log"];
   ASSERT_EQ(log.size(), EventLog::kMaxEvents);
   EXPECT_EQ(log.front(), "line 25") << "the oldest kept";

@@ -12,7 +12,7 @@
 
 #include "engine/backends/sdl2/mix_guard.h"
 #include "engine/core/file_io.h"
-#include "engine/core/log.h"
+#include "tests/harness/log_capture.h"
 
 namespace tl::engine {
 namespace {
@@ -144,18 +144,15 @@ TEST_F(SdlAudioBackendTest, ThePlayersVolumesScaleTheGamesGainAndSurviveHiding) 
 }
 
 TEST_F(SdlAudioBackendTest, AMissingFileIsSkipped) {
-  setLogToStderr(false);
+  tl::test::LogCapture quiet;
   audio_->playMusic("no/such.wav", true);
   EXPECT_EQ(audio_->playEffect("no/such.wav", false, 1, 0, 1), 0u);
   EXPECT_EQ(audio_->playEffect("no/such.wav", false, 1, 0, 1), 0u);
-  setLogToStderr(true);
 }
 
 TEST(SdlAudioBackendWithoutDevice, RunsSilentAndSaysSoOnce) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  setLogToStderr(false);
-  setLogCapture(true);
-  takeCapturedLog();
+  tl::test::LogCapture log;
   {
     SdlAudioBackend audio;
     EXPECT_FALSE(audio.hasDevice());
@@ -164,9 +161,7 @@ TEST(SdlAudioBackendWithoutDevice, RunsSilentAndSaysSoOnce) {
     audio.pauseAll();
     audio.resumeAll();
   }
-  std::vector<std::string> lines = takeCapturedLog();
-  setLogCapture(false);
-  setLogToStderr(true);
+  std::vector<std::string> lines = log.take();
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("runs silent"), std::string::npos) << lines[0];

@@ -11,7 +11,6 @@
 #include "engine/backends/sdl2/sdl_audio_backend.h"
 #include "engine/backends/sdl2/wav_check.h"
 #include "engine/core/file_io.h"
-#include "engine/core/log.h"
 #include "tests/desktop/sdl_audio_fixture.h"
 
 namespace tl::engine {
@@ -172,7 +171,7 @@ TEST_F(SdlAudioDamagedFileTest, AGoodFilePlaysAsMusicAndAsAnEffect) {
     EXPECT_TRUE(Mix_PlayingMusic()) << file;
     audio_->stopMusic();
     EXPECT_NE(audio_->playEffect(file, false, 1, 0, 1), 0u) << file;
-    EXPECT_EQ(takeCapturedLog(), std::vector<std::string>{}) << file;
+    EXPECT_EQ(log_->take(), std::vector<std::string>{}) << file;
   }
 }
 
@@ -183,7 +182,7 @@ TEST_F(SdlAudioDamagedFileTest, DamagedMusicPlaysNothingAndIsLoggedOnce) {
     audio_->playMusic(file, true);
     audio_->playMusic(file, false);
     EXPECT_FALSE(Mix_PlayingMusic()) << file;
-    EXPECT_EQ(linesNaming(takeCapturedLog(), file), 1u) << file;
+    EXPECT_EQ(linesNaming(log_->take(), file), 1u) << file;
   }
 }
 
@@ -193,7 +192,7 @@ TEST_F(SdlAudioDamagedFileTest, DamagedEffectsPlayNothingAndAreLoggedOnce) {
     audio_->preloadEffect(file);
     EXPECT_EQ(audio_->playEffect(file, false, 1, 0, 1), 0u) << file;
     EXPECT_EQ(audio_->playEffect(file, true, 1, 0, 1), 0u) << file;
-    EXPECT_EQ(linesNaming(takeCapturedLog(), file), 1u) << file;
+    EXPECT_EQ(linesNaming(log_->take(), file), 1u) << file;
   }
 }
 

@@ -8,12 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/backends/sdl2/sdl_audio_backend.h"
 #include "engine/core/file_io.h"
-#include "engine/core/log.h"
+#include "tests/harness/log_capture.h"
 #include "tests/harness/scratch_dir.h"
 
 namespace tl::test {
@@ -27,13 +28,10 @@ class SdlAudioFixture : public ::testing::Test {
     engine::setAssetRoot(dir_);
     audio_ = std::make_unique<engine::SdlAudioBackend>();
     if (!audio_->hasDevice()) GTEST_SKIP() << "no dummy audio driver in this SDL build";
-    engine::setLogToStderr(false);
-    engine::setLogCapture(true);
-    engine::takeCapturedLog();
+    log_.emplace();
   }
   void TearDown() override {
-    engine::setLogCapture(false);
-    engine::setLogToStderr(true);
+    log_.reset();
     audio_.reset();
   }
   /// The suite's files, written into dir_ before the backend starts.
@@ -48,6 +46,8 @@ class SdlAudioFixture : public ::testing::Test {
   ScratchDir scratch_;
   const std::string dir_ = scratch_.path();
   std::unique_ptr<engine::SdlAudioBackend> audio_;
+  /// Begins once the backend has started, so what its start says is not among the lines read.
+  std::optional<LogCapture> log_;
 
  private:
   void write(const std::string& name, const void* bytes, size_t size) {

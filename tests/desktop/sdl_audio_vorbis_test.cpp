@@ -11,7 +11,6 @@
 #include "engine/backends/codec/vorbis_decoder.h"
 #include "engine/backends/sdl2/sdl_audio_backend.h"
 #include "engine/core/file_io.h"
-#include "engine/core/log.h"
 #include "tests/desktop/sdl_audio_fixture.h"
 
 namespace tl::engine {
@@ -39,7 +38,7 @@ TEST_F(SdlAudioVorbisTest, TheGamesWavNamePlaysTheShippedVorbisFile) {
   audio_->playMusic("sound/start.wav", true);
   EXPECT_TRUE(Mix_PlayingMusic());
   EXPECT_NE(audio_->playEffect("sound/start.wav", false, 1, 0, 1), 0u);
-  EXPECT_EQ(takeCapturedLog().size(), 0u);
+  EXPECT_EQ(log_->take().size(), 0u);
 }
 
 TEST_F(SdlAudioVorbisTest, ADamagedVorbisFileStaysSilentAndIsLoggedOnce) {
@@ -47,7 +46,7 @@ TEST_F(SdlAudioVorbisTest, ADamagedVorbisFileStaysSilentAndIsLoggedOnce) {
   EXPECT_FALSE(Mix_PlayingMusic());
   EXPECT_EQ(audio_->playEffect("sound/damaged.wav", false, 1, 0, 1), 0u);
   EXPECT_EQ(audio_->playEffect("sound/damaged.wav", false, 1, 0, 1), 0u);
-  const std::vector<std::string> lines = takeCapturedLog();
+  const std::vector<std::string> lines = log_->take();
   ASSERT_EQ(lines.size(), 2u) << "one line for the music, one for the effect";
   EXPECT_NE(lines[0].find("sound/damaged.wav"), std::string::npos) << lines[0];
 }

@@ -13,6 +13,7 @@
 #include "engine/core/font_metrics.h"
 #include "engine/core/log.h"
 #include "engine/core/texture_cache.h"
+#include "tests/harness/log_capture.h"
 
 namespace tl::engine {
 namespace {
@@ -258,19 +259,18 @@ TEST_F(SdlRenderBackendTest, AnOutlineSurroundsTheTextOutsideItsBox) {
 TEST_F(SdlRenderBackendTest, WithoutTheFontFileTextIsSkippedAndSaidOnce) {
   std::string cmd = "rm -f '" + dir_ + "/" + shippedFont().file + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
-  setLogCapture(true);
+  tl::test::LogCapture capture;
   DrawList list;
   list.clear = {0, 0, 0, 255};
   list.items.push_back(text("SCORE", {100, 100, 100, 40}));
   list.items.push_back(text("HEART", {100, 300, 100, 40}));
   renderAndCapture(list);
   backend_->render(list);
-  std::vector<std::string> log = takeCapturedLog();
+  std::vector<std::string> log = capture.take();
   int lines = 0;
   for (const std::string& line : log) lines += line.find("font: cannot open") != std::string::npos;
   EXPECT_EQ(lines, 1) << "one line for the missing font";
   EXPECT_TRUE(near(at(120, 120), {0, 0, 0}));
-  setLogCapture(false);
 }
 
 // The share of pixels whose channels all lie within the tolerance of the other frame's.

@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "session/device.h"
 #include "tests/desktop/quiet_device.h"
+#include "tests/harness/log_capture.h"
 
 namespace tl::session {
 namespace {
@@ -40,7 +41,6 @@ class SessionTest : public ::testing::Test {
   }
   void TearDown() override {
     engine::Director::getInstance()->reset();
-    engine::setLogCapture(false);
     engine::setLogToStderr(true);
   }
   int audioOps(const std::string& op) const {
@@ -105,11 +105,11 @@ TEST_F(SessionTest, AHiddenProgramPlaysNoTicksAndComesBackWithoutABurst) {
 }
 
 TEST_F(SessionTest, APlayedTickKeepsItsEventsAsAScriptedStepDoes) {
-  engine::setLogCapture(true);
+  test::LogCapture capture;  // the session's events read the captured lines
   engine::Director::getInstance()->runWithScene(engine::Scene::create());
   Session session(device_, config_);
   session.useBackends(&render_, &audio_);
-  engine::takeCapturedLog();
+  capture.take();
   engine::log("before a played tick");
   session.playTick();
   engine::log("before a scripted step");

@@ -9,7 +9,7 @@
 
 #include "engine/core/comfort_settings_file.h"
 #include "engine/core/file_io.h"
-#include "engine/core/log.h"
+#include "tests/harness/log_capture.h"
 #include "tests/harness/scratch_dir.h"
 
 namespace tl::desktop {
@@ -27,18 +27,10 @@ class FullDisk final : public engine::ForwardingFileIO {
 
 class SettingsFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    engine::setLogToStderr(false);
-    engine::setLogCapture(true);
-    engine::takeCapturedLog();
-  }
-  void TearDown() override {
-    engine::setLogCapture(false);
-    engine::setLogToStderr(true);
-  }
   void writeRaw(const std::string& text) { std::ofstream(settingsFilePath(dir_)) << text; }
   test::ScratchDir scratch_;
   const std::string dir_ = scratch_.path();
+  test::LogCapture log_;
 };
 
 TEST_F(SettingsFileTest, WhatIsSavedIsReadBackAndSitsBesideTheSave) {
@@ -67,9 +59,9 @@ TEST_F(SettingsFileTest, AMissingOrDamagedFileGivesDefaultsWithOneLine) {
   for (const Case& c : cases) {
     std::remove(settingsFilePath(dir_).c_str());
     if (c.write) writeRaw(c.text);
-    engine::takeCapturedLog();
+    log_.take();
     EXPECT_EQ(loadSettingsFile(dir_), engine::ComfortSettings{}) << c.name;
-    std::vector<std::string> lines = engine::takeCapturedLog();
+    std::vector<std::string> lines = log_.take();
     ASSERT_EQ(lines.size(), 1u) << c.name;
     EXPECT_NE(lines[0].find("settings.ini"), std::string::npos) << lines[0];
   }
@@ -81,12 +73,12 @@ TEST_F(SettingsFileTest, AFailedWriteKeepsTheOldFileAndSaysSo) {
   ASSERT_TRUE(saveSettingsFile(dir_, old));
   engine::ComfortSettings next;
   next.musicVolume = 90;
-  engine::takeCapturedLog();
+  log_.take();
   FullDisk full;
   engine::setFileIO(&full);
   EXPECT_FALSE(saveSettingsFile(dir_, next));
   engine::setFileIO(nullptr);
-  EXPECT_EQ(engine::takeCapturedLog().size(), 1u);
+  EXPECT_EQ(log_.take().size(), 1u);
   EXPECT_EQ(loadSettingsFile(dir_), old);
 }
 

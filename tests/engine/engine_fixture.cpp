@@ -43,8 +43,7 @@ void EngineTest::SetUp() {
   Director::getInstance()->reset();
   TextureCache::getInstance().clear();
   AudioEngine::getInstance().reset();
-  setLogCapture(true);
-  setLogToStderr(false);
+  log_.emplace();
   std::string dir = (std::filesystem::temp_directory_path() / "tl-engine-XXXXXX").string();
   ASSERT_NE(mkdtemp(dir.data()), nullptr);
   assetDir_ = dir;
@@ -60,8 +59,7 @@ void EngineTest::SetUp() {
 void EngineTest::TearDown() {
   Director::getInstance()->reset();
   TextureCache::getInstance().clear();
-  setLogCapture(false);
-  setLogToStderr(true);
+  log_.reset();
   std::error_code ec;
   std::filesystem::remove_all(assetDir_, ec);
 }

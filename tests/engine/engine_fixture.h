@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/backends/null/null_backend.h"
 #include "engine/core/engine.h"
+#include "tests/harness/log_capture.h"
 
 namespace tl::engine::test {
 
@@ -64,6 +66,8 @@ class EngineTest : public ::testing::Test {
   std::vector<std::string> events_;  // outlives every scene (the director is reset first)
   NullRenderBackend renderer_;
   Scene* stage_ = nullptr;
+  /// From the engine's reset on, so what the reset says is not among the lines read.
+  std::optional<tl::test::LogCapture> log_;
 };
 
 }  // namespace tl::engine::test

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "tests/harness/log_capture.h"
 
 namespace tl::engine {
 namespace {
@@ -21,9 +22,7 @@ void collect(LogLevel level, const char* line) {
 TEST(LogSink, GetsPrintedLinesWithTheirLevelsAboveTheThreshold) {
   std::vector<std::pair<LogLevel, std::string>> lines;
   gLines = &lines;
-  const LogLevel before = logLevel();
-  setLogCapture(true);
-  takeCapturedLog();
+  tl::test::LogCapture capture(/*alsoPrint=*/true);  // a sink gets printed lines only
   setLogSink(collect);
   setLogLevel(LogLevel::Info);
   log("debug %d", 1);
@@ -33,14 +32,10 @@ TEST(LogSink, GetsPrintedLinesWithTheirLevelsAboveTheThreshold) {
   setLogSink(nullptr);
   setLogToStderr(false);
   logAt(LogLevel::Error, "after the sink is gone");
-  setLogToStderr(true);
-  setLogLevel(before);
   const std::vector<std::pair<LogLevel, std::string>> expected = {
       {LogLevel::Info, "info two"}, {LogLevel::Warn, "warn"}, {LogLevel::Error, "error"}};
   EXPECT_EQ(lines, expected);
-  EXPECT_EQ(takeCapturedLog().size(), 5u)
-      << "the capture keeps every line, below the threshold too";
-  setLogCapture(false);
+  EXPECT_EQ(capture.take().size(), 5u) << "the capture keeps every line, below the threshold too";
   gLines = nullptr;
 }
 

@@ -23,10 +23,10 @@ TEST_F(EngineTest, TextureCacheReadsEachFileOnceAndLogsAMissingOneOnce) {
   EXPECT_EQ(cache.addImage("image/a.png"), a);
   EXPECT_EQ(cache.byId(a->id), a);
   EXPECT_EQ(cache.fileReads(), 1);
-  takeCapturedLog();
+  log_->take();
   EXPECT_EQ(cache.addImage("image/nope.png"), nullptr);
   EXPECT_EQ(cache.addImage("image/nope.png"), nullptr);
-  std::vector<std::string> lines = takeCapturedLog();
+  std::vector<std::string> lines = log_->take();
   EXPECT_EQ(lines.size(), 1u) << "one line per missing path";
   EXPECT_TRUE(logHas(lines, "image/nope.png"));
   EXPECT_EQ(cache.fileReads(), 2) << "a missing file is not read again";
@@ -36,12 +36,12 @@ TEST_F(EngineTest, NonPngFileIsRefusedAndSpriteStaysEmpty) {
   FILE* f = std::fopen((assetDir_ + "/image/text.png").c_str(), "wb");
   std::fputs("not an image at all, just text", f);
   std::fclose(f);
-  takeCapturedLog();
+  log_->take();
   Sprite* s = Sprite::create("image/text.png");
   ASSERT_NE(s, nullptr) << "the game goes on with an empty sprite";
   EXPECT_EQ(s->getContentSize(), Size(0, 0));
   EXPECT_EQ(s->getTexture(), nullptr);
-  EXPECT_TRUE(logHas(takeCapturedLog(), "image/text.png"));
+  EXPECT_TRUE(logHas(log_->take(), "image/text.png"));
 }
 
 TEST_F(EngineTest, SpriteSizeComesFromItsImageAndFollowsSetTexture) {
@@ -266,23 +266,19 @@ TEST_F(EngineTest, AudioEngineRecordsForwardsAndTracksPreloads) {
 }
 
 TEST(Log, LevelsFilterStderrButCaptureKeepsEverything) {
-  setLogCapture(true);
-  setLogToStderr(false);
+  tl::test::LogCapture capture;
   setLogLevel(LogLevel::Error);
   log("lack of coins.");
   logAt(LogLevel::Warn, "value %d", -3);
-  std::vector<std::string> lines = takeCapturedLog();
+  std::vector<std::string> lines = capture.take();
   EXPECT_EQ(lines, (std::vector<std::string>{"lack of coins.", "value -3"}));
   std::string longLine(2000, 'x');
   log("%s", longLine.c_str());
-  EXPECT_EQ(takeCapturedLog().at(0).size(), 2000u) << "long lines are not cut";
+  EXPECT_EQ(capture.take().at(0).size(), 2000u) << "long lines are not cut";
   LogLevel level;
   EXPECT_TRUE(parseLogLevel("warn", &level));
   EXPECT_EQ(level, LogLevel::Warn);
   EXPECT_FALSE(parseLogLevel("loud", &level));
-  setLogLevel(LogLevel::Debug);
-  setLogToStderr(true);
-  setLogCapture(false);
 }
 
 }  // namespace

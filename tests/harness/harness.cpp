@@ -31,9 +31,7 @@ Harness::Harness(Factory factory, HarnessOptions options) : options_(std::move(o
   engine::Director::getInstance()->reset();
   engine::AudioEngine::getInstance().reset();
   if (options_.resetTextureCache) engine::TextureCache::getInstance().clear();
-  engine::setLogCapture(true);
-  engine::takeCapturedLog();
-  engine::setLogToStderr(options_.logToStderr);
+  capture_.emplace(options_.logToStderr);
   engine::setAssetRoot(options_.assetRoot.empty() ? std::string(TIDELARK_ASSET_DIR)
                                                   : options_.assetRoot);
   if (options_.saveDir.empty()) {
@@ -65,8 +63,7 @@ Harness::~Harness() {
   engine::AudioEngine::getInstance().reset();
   tl::PlayerStore().clearMemory();
   engine::useSystemWallTime();
-  engine::setLogCapture(false);
-  engine::setLogToStderr(true);
+  capture_.reset();
   if (ownsSaveDir_) {
     std::error_code ec;
     std::filesystem::remove_all(saveDir_, ec);
@@ -153,7 +150,7 @@ engine::Node* Harness::findText(const std::string& text) const {
 }
 
 void Harness::pullLog() {
-  for (std::string& line : engine::takeCapturedLog()) log_.push_back(std::move(line));
+  for (std::string& line : capture_->take()) log_.push_back(std::move(line));
 }
 
 std::vector<std::string> Harness::takeLog() {

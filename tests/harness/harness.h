@@ -7,11 +7,13 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/backends/null/null_backend.h"
 #include "engine/core/engine.h"
+#include "tests/harness/log_capture.h"
 
 namespace tl::testing {
 
@@ -92,6 +94,8 @@ class Harness {
   engine::NullRenderBackend renderer_;
   engine::NullAudioBackend audio_;
   engine::Application* app_ = nullptr;
+  /// From the engine's reset on, so what the reset says is not among the lines read.
+  std::optional<test::LogCapture> capture_;
   std::vector<std::string> log_;
 };
 

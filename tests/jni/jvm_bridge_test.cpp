@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "engine/core/engine.h"
@@ -16,6 +17,7 @@
 #include "scenes/game/scene_game.h"
 #include "scenes/stage_select/scene_stage_select.h"
 #include "scenes/title/scene_title.h"
+#include "tests/harness/log_capture.h"
 #include "tests/jni/jvm_session.h"
 #include "tests/jni/local_ref_counter.h"
 
@@ -38,9 +40,7 @@ class JvmBridgeTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     saveDir_ = pattern;
     engine::Director::getInstance()->reset();
-    engine::setLogCapture(true);
-    engine::setLogToStderr(false);
-    engine::takeCapturedLog();
+    log_.emplace();
     engine::setAssetRoot(TIDELARK_ASSET_DIR);
     tl::PlayerStore().clearMemory();
     tl::PlayerStore().setDirectory(saveDir_);
@@ -57,14 +57,13 @@ class JvmBridgeTest : public ::testing::Test {
     engine::Director::getInstance()->reset();
     ResetPlayerRecordToStaticStart();
     tl::PlayerStore().clearMemory();
-    engine::setLogCapture(false);
-    engine::setLogToStderr(true);
+    log_.reset();
     std::error_code ec;
     std::filesystem::remove_all(saveDir_, ec);
     EXPECT_FALSE(Env()->ExceptionCheck()) << "a Java exception was left pending";
   }
 
-  std::vector<std::string> TakeLog() { return engine::takeCapturedLog(); }
+  std::vector<std::string> TakeLog() { return log_->take(); }
   static int Count(const std::vector<std::string>& log, const std::string& piece) {
     int n = 0;
     for (const std::string& line : log) n += line.find(piece) != std::string::npos;
@@ -87,6 +86,8 @@ class JvmBridgeTest : public ::testing::Test {
   static void Cancel() { CallActivity("cancelPurchase", "()V"); }
 
   std::string saveDir_;
+  /// From the director's reset on, so what the reset says is not among the lines read.
+  std::optional<test::LogCapture> log_;
 };
 
 TEST_F(JvmBridgeTest, LoadingTheLibraryKeepsTheVmAndInstallsTheJavaHost) {

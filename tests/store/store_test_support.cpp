@@ -12,7 +12,6 @@
 #include <sstream>
 
 #include "engine/core/crc32.h"
-#include "engine/core/log.h"
 
 namespace tl::test {
 
@@ -79,22 +78,6 @@ engine::KeyValueStore::Entry intEntry(int v) {
 
 engine::KeyValueStore::Entry boolEntry(bool v) {
   return {engine::KeyValueStore::Entry::Kind::Boolean, v ? 1 : 0};
-}
-
-LogCapture::LogCapture() {
-  engine::setLogCapture(true);
-  engine::setLogToStderr(false);
-  engine::takeCapturedLog();
-}
-
-LogCapture::~LogCapture() {
-  engine::takeCapturedLog();
-  engine::setLogCapture(false);
-  engine::setLogToStderr(true);
-}
-
-std::vector<std::string> LogCapture::take() {
-  return engine::takeCapturedLog();
 }
 
 bool anyLineHas(const std::vector<std::string>& lines, const std::vector<std::string>& fragments) {

@@ -11,6 +11,7 @@
 
 #include "engine/core/file_io.h"
 #include "engine/core/key_value_store.h"
+#include "tests/harness/log_capture.h"
 #include "tests/harness/scratch_dir.h"
 
 namespace tl::engine {
@@ -44,14 +45,6 @@ bool parseDetailed(const std::string& text, Entries* out, engine::KeyValueStore:
 engine::KeyValueStore::Entry intEntry(int v);
 engine::KeyValueStore::Entry boolEntry(bool v);
 
-/// Captures the engine log for the test's lifetime (and keeps it off stderr).
-class LogCapture {
- public:
-  LogCapture();
-  ~LogCapture();
-  /// Lines captured since the last call.
-  std::vector<std::string> take();
-};
 /// True when some line contains every one of the fragments.
 bool anyLineHas(const std::vector<std::string>& lines, const std::vector<std::string>& fragments);
 /// How many lines contain the fragment.
