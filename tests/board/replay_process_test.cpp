@@ -78,27 +78,32 @@ TEST_F(ReplayProcessTest, AVerdictThatDisagreesWithItselfIsNoVerdict) {
 // folder in its TMPDIR, as the real replayer makes): killed, it leaves nothing behind.
 TEST_F(ReplayProcessTest, AReplayPastItsLimitsIsStoppedAndRefused) {
   const std::string leaves = "mkdir \"$TMPDIR/tidelark-replay-save\" && touch \"$TMPDIR/x\"; ";
-  board::ReplayLimits limits;
-  limits.cpuSeconds = 1;
-  limits.wallSeconds = 60;
-  const ReplayVerdict spin = Replay(leaves + "while :; do :; done", limits);
-  EXPECT_EQ(spin.kind, Kind::Refused);
-  EXPECT_EQ(spin.reason, "the replay ran past its CPU limit");
-  EXPECT_TRUE(std::filesystem::is_empty(work_.path())) << "a killed replay left its folder";
-
-  limits.cpuSeconds = 60;
-  limits.wallSeconds = 1;
-  const ReplayVerdict sleeper = Replay(leaves + "exec sleep 600", limits);
-  EXPECT_EQ(sleeper.kind, Kind::Refused);
-  EXPECT_EQ(sleeper.reason, "the replay ran past its time limit");
-  EXPECT_TRUE(std::filesystem::is_empty(work_.path())) << "a killed replay left its folder";
-
-  limits.wallSeconds = 60;
-  limits.maxOutputBytes = 100000;
-  const ReplayVerdict flood = Replay(leaves + "exec yes", limits);
-  EXPECT_EQ(flood.kind, Kind::Failed);
-  EXPECT_EQ(flood.reason, "the replayer printed too much");
-  EXPECT_TRUE(std::filesystem::is_empty(work_.path())) << "a killed replay left its folder";
+  // Each row crosses one limit and stays well inside the others.
+  struct Case {
+    const char* then;  // what the replayer does once it has left its files
+    int cpuSeconds;
+    int wallSeconds;
+    size_t maxOutputBytes;
+    Kind kind;
+    const char* reason;
+  };
+  const size_t plenty = board::ReplayLimits{}.maxOutputBytes;
+  const Case cases[] = {
+      {"while :; do :; done", 1, 60, plenty, Kind::Refused, "the replay ran past its CPU limit"},
+      {"exec sleep 600", 60, 1, plenty, Kind::Refused, "the replay ran past its time limit"},
+      {"exec yes", 60, 60, 100000, Kind::Failed, "the replayer printed too much"},
+  };
+  for (const Case& c : cases) {
+    board::ReplayLimits limits;
+    limits.cpuSeconds = c.cpuSeconds;
+    limits.wallSeconds = c.wallSeconds;
+    limits.maxOutputBytes = c.maxOutputBytes;
+    const ReplayVerdict v = Replay(leaves + c.then, limits);
+    EXPECT_EQ(v.kind, c.kind) << c.then;
+    EXPECT_EQ(v.reason, c.reason) << c.then;
+    EXPECT_TRUE(std::filesystem::is_empty(work_.path()))
+        << c.then << ": a killed replay left its folder";
+  }
 }
 
 TEST_F(ReplayProcessTest, TheReplayerSeesOnlyTheRecordingInAFolderOfItsOwn) {
