@@ -22,7 +22,26 @@ namespace {
 using tl::desktop::test::Json;
 using tl::desktop::test::RunResult;
 
-class HeadlessRun : public tl::desktop::test::ProgramRun {};
+class HeadlessRun : public tl::desktop::test::ProgramRun {
+ protected:
+  // The script run twice, the save removed in between: with first's arguments, then second's;
+  // both must finish and dump `dumps` times.
+  ::testing::AssertionResult runTwice(const std::string& script, const std::string& first,
+                                      const std::string& second, size_t dumps, RunResult* a,
+                                      RunResult* b) {
+    *a = run(script, first);
+    removeSave();
+    *b = run(script, second);
+    for (const RunResult* r : {a, b}) {
+      if (r->exitCode != 0)
+        return ::testing::AssertionFailure() << "exit " << r->exitCode << ": " << r->err;
+      if (r->dumps.size() != dumps)
+        return ::testing::AssertionFailure()
+               << r->dumps.size() << " dumps, not " << dumps << ": " << r->out;
+    }
+    return ::testing::AssertionSuccess();
+  }
+};
 
 using tl::desktop::test::Image;
 
@@ -143,13 +162,8 @@ TEST_F(HeadlessRun, TheSameScreenIsLaidOutAlikeDrawnOrNot) {
   const std::string script =
       "set FIRSTGIFT true\nset COIN 4780\nframes 10\ndump\ntap image=image/menu_play.png\n"
       "frames 60\ndump\ntap label=1\nframes 90\nexpect scene == SceneGame\ndump\n";
-  RunResult drawn = run(script, "--seed 3");
-  ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
-  removeSave();
-  RunResult counted = run(script, "--seed 3 --no-render");
-  ASSERT_EQ(counted.exitCode, 0) << counted.err;
-  ASSERT_EQ(drawn.dumps.size(), 3u);
-  ASSERT_EQ(counted.dumps.size(), 3u);
+  RunResult drawn, counted;
+  ASSERT_TRUE(runTwice(script, "--seed 3", "--seed 3 --no-render", 3, &drawn, &counted));
   for (size_t i = 0; i < 3; ++i)
     EXPECT_EQ(drawn.dumps[i]["nodes"], counted.dumps[i]["nodes"])
         << drawn.dumps[i]["scene"] << ": the software renderer and the null backend differ";
@@ -159,13 +173,8 @@ TEST_F(HeadlessRun, ASeededRunReplaysExactly) {
   const std::string script =
       "set FIRSTGIFT true\nframes 10\ntap image=image/menu_play.png\nframes 60\ntap label=1\n"
       "frames 90\nexpect scene == SceneGame\nhold 40\nframes 150\nhold 30\nframes 100\ndump\n";
-  RunResult a = run(script, "--seed 7");
-  ASSERT_EQ(a.exitCode, 0) << a.err;
-  removeSave();
-  RunResult b = run(script, "--seed 7");
-  ASSERT_EQ(b.exitCode, 0) << b.err;
-  ASSERT_EQ(a.dumps.size(), 1u);
-  ASSERT_EQ(b.dumps.size(), 1u);
+  RunResult a, b;
+  ASSERT_TRUE(runTwice(script, "--seed 7", "--seed 7", 1, &a, &b));
   EXPECT_EQ(a.dumps[0]["scene_fields"]["isGameStarted"], true);
   EXPECT_EQ(a.dumps[0]["scene_fields"], b.dumps[0]["scene_fields"]);
   EXPECT_EQ(a.dumps[0]["nodes"], b.dumps[0]["nodes"]);
