@@ -9,7 +9,7 @@ namespace {
 EM_JS(void, tl_page_board_request,
       (unsigned id, const char* method, const char* path, const char* body, int bodyBytes), {
         var b = bodyBytes > 0 ? UTF8ToString(body, bodyBytes) : null;
-        var t = window.tidelark;
+        var t = self.tidelark;
         if (t && t.boardRequest) {
           t.boardRequest(id, UTF8ToString(method), UTF8ToString(path), b);
         } else {

@@ -4,6 +4,11 @@ foreach(f IN LISTS PAGE_FILES)
   file(COPY ${SOURCE}/${f} DESTINATION ${SITE})
 endforeach()
 set(cached ${PAGE_FILES} tidelark.js tidelark.wasm tidelark.data late.data)
+foreach(f IN LISTS BACKEND_FILES)
+  file(COPY ${f} DESTINATION ${SITE})
+  get_filename_component(name ${f} NAME)
+  list(APPEND cached ${name})
+endforeach()
 # ICONS: the icons the asset folder (ASSETS) lists as shipped, asset-relative; an icon an older
 # build left in either folder stays out of the site.
 file(REMOVE_RECURSE ${SITE}/icon)

@@ -1,12 +1,16 @@
 // The page around the game: loading, the checks for what the browser lacks, the canvas size,
-// input, the page's lifecycle, the real-time loop, sound unlocking, the service worker and the
-// window.tidelark API that tests and tools use; the settings panel (a gear in the corner) and the
-// volume keys change the comfort settings.
+// input, the page's lifecycle, the real-time loop, the sound (played here: web_audio_player.js),
+// the save's lock between tabs, the service worker and the window.tidelark API that tests and
+// tools use; the settings panel (a gear in the corner) and the volume keys change the comfort
+// settings. The game itself (game_driver.js) runs in a worker in real time where the engine has
+// a 2D OffscreenCanvas and fonts in workers, so its start, ticks and drawing leave this thread
+// to the player's touches; elsewhere it runs here. `game` is the driver itself or its stand-in
+// that sends the same calls to the worker, and everything below talks only to `game`.
 //
-// URL options: ?manual (no real-time loop: only scripts step frames, and the canvas is drawn
-// here so scripts read it at once), ?seed=N (seeds every run), ?store=grant (coin purchases
-// complete instead of being cancelled), ?nosw (no service worker), ?noworker (the canvas drawn
-// here even where a worker could draw it), ?board=URL (the online board each new best goes to;
+// URL options: ?manual (no real-time loop: only scripts step frames, and the game runs here so
+// scripts read the canvas at once), ?seed=N (seeds every run), ?store=grant (coin purchases
+// complete instead of being cancelled), ?nosw (no service worker), ?noworker (the game runs
+// here even where a worker could run it), ?board=URL (the online board each new best goes to;
 // without it, the page's own origin when tidelark-board serves the page).
 // A load for watching a run (watch.js: #watch=ID) plays the recording alone, in real time, and
 // opens nothing of the save.
@@ -15,7 +19,7 @@
   var DESIGN_W = 1024, DESIGN_H = 640;
   var params = new URLSearchParams(location.search);
   var manual = params.has('manual');
-  var drawHere = manual || params.has('noworker');
+  var runHere = manual || params.has('noworker');
   // The desktop's --seed range. The seed crosses into C++ as an unsigned 32-bit number beside a
   // flag, so no value in range is mistaken for "no seed".
   var MAX_SEED = 4294967295;
@@ -33,7 +37,7 @@
   var started = false;
   var watch = window.tidelarkWatch || {id: null};
   var watching = !!watch.id;
-  var SEAM = null;  // the numbers page and game exchange, by name, as the game declares them
+  var game = null;  // the driver, here or in the worker, once chosen
   var readyResolve, readyReject;
   var api = window.tidelark = {
     ready: new Promise(function (res, rej) { readyResolve = res; readyReject = rej; }),
@@ -95,7 +99,8 @@
   // art's pixels, and frames that keep running late step that budget down (to the art's own
   // size at the least, then half of it), never up again in the page's life.
   var budget = {pixels: DESIGN_W * DESIGN_H * 1.5, floor: DESIGN_W * DESIGN_H * 0.5,
-                late: 0, frames: 0, last: 0, refresh: Infinity, skipped: 0};
+                late: 0, frames: 0, last: 0, refresh: Infinity};
+  var size = [canvas.width, canvas.height];
   function layout() {
     var w = window.innerWidth, h = window.innerHeight;
     var cssW = Math.min(w, h * DESIGN_W / DESIGN_H), cssH = cssW * DESIGN_H / DESIGN_W;
@@ -106,24 +111,21 @@
     messageBox.style.left = (w - cssW / 2) / 2 + 'px';
     messageBox.style.width = cssW / 2 + 'px';
     messageBox.style.top = (h - cssH) / 2 + 6 + 'px';
-    var bw = Math.max(1, Math.round(cssW * dpr)), bh = Math.max(1, Math.round(cssH * dpr));
-    // Once the code is in, the backend sizes the canvas (a worker may be drawing it).
-    var code = typeof TLW !== 'undefined' && TLW.canvas;
-    var resized = code ? TLW.resizeCanvas(bw, bh) : (canvas.width !== bw || canvas.height !== bh);
-    if (!code && resized) {
-      canvas.width = bw;
-      canvas.height = bh;
+    size = [Math.max(1, Math.round(cssW * dpr)), Math.max(1, Math.round(cssH * dpr))];
+    // Once the game has the canvas, it sizes it (a worker may be drawing it).
+    if (game) {
+      game.resize(size[0], size[1]);
+    } else if (canvas.width !== size[0] || canvas.height !== size[1]) {
+      canvas.width = size[0];
+      canvas.height = size[1];
     }
-    if (resized && started) Module._tl_web_draw();  // resizing cleared it
   }
   // Called with every display frame's time: a frame later than half as long again as the
-  // display's own interval (the shortest seen) is late, and so is one the drawing worker had no
-  // time for; a quarter of 120 frames late steps down.
-  function watchFrames(t) {
+  // display's own interval (the shortest seen) is late, and so is one the worker had no time
+  // for (dropped); a quarter of 120 frames late steps down.
+  function watchFrames(t, dropped) {
     var gap = t - budget.last;
     budget.last = t;
-    var skipped = TLW.renderer ? TLW.renderer.skipped : 0, dropped = skipped > budget.skipped;
-    budget.skipped = skipped;
     if (!(gap > 0) || gap > 1000) return;  // the first frame, or back from hidden
     budget.refresh = Math.min(budget.refresh, Math.max(gap, 4));
     if (gap > budget.refresh * 1.5 || dropped) budget.late++;
@@ -131,20 +133,18 @@
     if (budget.late * 4 >= budget.frames && budget.pixels > budget.floor) {
       budget.pixels = Math.max(budget.floor, budget.pixels * 0.7);
       layout();
-      console.info('canvas: frames run late; drawing ' + TLW.canvasWidth() + ' x ' + TLW.canvasHeight());
+      console.info('canvas: frames run late; drawing ' + size[0] + ' x ' + size[1]);
     }
     budget.frames = 0;
     budget.late = 0;
   }
   api.canvasBudget = function () { return budget.pixels; };
-  // The canvas's pixels, who draws them ('worker' or 'page'), the frames drawn so far, and the
-  // canvas as a PNG data URL once the frames sent so far are drawn.
-  api.canvasSize = function () {
-    return typeof TLW === 'undefined' ? [canvas.width, canvas.height] : [TLW.canvasWidth(), TLW.canvasHeight()];
-  };
-  api.drawnBy = function () { return typeof TLW !== 'undefined' && TLW.renderer ? 'worker' : 'page'; };
-  api.framesDrawn = function () { return typeof TLW === 'undefined' ? 0 : TLW.framesDrawn; };
-  api.canvasPicture = function () { return TLW.snapshotLater(); };
+  // The canvas's pixels, where the game runs ('worker' or 'page'), the frames drawn so far, and
+  // the canvas as a PNG data URL once the frames sent so far are drawn.
+  api.canvasSize = function () { return size.slice(); };
+  api.drawnBy = function () { return game && game.inWorker ? 'worker' : 'page'; };
+  api.framesDrawn = function () { return game ? game.framesDrawn() : 0; };
+  api.canvasPicture = function () { return game.picture(); };
   window.addEventListener('resize', layout);
   layout();
 
@@ -153,14 +153,17 @@
     var r = canvas.getBoundingClientRect();
     return [(clientX - r.left) / r.width * DESIGN_W, (1 - (clientY - r.top) / r.height) * DESIGN_H];
   }
+  var sound = TidelarkAudio;
   function gesture() {
-    if (typeof TLW !== 'undefined') TLW.unlock();
+    var first = !sound.audio.unlocked;
+    sound.unlock();
+    if (first && sound.audio.unlocked && game && game.inWorker) game.unlocked();
   }
   // source and phase by name (page_constants.h); the numbers come from the game.
   function pointer(source, phase, clientX, clientY) {
     if (!started) return;
     var p = designPoint(clientX, clientY);
-    Module._tl_web_pointer(SEAM.source[source], SEAM.phase[phase], p[0], p[1]);
+    game.pointer(source, phase, p[0], p[1]);
   }
   var touchId = null;
   canvas.addEventListener('mousedown', function (e) {
@@ -219,8 +222,7 @@
       var v = VOLUME_KEYS[e.key];
       if (v && down && started && !e.ctrlKey && !e.metaKey && !e.altKey) {
         e.preventDefault();
-        Module._tl_web_volume_key(v[0], v[1]);
-        showComfort();
+        game.volumeKey(v[0], v[1]);
         return;
       }
       // Keys on the settings belong to them (Space presses the gear, arrows move a slider).
@@ -230,7 +232,7 @@
       e.preventDefault();
       if (down) gesture();
       if (e.repeat || !started) return;
-      Module._tl_web_key(SEAM.key[k], down ? 1 : 0);
+      game.key(k, down);
     };
   }
   window.addEventListener('keydown', key(true));
@@ -238,24 +240,26 @@
 
   // --- the settings panel --------------------------------------------------------------------
   // The comfort settings travel in the settings file's text form, so the page and the game
-  // agree on one format.
+  // agree on one format; the game tells the page each time they change (showComfort).
   var gear = document.getElementById('settings');
   var panel = document.getElementById('panel');
   var musicSlider = document.getElementById('music-volume');
   var effectsSlider = document.getElementById('effects-volume');
   var flashSwitch = document.getElementById('reduced-flash');
+  var comfortText = '';
   function inSettings(node) {
     return !!node && node.nodeType === 1 && (gear.contains(node) || panel.contains(node));
   }
   function readComfort() {
     var out = {};
-    Module.UTF8ToString(Module._tl_web_comfort()).split('\n').forEach(function (line) {
+    comfortText.split('\n').forEach(function (line) {
       var kv = line.split('=');
       if (kv.length === 2) out[kv[0]] = Number(kv[1]);
     });
     return out;
   }
-  function showComfort() {
+  function showComfort(text) {
+    comfortText = text;
     var c = readComfort();
     musicSlider.value = c.music_volume;
     effectsSlider.value = c.effects_volume;
@@ -267,14 +271,12 @@
     var text = 'music_volume=' + Math.round(Number(musicSlider.value)) + '\n' +
                'effects_volume=' + Math.round(Number(effectsSlider.value)) + '\n' +
                'reduced_flash=' + (flashSwitch.checked ? 1 : 0) + '\n';
-    TLW.withCString(text, Module._tl_web_set_comfort);
-    showComfort();
+    game.setComfort(text);
   }
   function openPanel(open) {
     if (open) cover();
     panel.hidden = !open;
     gear.setAttribute('aria-expanded', open ? 'true' : 'false');
-    if (open) showComfort();
   }
   gear.addEventListener('click', function () { openPanel(panel.hidden); });
   [musicSlider, effectsSlider, flashSwitch].forEach(function (input) {
@@ -298,7 +300,7 @@
   // game's own pause, before another tick: the rotate hint, the settings, a hidden page, sound
   // taken away by the phone. The player resumes it from the pause screen.
   function cover() {
-    if (started) Module._tl_web_cover();
+    if (started) game.cover();
   }
   var upright = window.matchMedia('(orientation: portrait) and (max-width: 900px)');
   function checkUpright() {
@@ -310,13 +312,13 @@
     if (!started) return;
     var hidden = document.visibilityState === 'hidden';
     if (hidden) cover();
-    Module._tl_web_visibility(hidden ? 0 : 1);
+    game.visibility(!hidden);
   }
   document.addEventListener('visibilitychange', visibility);
   window.addEventListener('pagehide', function () {
     if (!started) return;
     cover();
-    Module._tl_web_visibility(0);
+    game.visibility(false);
   });
   window.addEventListener('pageshow', function (e) { if (e.persisted) visibility(); });
 
@@ -332,11 +334,23 @@
     }
   });
 
+  // The sound plays here, wherever the game runs. The phone took it (a call, another app): not
+  // our own silence, so the run pauses.
+  function openSound() {
+    sound.open(AudioCtor);
+    var A = sound.audio;
+    if (!A.ctx) return;
+    A.ctx.addEventListener('statechange', function () {
+      if (A.ctx.state === 'interrupted' || (A.ctx.state === 'suspended' && A.unlocked && !A.silenced))
+        cover();
+    });
+  }
+
   // --- the online board ------------------------------------------------------------------------
   // Runs and the player's id go only where the player pointed the page (?board=URL) or to the
   // page's own origin when tidelark-board serves the page, never to a third origin. The game's
-  // board client queues, retries and keeps the runs; this only carries its requests.
-  var BOARD_PROBE_MS = 3000, BOARD_REQUEST_MS = 60000, BOARD_ANSWER_BYTES = 1 << 20;
+  // board client queues, retries and keeps the runs; the driver carries its requests.
+  var BOARD_PROBE_MS = 3000;
   function namedBoard(text) {
     var u = null;
     try {
@@ -349,27 +363,6 @@
       return null;
     }
     return u.origin + u.pathname.replace(/\/+$/, '');
-  }
-  // No cookies, no referrer, no redirects: a board is reached only at the address it was named by.
-  function boardFetch(url, method, body, ms) {
-    var controller = typeof AbortController === 'function' ? new AbortController() : null;
-    var timer = controller ? setTimeout(function () { controller.abort(); }, ms) : 0;
-    var options = {method: method, mode: 'cors', credentials: 'omit', cache: 'no-store',
-                   redirect: 'error', referrerPolicy: 'no-referrer'};
-    if (body !== null) {
-      options.body = body;
-      options.headers = {'Content-Type': 'application/json'};
-    }
-    if (controller) options.signal = controller.signal;
-    return fetch(url, options).then(function (response) {
-      return response.text().then(function (text) {
-        clearTimeout(timer);
-        return {status: response.status, headers: response.headers, body: text};
-      });
-    }, function (e) {
-      clearTimeout(timer);
-      throw e;
-    });
   }
   // The page's own origin is a board when the board serves the page: its files then say so in a
   // header (a HEAD of the page, which every server answers, so others log no failed request).
@@ -392,7 +385,7 @@
   }
   function probeOwnOrigin() {
     if (location.protocol !== 'http:' && location.protocol !== 'https:') return Promise.resolve(null);
-    return boardFetch(location.origin + location.pathname, 'HEAD', null, BOARD_PROBE_MS)
+    return TidelarkDriver.boardFetch(location.origin + location.pathname, 'HEAD', null, BOARD_PROBE_MS)
       .then(function (r) {
         var found = r.status === 200 && r.headers.get('X-Tidelark-Board') === '1';
         return rememberOwnBoard(found ? location.origin : null);
@@ -400,22 +393,11 @@
   }
   var boardText = params.get('board');
   var boardFound = boardText !== null ? Promise.resolve(namedBoard(boardText)) : probeOwnOrigin();
-  var board = null;
-  // The game's request id: the answer goes back to it, status 0 when none came.
+  // The game's request id: the answer goes back to it (the game on this page asks here).
   api.boardRequest = function (id, method, path, body) {
-    function answer(status, text) {
-      TLW.withCString(text, function (p) { Module._tl_web_board_answer(id, status, p); });
-    }
-    if (!board || (method !== 'GET' && method !== 'POST') || path.charAt(0) !== '/') {
-      setTimeout(function () { answer(0, ''); }, 0);
-      return;
-    }
-    boardFetch(board + path, method, method === 'POST' ? body || '' : null, BOARD_REQUEST_MS)
-      .then(function (r) {
-        answer(r.status, r.body.length > BOARD_ANSWER_BYTES ? '' : r.body);
-      }, function () { answer(0, ''); });
+    game.boardRequest(id, method, path, body);
   };
-  api.board = function () { return board; };
+  api.board = function () { return game ? game.board() : null; };
 
   // --- loading and start ----------------------------------------------------------------------
   function progress(fraction) {
@@ -439,89 +421,19 @@
   function waitForTheSave() {
     navigator.locks.request('tidelark-save', function () {
       lockArrived = true;
-      if (started) takeTheSave();
+      if (started) game.takeSave();
       return new Promise(function () {});
     }).catch(function () {});
   }
-  function takeTheSave() {
-    // The saves as the first tab left them, read again, before the game reloads its record.
-    (storage ? TLW.openSaves(true) : Promise.resolve(false)).then(function (ok) {
-      if (ok) tookTheSave();
-    });
-  }
-  function tookTheSave() {
-    Module._tl_web_take_save();
-    api.saving = true;
-    unsay(OTHER_TAB);
-    say('The other tab has closed: this one saves your progress now.');
-  }
-  function fontFace() {
-    return Module.UTF8ToString(Module._tl_web_font_face()).split('\t');
-  }
-  // In real time a worker draws the canvas where the browser allows it, so this thread is free
-  // for the player's touches.
-  function drawer() {
-    if (drawHere) return Promise.resolve(false);
-    var face = fontFace();
-    return TLW.useRenderWorker(canvas, face[0], face[1]);
-  }
-  // The font, the audio and what the title needs (it came with the code): before the first tick.
-  function decodeFirst() {
-    var face = fontFace();
-    return TLW.loadFirst(AudioCtor, face[0], face[1]).then(function () {
-      var A = TLW.audio;
-      // The phone took the sound (a call, another app): not our own silence, so the run pauses.
-      if (A.ctx) {
-        A.ctx.addEventListener('statechange', function () {
-          if (A.ctx.state === 'interrupted' || (A.ctx.state === 'suspended' && A.unlocked && !A.silenced))
-            cover();
-        });
-      }
-    });
-  }
 
-  // --- everything else, behind the title ------------------------------------------------------
-  // late.data holds every other image and sound (a 4-byte length, a JSON index of [path, size],
-  // the files' bytes). Until it is in, a screen that draws an image not yet there waits: its
-  // ticks are held and the progress line shows; the first part's file system already has every
-  // image's header, so scenes are laid out at their true sizes from the start.
-  var late = {done: false, fraction: 0, waiting: false};
-  var lateResolve;
-  var lateDone = new Promise(function (res) { lateResolve = res; });
-  function showLateProgress(fraction) {
-    late.fraction = fraction;
-    if (late.waiting) progress(fraction);
-  }
-  function loadLate() {
-    TLW.loadLate('late.data', showLateProgress, function (attempt) {
-      if (attempt === 3) say('Tidelark is still loading its images and sounds: check the connection.');
-    }).then(function () {
-      late.done = true;
-      api.lateAt = performance.now();
-      if (late.waiting) stopWaiting();
-      lateResolve();
-    });
-  }
-  function startWaiting() {
-    late.waiting = true;
-    Module._tl_web_hold(1);
-    document.getElementById('loading-text').textContent = 'Loading\u2026';
-    progress(late.fraction);
-    loading.style.display = 'block';
-  }
-  function stopWaiting() {
-    late.waiting = false;
-    loading.style.display = 'none';
-    Module._tl_web_hold(0);
-    Module._tl_web_draw();
-  }
+  // --- what the game tells the page (directly, or from the worker) ----------------------------
   // The title's close button: a page cannot close its own tab, so the game stops, saved, and the
   // page says it is closed, with a button that opens it again.
   var closed = false;
   function checkClosed() {
-    if (closed || !started || !Module._tl_web_ended()) return closed;
+    if (closed || !started || !game.ended()) return closed;
     closed = true;
-    Module._tl_web_visibility(0);  // saves the record, silences the sound
+    game.visibility(false);  // saves the record, silences the sound
     canvas.style.visibility = 'hidden';
     gear.hidden = true;
     openPanel(false);
@@ -531,154 +443,263 @@
   }
   document.getElementById('reopen').addEventListener('click', function () { location.reload(); });
   function loop(t) {
-    if (watching && Module._tl_web_watch_left()) {
+    if (watching && game.watchLeft()) {
       watch.leave();
       return;
     }
     if (!watching && checkClosed()) return;
-    watchFrames(t);
-    if (!late.waiting) {
-      TLW.missing = 0;
-      Module._tl_web_frame(t);
-      if (TLW.missing && !late.done) startWaiting();
-    }
+    watchFrames(t, !game.frame(t));
     requestAnimationFrame(loop);
   }
-  // The saves of this page, read before the start; null when the browser keeps none.
-  function openSaves(holder) {
-    if (!storage) return Promise.resolve(null);
-    return TLW.openSaves(holder).then(function (ok) {
-      if (!ok) {
-        storage = null;
-        sayNoStorage();
-        return null;
+  var lateResolve;
+  var lateDone = new Promise(function (res) { lateResolve = res; });
+  var hooks = {
+    progress: progress,
+    say: say,
+    openSound: openSound,
+    noStorage: function () {
+      storage = null;
+      sayNoStorage();
+    },
+    started: function (s) {
+      started = true;
+      api.saving = watching ? false : s.saving;
+      if (!watching && s.storage && !s.saving) say(OTHER_TAB);
+      api.firstFrameAt = performance.now();
+      loading.style.display = 'none';
+      gear.hidden = false;
+      if (lockArrived && !s.saving && !watching) game.takeSave();
+      visibility();
+      checkUpright();
+      if (!manual || watching) requestAnimationFrame(loop);
+      // Scripts and tests play the whole game: they start once everything is in.
+      lateDone.then(readyResolve);
+    },
+    // A screen waits for images still on their way: the progress line shows, its ticks held.
+    waiting: function (on, fraction) {
+      if (on) {
+        document.getElementById('loading-text').textContent = 'Loading\u2026';
+        progress(fraction);
       }
-      // A save the browser refused after the game made it: the game says so and tries again.
-      TLW.saves.onLost = function (why) {
-        TLW.withCString(why === 'QuotaExceededError' ? 'disk full' : 'the browser refused it',
-                    Module._tl_web_save_lost);
-      };
-      return holder;
-    });
-  }
-  function start(saving, foundBoard) {
-    api.saving = saving;
-    if (storage && !saving) say(OTHER_TAB);
-    // The tab that plays without saving plays offline too: the runs waiting beside the save
-    // are the saving tab's to send.
-    board = storage && !saving ? null : foundBoard;
-    if (board) console.info('board: ' + board);
-    TLW.withCString(board || '', function (boardPtr) {
-      Module._tl_web_start(manual ? 1 : 0, seed >= 0 ? 1 : 0, seed >= 0 ? seed : 0,
-                           storeGrant ? 1 : 0,
-                           !storage ? SEAM.saving.None : saving ? SEAM.saving.Held : SEAM.saving.Elsewhere,
-                           AudioCtor ? 1 : 0, boardPtr);
-    });
-    started = true;
-    api.firstFrameAt = performance.now();
-    loading.style.display = 'none';
-    gear.hidden = false;
-    if (lockArrived && !saving) takeTheSave();
-    visibility();
-    checkUpright();
-    if (!manual) requestAnimationFrame(loop);
-    // Scripts and tests play the whole game: they start once everything is in.
-    lateDone.then(readyResolve);
-  }
-
-  // The run watched instead of played: its recording, or why there is none.
-  function startWatch(run) {
-    api.saving = false;
-    TLW.withCString(run.text || '', function (text) {
-      TLW.withCString(run.from, function (from) {
-        TLW.withCString(run.why || '', function (why) {
-          Module._tl_web_watch(text, from, why, AudioCtor ? 1 : 0);
-        });
-      });
-    });
-    started = true;
-    api.firstFrameAt = performance.now();
-    loading.style.display = 'none';
-    gear.hidden = false;
-    visibility();
-    checkUpright();
-    requestAnimationFrame(loop);
-    lateDone.then(readyResolve);
-  }
-  // The watch: {frame, total, plays, paused, ended, left, reason, problem, dumps}; null when playing.
-  api.watch = function () {
-    return watching && started ? JSON.parse(Module.UTF8ToString(Module._tl_web_watch_state())) : null;
+      loading.style.display = on ? 'block' : 'none';
+    },
+    lateProgress: progress,
+    comfort: showComfort,
+    tookSave: function () {
+      api.saving = true;
+      unsay(OTHER_TAB);
+      say('The other tab has closed: this one saves your progress now.');
+    },
+    lateDone: function () {
+      api.lateAt = performance.now();
+      lateResolve();
+    },
+    failed: function (e) { readyReject(new Error(e)); },
   };
 
+  // The watch: {frame, total, plays, paused, ended, left, reason, problem, dumps}; null when playing.
+  api.watch = function () {
+    return watching && started ? JSON.parse(game.watchState()) : null;
+  };
   // options.hashes: the result also carries the run's state hash after each frame.
   api.runScript = function (text, options) {
     var hashes = options && options.hashes ? 1 : 0;
     return api.ready.then(function () {
-      TLW.shots = {};
-      var result = JSON.parse(Module.UTF8ToString(
-          Module._tl_web_run_script_text(String(text), hashes)));
-      result.screenshots = TLW.shots;
+      return game.runScript(String(text), hashes);
+    }).then(function (result) {
       checkClosed();
       return result;
     });
   };
+  // What tests look into, without a tick (game_driver.js says what).
+  api.inspect = function (what) { return game.inspect(what); };
   // The comfort settings in force, and the player's volumes as the Web Audio buses carry them
   // (the bus a sound has not yet needed is not made: null).
   api.comfort = function () { return started ? readComfort() : null; };
   api.gains = function () {
-    var buses = typeof TLW === 'undefined' ? {} : TLW.audio.buses;
+    var buses = sound.audio.buses;
     return {music: buses.music ? buses.music.gain.value : null,
             effects: buses.effects ? buses.effects.gain.value : null};
   };
   // Resolves once every save so far is on disk (true) or was refused (false); and what the disk
   // holds, read afresh ({key: bytes}).
   api.saved = function () {
-    return api.ready.then(function () { return storage ? TLW.savesSettled() : false; });
+    return api.ready.then(function () { return storage ? game.saved() : false; });
   };
   api.savesOnDisk = function () {
-    return api.ready.then(function () { return storage ? TLW.readSavesOnDisk() : {}; });
+    return api.ready.then(function () { return storage ? game.savesOnDisk() : {}; });
   };
-  api.ticks = function () { return started ? Module._tl_web_ticks() : 0; };
-  api.audioLog = function () { return typeof TLW === 'undefined' ? [] : TLW.audio.log.slice(); };
-  api.audioState = function () {
-    return typeof TLW === 'undefined' || !TLW.audio.ctx ? 'none' : TLW.audio.ctx.state;
-  };
+  api.ticks = function () { return started ? game.ticks() : 0; };
+  api.audioLog = function () { return sound.audio.log.slice(); };
+  api.audioState = function () { return sound.audio.ctx ? sound.audio.ctx.state : 'none'; };
 
-  var lockPromise = watching ? null : holdTheSave();
-  window.Module = {
-    canvas: canvas,
-    setStatus: function (text) {
-      var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
-      if (m) progress(Number(m[1]) / Number(m[2]) * 0.9);
-    },
-    onRuntimeInitialized: function () {
-      progress(0.9);
-      SEAM = JSON.parse(Module.UTF8ToString(Module._tl_web_page_constants()));
-      TLW.canvas = canvas;
-      var before = watching ? watch.recording() : lockPromise.then(openSaves);
-      Promise.all([before, decodeFirst(), drawer(), boardFound]).then(function (r) {
-        progress(1);
-        if (watching) startWatch(r[0]);
-        else start(r[0], r[3]);
-        loadLate();
-      }).catch(function (e) {
-        say('Tidelark could not start: ' + e);
-        readyReject(e);
-      });
-    },
-    onAbort: function (what) {
-      say('Tidelark stopped: ' + what);
-    },
-  };
-  Module._tl_web_run_script_text = function (text, hashes) {
-    return TLW.withCString(text, function (p) { return Module._tl_web_run_script(p, hashes); });
-  };
+  var config = {manual: manual, seed: seed, storeGrant: storeGrant, storage: !!storage,
+                watching: watching};
+  var before = watching ? watch.recording().then(function (run) { return {run: run}; })
+                        : holdTheSave().then(function (holder) { return {holder: holder}; });
+  function prepare() {
+    Promise.all([before, boardFound]).then(function (r) {
+      r[0].board = r[1];
+      game.prepare(r[0]);
+    });
+  }
+
+  // The game on this page: the code loads here and the driver is called directly.
+  function runOnPage() {
+    var driver = TidelarkDriver.create(config, hooks);
+    game = driver;
+    driver.setCanvas(canvas);
+    var module = driver.moduleConfig();
+    module.canvas = canvas;
+    window.Module = module;
+    prepare();
+    var code = document.createElement('script');
+    code.src = 'tidelark.js';
+    code.onerror = function () { say('Tidelark could not load its code.'); };
+    document.body.appendChild(code);
+  }
+
+  // The game in a worker: the same calls sent as messages, in order; what the page asks is
+  // answered from what the worker sent after its last frame, or by a message back. One frame
+  // is in flight at a time: a display frame while the worker is still busy is dropped (the
+  // next one's time catches the ticks up).
+  function inWorker(worker) {
+    var state = {ticks: 0, ended: false, watchLeft: false, drawn: 0, watch: 'null'};
+    var asks = new Map(), nextAsk = 1, busy = false;
+    function call(name) {
+      return function () {
+        worker.postMessage({op: 'call', name: name, args: Array.prototype.slice.call(arguments)});
+      };
+    }
+    function ask(name) {
+      return function () {
+        var args = Array.prototype.slice.call(arguments), id = nextAsk++;
+        return new Promise(function (resolve, reject) {
+          asks.set(id, {resolve: resolve, reject: reject});
+          worker.postMessage({op: 'ask', id: id, name: name, args: args});
+        });
+      };
+    }
+    var g = {inWorker: true, board: function () { return boardName; }};
+    var boardName = null;
+    ['prepare', 'resize', 'pointer', 'key', 'volumeKey', 'setComfort', 'cover', 'visibility',
+     'takeSave'].forEach(function (name) { g[name] = call(name); });
+    ['saved', 'savesOnDisk', 'picture', 'runScript', 'inspect'].forEach(function (name) {
+      g[name] = ask(name);
+    });
+    var prepareCall = g.prepare;
+    g.prepare = function (what) {
+      boardName = what.board || null;
+      prepareCall(what);
+    };
+    g.unlocked = function () { worker.postMessage({op: 'unlocked'}); };
+    g.frame = function (t) {
+      if (busy) return false;
+      busy = true;
+      worker.postMessage({op: 'frame', t: t, watching: watching});
+      return true;
+    };
+    g.ticks = function () { return state.ticks; };
+    g.ended = function () { return state.ended; };
+    g.watchLeft = function () { return state.watchLeft; };
+    g.watchState = function () { return state.watch; };
+    g.framesDrawn = function () { return state.drawn; };
+    g.boardRequest = function () {};  // the worker's own game asks the board itself
+    worker.onmessage = function (e) {
+      var m = e.data;
+      if (m.op === 'state') {
+        busy = false;
+        state.ticks = m.ticks;
+        state.ended = m.ended;
+        state.watchLeft = m.watchLeft;
+        state.drawn = m.drawn;
+        if (m.watch !== undefined) state.watch = m.watch;
+      } else if (m.op === 'hook') {
+        hooks[m.name].apply(null, m.args);
+      } else if (m.op === 'sound') {
+        sound.command(m.sound);
+      } else if (m.op === 'answer') {
+        var waiting = asks.get(m.id);
+        asks.delete(m.id);
+        if (m.error !== undefined) waiting.reject(new Error(m.error));
+        else waiting.resolve(m.value);
+      } else if (m.op === 'local') {
+        try {
+          if (m.value === null) window.localStorage.removeItem(m.key);
+          else window.localStorage.setItem(m.key, m.value);
+        } catch (err) {}
+      } else if (m.op === 'notice') {
+        api.notice(m.text);
+      } else if (m.op === 'handOver') {
+        watch.handOver(m.text, m.id);
+      } else if (m.op === 'console') {
+        console[m.level](m.text);
+      } else if (m.op === 'error') {
+        // The worker's failure is the page's: it shows where the page's own would.
+        setTimeout(function () { throw new Error('game worker: ' + m.text); }, 0);
+      }
+    };
+    return g;
+  }
+  function localEntries() {
+    var out = {};
+    try {
+      for (var i = 0; i < window.localStorage.length; ++i) {
+        var k = window.localStorage.key(i);
+        if (k && k.indexOf('tidelark:') === 0) out[k] = window.localStorage.getItem(k);
+      }
+    } catch (e) {}
+    return out;
+  }
+  // In real time the game runs in a worker where the engine can draw there; the worker says
+  // whether it can before the canvas is handed over (that cannot be undone).
+  function start() {
+    if (runHere || typeof Worker === 'undefined' || typeof OffscreenCanvas === 'undefined' ||
+        !canvas.transferControlToOffscreen) {
+      runOnPage();
+      return;
+    }
+    var worker;
+    try {
+      worker = new Worker('game_worker.js');
+    } catch (e) {
+      runOnPage();
+      return;
+    }
+    worker.onerror = function () {
+      worker.terminate();
+      runOnPage();
+    };
+    worker.onmessage = function (e) {
+      if (e.data.op !== 'hello') return;
+      if (!e.data.ok) {
+        worker.terminate();
+        runOnPage();
+        return;
+      }
+      var offscreen;
+      try {
+        offscreen = canvas.transferControlToOffscreen();
+      } catch (err) {
+        worker.terminate();
+        runOnPage();
+        return;
+      }
+      worker.onerror = function (ev) {
+        say('Tidelark stopped: ' + ev.message);
+        readyReject(new Error(ev.message));
+      };
+      game = inWorker(worker);
+      openSound();
+      worker.postMessage({op: 'init', config: config, canvas: offscreen, width: size[0],
+                          height: size[1], sound: sound.on(), local: localEntries()}, [offscreen]);
+      console.info('canvas: drawn by a worker');
+      prepare();
+    };
+  }
 
   if ('serviceWorker' in navigator && !params.has('nosw'))
     navigator.serviceWorker.register('sw.js').catch(function () {});
 
-  var code = document.createElement('script');
-  code.src = 'tidelark.js';
-  code.onerror = function () { say('Tidelark could not load its code.'); };
-  document.body.appendChild(code);
+  start();
 })();

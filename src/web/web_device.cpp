@@ -19,12 +19,12 @@ namespace {
 constexpr double kNanosPerMilli = 1e6;
 
 EM_JS(void, tl_page_notice, (const char* text), {
-  if (window.tidelark && window.tidelark.notice) window.tidelark.notice(UTF8ToString(text));
+  if (self.tidelark && self.tidelark.notice) self.tidelark.notice(UTF8ToString(text));
 });
 
 // The page keeps the text for the load that watches it; 0 when it cannot.
 EM_JS(int, tl_page_watch, (const char* text), {
-  var w = window.tidelarkWatch;
+  var w = self.tidelarkWatch;
   return w && w.handOver(UTF8ToString(text), 'last') ? 1 : 0;
 });
 

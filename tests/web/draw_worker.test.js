@@ -1,7 +1,7 @@
-// In real time a worker draws the canvas where the engine can (Chromium and Firefox have a 2D
-// OffscreenCanvas and fonts in workers; WPE WebKit 2.38 has not, and the page draws it as in
-// manual mode). The worker's picture of a frame is the page's own picture of it, and the page
-// still sees the images a frame lacks, so a screen waits for them.
+// In real time the game runs and draws in a worker where the engine can (Chromium and Firefox
+// have a 2D OffscreenCanvas and fonts in workers; WPE WebKit 2.38 has not, and the game runs on
+// the page as in manual mode). The worker's picture of a frame is the page's own picture of it,
+// and the worker still sees the images a frame lacks, so a screen waits for them.
 'use strict';
 const assert = require('assert');
 const {test} = require('node:test');
@@ -34,37 +34,12 @@ test('in real time frames keep coming, drawn where the engine can draw them', as
   if (page.errors) assert.deepStrictEqual(page.errors, []);
 });
 
-test('the worker draws a frame of the game as the page draws it, and the page sees what it lacks',
+test('the worker draws a frame of the game as the page draws it, and sees what it lacks',
      {skip: NO_WORKER}, async (t) => {
   const live = await env.open(t, 'nosw&seed=3');
-  // The ticks held, the current frame is drawn once more, caught on its way to the worker.
-  const drawn = await live.evaluate(async () => {
-    Module._tl_web_hold(1);
-    const real = TLW.frame;
-    let caught = null;
-    TLW.frame = function (rec, count, bytes, clear) {
-      caught = {rec: Array.from(rec), count, texts: Array.from(bytes), clear};
-      return real.apply(this, arguments);
-    };
-    try {
-      Module._tl_web_draw();
-    } finally {
-      TLW.frame = real;
-    }
-    const picture = await tidelark.canvasPicture();
-    // An image of the frame taken away: the page counts the draw as missing.
-    const F = TLW.record.field, L = TLW.record;
-    let texture = null;
-    for (let i = 0; i < caught.count && texture === null; ++i)
-      if (caught.rec[i * L.stride + F.Kind] === L.kind.Image) texture = caught.rec[i * L.stride + F.Texture];
-    const path = TLW.textures[texture], image = TLW.images[path];
-    delete TLW.images[path];
-    TLW.missing = 0;
-    Module._tl_web_draw();
-    const missing = TLW.missing;
-    TLW.images[path] = image;
-    return {frame: caught, picture, textures: TLW.textures, size: tidelark.canvasSize(), missing};
-  });
+  // The current frame drawn once more, caught on its way to the canvas, with the canvas's
+  // picture of it and the draws it lacks once one of its images is taken away.
+  const drawn = await live.evaluate(() => tidelark.inspect('frame'));
   assert.ok(drawn.frame && drawn.frame.count > 0, 'a frame was drawn');
   assert.ok(drawn.picture, 'the worker gave its picture');
   assert.ok(drawn.missing > 0, 'a draw of the image taken away counts as missing');

@@ -23,19 +23,15 @@ async function holdingServer(t) {
   return server;
 }
 
-// The game's state without waiting for the page to be ready (scripts wait for late.data).
+// The game's state without waiting for the page to be ready (scripts wait for late.data),
+// wherever the game runs.
 function dumpNow(page) {
-  return page.evaluate(() =>
-    JSON.parse(Module.UTF8ToString(Module._tl_web_run_script_text('dump'))).dumps[0]);
+  return page.evaluate(() => tidelark.inspect('dump'));
 }
 
 // Draws the current frame again and counts the images it lacked.
 function missingNow(page) {
-  return page.evaluate(() => {
-    TLW.missing = 0;
-    Module._tl_web_draw();
-    return TLW.missing;
-  });
+  return page.evaluate(() => tidelark.inspect('missing'));
 }
 
 // n display frames of the page, however long they take.
@@ -81,7 +77,7 @@ async function stageSelectWhole(page) {
   await page.evaluate(() => tidelark.ready);
   assert.strictEqual((await dumpNow(page)).scene, 'SceneStageSelect');
   assert.strictEqual(await missingNow(page), 0, 'the stage select lacks no image');
-  const sounds = await page.evaluate(() => Object.keys(TLW.audio.buffers).sort());
+  const sounds = await page.evaluate(() => Object.keys(TidelarkAudio.audio.buffers).sort());
   assert.ok(sounds.includes('sound/bgm_bubble.wav') && sounds.includes('sound/coin.wav'),
             `the late sounds are decoded under the game's names: ${sounds.join(' ')}`);
 }

@@ -1,14 +1,14 @@
 // The browser backends' JavaScript side, linked with --js-library: the loading and decoding of the
 // assets (the title's first, the rest behind it), the canvas 2D drawing of the packed draw list,
-// Web Audio, and the save folder in IndexedDB. The page (src/web/page.js) sets TLW.canvas, opens
-// the saves (TLW.openSaves), has TLW.loadFirst decode what the title needs before the game starts
-// and TLW.loadLate bring the rest behind it, and unlocks the sound on the player's gestures.
+// the sound's commands to the page's player (web_audio_player.js), and the save folder in
+// IndexedDB. It runs where the game runs: on the page, or in a worker that draws on an
+// OffscreenCanvas (src/web/game_driver.js drives it in both: it sets TLW.canvas, opens the saves
+// (TLW.openSaves), has TLW.loadFirst decode what the title needs before the game starts and
+// TLW.loadLate bring the rest behind it).
 //
 // Implemented: one draw call a frame; images by asset path, tinted copies cached per colour
-// (bounded); additive blending; mirroring; fillText scaled into the core's box; music and
-// effects with pitch, pan, gain, pause and resume; sound started again by a gesture after the
-// phone took it; the audio session as playback where the browser has one; a log of every sound
-// started; the save folder's files as byte strings, read once into memory and written back to
+// (bounded); additive blending; mirroring; fillText scaled into the core's box; the game's
+// sound decoded here and played by the page's player; the save folder's files as byte strings, read once into memory and written back to
 // IndexedDB in one transaction of durability 'strict' a turn, so a save counts once the browser
 // has put it on disk (TLW.savesSettled), kept in localStorage too until then (a page that goes at
 // once still writes that) and taken from there at the next start, as an older page's save; files
@@ -16,6 +16,7 @@
 // in localStorage, so they cannot make a save fail; text lines and outlines in the shipped font. Missing: stopping single effects.
 var LibraryTidelarkWeb = {
   $TLW__deps: ['$FS'],
+  $TLW__postset: 'TLW.audio = typeof TidelarkAudio !== "undefined" ? TidelarkAudio.audio : null;',
   $TLW: {
     canvas: null,
     ctx: null,
@@ -30,19 +31,15 @@ var LibraryTidelarkWeb = {
     shots: {},         // screenshot name -> data URL
     decoder: null,     // the frame's texts' UTF-8 decoder (made on first use)
     fontStack: 'sans-serif',  // behind the shipped font, which loadFirst loads before the start
-    audio: {
-      ctx: null, buffers: {}, unlocked: false, silenced: false, nextId: 1,
-      music: {path: '', loop: false, state: 'stopped', source: null, startedAt: 0, offset: 0},
-      volumes: {music: 1, effects: 1},  // the player's volumes, over the game's own gain
-      buses: {},                        // 'music' / 'effects' -> GainNode
-      log: [],
-    },
+    // The page's player's state (web_audio_player.js) where the game runs on the page, for its
+    // tests to look into; null in a worker.
+    audio: null,
 
     // --- assets --------------------------------------------------------------------------------
     // What the title needs ships in the code's own package (first.txt there lists it) and is
     // decoded before the first tick (loadFirst); every other image and sound comes in late.data
-    // behind the title (loadLate). Images land in TLW.images by asset path, sounds in
-    // TLW.audio.buffers under the names the game plays them by.
+    // behind the title (loadLate). Images land in TLW.images by asset path, sounds in the
+    // player's buffers under the names the game plays them by.
     assetRoot: '/assets/',
     sliceMs: 8,  // the loading's work a task, in milliseconds
 
@@ -69,7 +66,7 @@ var LibraryTidelarkWeb = {
     loadFont: function(family, file) {
       try {
         var font = new FontFace(family, TLW.ownBuffer(FS.readFile(TLW.assetRoot + file)));
-        document.fonts.add(font);
+        (typeof document !== 'undefined' ? document.fonts : self.fonts).add(font);
         return font.load().catch(function() { console.warn('font: cannot load ' + file); });
       } catch (e) {
         console.warn('font: cannot read ' + file);
@@ -81,7 +78,6 @@ var LibraryTidelarkWeb = {
       var bytes = FS.readFile(TLW.assetRoot + path);
       return createImageBitmap(new Blob([bytes], {type: 'image/png'})).then(function(bitmap) {
         TLW.images[path] = bitmap;
-        if (TLW.renderer) TLW.sendImage(path, bitmap);
       }, function() { console.warn('image: cannot decode ' + path); });
     },
 
@@ -91,17 +87,19 @@ var LibraryTidelarkWeb = {
     },
 
     // Sounds are decoded by the game's own decoder (the desktop's), so every engine plays the
-    // same samples whatever codecs it has. The decoded sound, frames long, into a Web Audio buffer.
+    // same samples whatever codecs it has. The decoded sound, frames long, to the player as one
+    // Float32Array a channel.
     keepDecoded: function(path, frames) {
       var channels = _tl_web_decoded_channels();
-      var at = _tl_web_decoded_samples() >> 1, heap = HEAP16;
-      var buffer = TLW.audio.ctx.createBuffer(channels, frames, _tl_web_decoded_rate());
+      var at = _tl_web_decoded_samples() >> 1, heap = HEAP16, planes = [];
       for (var c = 0; c < channels; ++c) {
-        var out = buffer.getChannelData(c);
+        var out = new Float32Array(frames);
         for (var i = 0; i < frames; ++i) out[i] = heap[at + i * channels + c] / 32768;
+        planes.push(out);
       }
+      var rate = _tl_web_decoded_rate();
       _tl_web_decoded_free();
-      TLW.audio.buffers[TLW.gameSoundName(path)] = buffer;
+      TLW.player().keep(TLW.gameSoundName(path), rate, planes);
     },
 
     // A sound is decoded in small pieces, as many as fit in a few milliseconds a task (sliceMs),
@@ -109,7 +107,7 @@ var LibraryTidelarkWeb = {
     // fewer pieces a task, not longer tasks.
     pieceFrames: 2048,
     decodeSoundInPieces: function(path) {
-      if (!TLW.audio.ctx || !TLW.withCString(TLW.assetRoot + path, _tl_web_decode_open))
+      if (!TLW.player().on() || !TLW.withCString(TLW.assetRoot + path, _tl_web_decode_open))
         return Promise.resolve();
       return new Promise(function(resolve) {
         function more() {
@@ -129,22 +127,10 @@ var LibraryTidelarkWeb = {
       });
     },
 
-    // The audio context (none without AudioCtor), held silent until the player's first gesture.
-    openAudio: function(AudioCtor) {
-      if (!AudioCtor) return;
-      var A = TLW.audio;
-      TLW.declarePlayback();
-      A.ctx = new AudioCtor();
-      A.destination = A.ctx.createAnalyser();  // lets a test see that sound really plays
-      A.destination.connect(A.ctx.destination);
-      // Sound waits for the player's first gesture even where the browser would allow it.
-      if (A.ctx.state === 'running') A.ctx.suspend();
-    },
-
-    // Decodes the font and what the title needs, which came with the code, and opens the sound
-    // (with AudioCtor); resolves once all are in. A file that cannot be decoded is left out
-    // with a console line.
-    loadFirst: function(AudioCtor, fontFamily, fontFile) {
+    // Decodes the font and what the title needs, which came with the code, after openSound()
+    // opened the sound where there is any; resolves once all are in. A file that cannot be
+    // decoded is left out with a console line.
+    loadFirst: function(openSound, fontFamily, fontFile) {
       var first = FS.readFile(TLW.assetRoot + 'first.txt', {encoding: 'utf8'}).split('\n')
         .filter(function(line) { return line; });
       var jobs = [TLW.loadFont(fontFamily, fontFile)], sounds = [];
@@ -154,7 +140,7 @@ var LibraryTidelarkWeb = {
       });
       // Opening the audio can take a while: a task of its own, as each piece of sound is.
       var sound = new Promise(function(resolve) { setTimeout(resolve, 0); }).then(function() {
-        TLW.openAudio(AudioCtor);
+        openSound();
         return TLW.decodeSounds(sounds);
       });
       return Promise.all(jobs.concat([sound]));
@@ -261,7 +247,7 @@ var LibraryTidelarkWeb = {
               if (total) onProgress(Math.min(1, size / total));
             });
           }).then(TLW.unpackLate).then(function() {
-            TLW.startMusic();
+            TLW.player().startMusic();
             resolve();
           }).catch(function(e) {
             console.warn('assets: cannot load ' + url + ' (' + e + '); trying again');
@@ -401,295 +387,80 @@ var LibraryTidelarkWeb = {
       ctx.globalCompositeOperation = 'source-over';
     },
 
-    // --- drawing in a worker ------------------------------------------------------------------
-    // A phone's canvas costs its pixels on the thread that draws it. Where the browser can, the
-    // canvas is handed to a worker that draws the game's frames, so the page's own thread is
-    // left to the ticks, input and sound: a touch reaches the page at once. The worker runs the
-    // drawing functions above, and the page keeps one frame in flight: a frame made while the
-    // worker is still drawing waits, and a newer one takes its place.
-    renderer: null,     // {worker, busy, pending, drawn, skipped, width, height} once in use
-    workerDrawing: ['context', 'tinted', 'rgb', 'drawText', 'drawImage', 'draw', 'splitTexts'],
-
-    // The worker's own part: it takes the canvas, the record layout, textures, images, the font
-    // and frames, and answers each frame once drawn. Runs in the worker, never here.
-    workerMain: function() {
-      var fontReady = Promise.resolve();
-      self.onmessage = function(e) {
-        var m = e.data;
-        if (m.op === 'canvas') {
-          TLW.canvas = m.canvas;
-        } else if (m.op === 'size') {
-          TLW.canvas.width = m.width;
-          TLW.canvas.height = m.height;
-        } else if (m.op === 'record') {
-          TLW.record = m.record;
-        } else if (m.op === 'texture') {
-          TLW.textures[m.id] = m.path;
-        } else if (m.op === 'image') {
-          TLW.images[m.path] = m.bitmap;
-        } else if (m.op === 'font') {
-          var font = new FontFace(m.family, m.bytes);
-          self.fonts.add(font);
-          fontReady = font.load().then(function() {}, function() {});
-        } else if (m.op === 'draw') {
-          fontReady.then(function() {
-            TLW.draw(m.rec, m.count, TLW.splitTexts(m.texts), m.clear);
-            self.postMessage({op: 'drawn'});
-          });
-        } else if (m.op === 'snapshot') {
-          fontReady.then(function() { return TLW.canvas.convertToBlob({type: 'image/png'}); })
-            .then(function(blob) { self.postMessage({op: 'snapshot', blob: blob}); },
-                  function() { self.postMessage({op: 'snapshot', blob: null}); });
-        }
-      };
-      var ok = false;
-      try {
-        ok = !!(self.fonts && typeof FontFace !== 'undefined' &&
-                new OffscreenCanvas(1, 1).getContext('2d'));
-      } catch (e) {}
-      self.postMessage({op: 'ready', ok: ok});
-    },
-
-    // Hands canvas to a drawing worker where the browser has what it needs, with the font
-    // (family, file) it draws text in; resolves true once frames go there, false (the canvas
-    // untouched, drawn here) where they cannot.
-    useRenderWorker: function(canvas, fontFamily, fontFile) {
-      if (typeof Worker === 'undefined' || typeof OffscreenCanvas === 'undefined' ||
-          !canvas.transferControlToOffscreen || typeof Blob === 'undefined' || !window.URL)
-        return Promise.resolve(false);
-      var state = '{canvas: null, ctx: null, designWidth: ' + TLW.designWidth + ', designHeight: ' +
-                  TLW.designHeight + ', record: null, images: {}, missing: 0, textures: {}, ' +
-                  'tints: null, maxTints: ' + TLW.maxTints + ', decoder: null, fontStack: ' +
-                  JSON.stringify(TLW.fontStack);
-      var source = 'var TLW = ' + state + ',\n' + TLW.workerDrawing.map(function(name) {
-        return name + ': ' + TLW[name].toString();
-      }).join(',\n') + '};\n(' + TLW.workerMain.toString() + ')();\n';
-      var worker, url;
-      try {
-        url = URL.createObjectURL(new Blob([source], {type: 'text/javascript'}));
-        worker = new Worker(url);
-      } catch (e) {
-        return Promise.resolve(false);
-      }
-      return new Promise(function(resolve) {
-        worker.onerror = function() {
-          worker.terminate();
-          resolve(false);
-        };
-        worker.onmessage = function(e) {
-          URL.revokeObjectURL(url);
-          if (!e.data.ok) {
-            worker.terminate();
-            resolve(false);
-            return;
-          }
-          var R;
-          try {
-            var offscreen = canvas.transferControlToOffscreen();
-            worker.postMessage({op: 'canvas', canvas: offscreen}, [offscreen]);
-            R = TLW.renderer = {worker: worker, busy: false, pending: null, drawn: 0, skipped: 0,
-                                width: canvas.width, height: canvas.height, shot: null,
-                                shotAfter: false};
-          } catch (e2) {
-            worker.terminate();
-            resolve(false);
-            return;
-          }
-          worker.onerror = function(ev) { console.error('canvas: the drawing worker failed: ' + ev.message); };
-          worker.onmessage = TLW.fromRenderer;
-          if (TLW.record) worker.postMessage({op: 'record', record: TLW.record});
-          for (var id in TLW.textures) worker.postMessage({op: 'texture', id: id, path: TLW.textures[id]});
-          for (var path in TLW.images) TLW.sendImage(path, TLW.images[path]);
-          try {
-            var bytes = TLW.ownBuffer(FS.readFile(TLW.assetRoot + fontFile));
-            worker.postMessage({op: 'font', family: fontFamily, bytes: bytes}, [bytes]);
-          } catch (e3) {
-            console.warn('font: cannot read ' + fontFile);
-          }
-          console.info('canvas: drawn by a worker');
-          resolve(true);
-        };
-      });
-    },
-
-    fromRenderer: function(e) {
-      var R = TLW.renderer, m = e.data;
-      if (m.op === 'drawn') {
-        R.drawn++;
-        TLW.framesDrawn++;
-        R.busy = false;
-        if (R.pending) {
-          var next = R.pending;
-          R.pending = null;
-          TLW.sendFrame(next);
-        } else if (R.shotAfter) {
-          R.shotAfter = false;
-          R.worker.postMessage({op: 'snapshot'});
-        }
-      } else if (m.op === 'snapshot' && R.shot) {
-        var done = R.shot;
-        R.shot = null;
-        if (!m.blob) return done(null);
-        var reader = new FileReader();
-        reader.onload = function() { done(reader.result); };
-        reader.onerror = function() { done(null); };
-        reader.readAsDataURL(m.blob);
-      }
-    },
-
-    sendFrame: function(frame) {
-      var R = TLW.renderer;
-      R.busy = true;
-      R.worker.postMessage(frame, [frame.rec.buffer, frame.texts.buffer]);
-    },
-
-    // The image goes over to the worker; here a stand-in of its size marks it decoded.
-    sendImage: function(path, bitmap) {
-      if (!bitmap || !bitmap.close) return;
-      TLW.renderer.worker.postMessage({op: 'image', path: path, bitmap: bitmap}, [bitmap]);
-      TLW.images[path] = {width: bitmap.width, height: bitmap.height};
-    },
-
-    // The draws of images not yet decoded, counted here as drawImage counts them.
-    countMissing: function(rec, count) {
-      var L = TLW.record, F = L.field;
-      for (var i = 0; i < count; ++i) {
-        var o = i * L.stride;
-        if (rec[o + F.Kind] !== L.kind.Image || rec[o + F.DestW] <= 0 || rec[o + F.DestH] <= 0 ||
-            rec[o + F.Alpha] <= 0)
-          continue;
-        if (!TLW.images[TLW.textures[rec[o + F.Texture]]]) TLW.missing++;
-      }
-    },
-
-    // A frame of the game: drawn here, or sent to the worker (the one waiting replaced).
-    // The worker gets copies of the heap's bytes and splits the texts itself, which costs this
-    // thread less than handing it strings.
+    // A frame of the game, drawn on the canvas (the page's, or the worker's OffscreenCanvas).
     frame: function(rec, count, textBytes, clear) {
-      var R = TLW.renderer;
-      if (!R) {
-        TLW.draw(rec, count, TLW.splitTexts(textBytes), clear);
-        TLW.framesDrawn++;
-        return;
-      }
-      TLW.countMissing(rec, count);
-      var frame = {op: 'draw', rec: rec.slice(), count: count, texts: textBytes.slice(), clear: clear};
-      if (R.busy) {
-        if (R.pending) R.skipped++;
-        R.pending = frame;
-        return;
-      }
-      TLW.sendFrame(frame);
+      TLW.draw(rec, count, TLW.splitTexts(textBytes), clear);
+      TLW.framesDrawn++;
     },
 
-    // The canvas's pixel size, wherever it is drawn; true when it changed (which clears it).
+    // The canvas's pixel size; true when it changed (which clears it).
     resizeCanvas: function(width, height) {
-      var R = TLW.renderer;
-      if (!R) {
-        if (TLW.canvas.width === width && TLW.canvas.height === height) return false;
-        TLW.canvas.width = width;
-        TLW.canvas.height = height;
-        return true;
-      }
-      if (R.width === width && R.height === height) return false;
-      R.width = width;
-      R.height = height;
-      R.worker.postMessage({op: 'size', width: width, height: height});
+      if (TLW.canvas.width === width && TLW.canvas.height === height) return false;
+      TLW.canvas.width = width;
+      TLW.canvas.height = height;
       return true;
     },
 
-    canvasWidth: function() { return TLW.renderer ? TLW.renderer.width : TLW.canvas.width; },
-    canvasHeight: function() { return TLW.renderer ? TLW.renderer.height : TLW.canvas.height; },
-
-    // Frames drawn so far (by the worker, or here), for benchmarks and tests.
+    // Frames drawn so far, for benchmarks and tests.
     framesDrawn: 0,
 
-    // The canvas as a PNG data URL, once the frames sent so far are drawn (null: unreadable).
+    // The canvas as a PNG data URL (null: unreadable); an OffscreenCanvas gives it later.
     snapshotLater: function() {
-      var R = TLW.renderer;
-      if (!R) return Promise.resolve(TLW.canvas ? TLW.canvas.toDataURL('image/png') : null);
-      return new Promise(function(resolve) {
-        R.shot = resolve;
-        R.shotAfter = R.busy || !!R.pending;  // asked once the frame waiting is drawn
-        if (!R.shotAfter) R.worker.postMessage({op: 'snapshot'});
-      });
+      var c = TLW.canvas;
+      if (!c) return Promise.resolve(null);
+      if (c.toDataURL) return Promise.resolve(c.toDataURL('image/png'));
+      return c.convertToBlob({type: 'image/png'}).then(function(blob) {
+        return new Promise(function(resolve) {
+          var reader = new FileReader();
+          reader.onload = function() { resolve(reader.result); };
+          reader.onerror = function() { resolve(null); };
+          reader.readAsDataURL(blob);
+        });
+      }, function() { return null; });
     },
 
     // --- sound ---------------------------------------------------------------------------------
-    bus: function(name) {
-      var A = TLW.audio;
-      if (!A.buses[name]) {
-        A.buses[name] = A.ctx.createGain();
-        A.buses[name].gain.value = A.volumes[name];
-        A.buses[name].connect(A.destination || A.ctx.destination);
+    // The game's sound plays on the page (web_audio_player.js), which alone has Web Audio: there
+    // directly, or through a stand-in that sends it the commands when the game runs in a worker.
+    sound: null,
+    player: function() {
+      if (!TLW.sound) TLW.sound = self.TidelarkAudio;
+      return TLW.sound;
+    },
+
+    // The page's player for a game in a worker: what the game plays goes there by post(message,
+    // transfer); what the game asks of it is answered from what was sent, and the page tells
+    // when a gesture unlocked the sound (unlocked()).
+    remotePlayer: function(post, on) {
+      var names = {}, unlocked = false, silenced = false, nextId = 1;
+      function send(op) {
+        return function() { post({op: 'sound', sound: {op: op, args: Array.prototype.slice.call(arguments)}}); };
       }
-      return A.buses[name];
-    },
-
-    startSource: function(path, loop, offset, pitch, pan, gain, bus) {
-      var A = TLW.audio, buffer = A.buffers[path];
-      if (!A.ctx || !buffer) return null;
-      var source = A.ctx.createBufferSource();
-      source.buffer = buffer;
-      source.loop = loop;
-      source.playbackRate.value = pitch;
-      var node = source;
-      if (gain !== 1) {
-        var g = A.ctx.createGain();
-        g.gain.value = gain;
-        node.connect(g);
-        node = g;
-      }
-      if (pan !== 0 && A.ctx.createStereoPanner) {
-        var p = A.ctx.createStereoPanner();
-        p.pan.value = pan;
-        node.connect(p);
-        node = p;
-      }
-      node.connect(TLW.bus(bus));
-      source.start(0, offset % buffer.duration);
-      return source;
-    },
-
-    startMusic: function() {
-      var A = TLW.audio, m = A.music;
-      if (!A.unlocked || m.state !== 'playing' || m.source) return;
-      m.source = TLW.startSource(m.path, m.loop, m.offset, 1, 0, 1, 'music');
-      if (!m.source) return;
-      m.startedAt = A.ctx.currentTime - m.offset;
-      A.log.push({op: 'music', path: m.path, offset: m.offset});
-    },
-
-    stopMusicSource: function() {
-      var A = TLW.audio, m = A.music;
-      if (!m.source) return;
-      m.offset = A.ctx.currentTime - m.startedAt;
-      try { m.source.stop(); } catch (e) {}
-      m.source.disconnect();
-      m.source = null;
-    },
-
-    // A gesture of the player's: the browser lets sound start now. The first one starts it; a
-    // later one starts it again after the phone stopped it (a call, another app, the system
-    // suspending the page's audio), which phones' browsers allow only inside a gesture.
-    unlock: function() {
-      var A = TLW.audio;
-      if (!A.ctx) return;
-      var first = !A.unlocked;
-      A.unlocked = true;
-      if (!A.silenced && A.ctx.state !== 'running') {
-        var resumed = A.ctx.resume();
-        if (resumed && resumed.catch) resumed.catch(function () {});  // refused: the next gesture
-      }
-      if (first) TLW.startMusic();
-    },
-
-    // Where the browser has an audio session (phones' browsers), the game's sound is playback:
-    // heard with the ringer switch on silent, as a game's sound is, and not mixed away.
-    declarePlayback: function() {
-      try {
-        if (navigator.audioSession) navigator.audioSession.type = 'playback';
-      } catch (e) {}
+      return {
+        on: function() { return on; },
+        keep: function(name, rate, channels) {
+          names[name] = true;
+          post({op: 'sound', sound: {op: 'keep', args: [name, rate, channels]}},
+               channels.map(function(c) { return c.buffer; }));
+        },
+        has: function(name) { return !!names[name]; },
+        startMusic: send('startMusic'),
+        musicPlay: send('musicPlay'),
+        musicPause: send('musicPause'),
+        musicResume: send('musicResume'),
+        musicStop: send('musicStop'),
+        volumes: send('volumes'),
+        effectPlay: function(path, loop, pitch, pan, gain) {
+          if (!unlocked || silenced || !names[path]) return 0;
+          send('effectPlay')(path, loop, pitch, pan, gain);
+          return nextId++;
+        },
+        silence: function(on) {
+          silenced = on;
+          send('silence')(on);
+        },
+        unlocked: function() { unlocked = true; },
+      };
     },
 
     // The save folder: files as the game sees them (read once, before the start), what the
@@ -754,10 +525,11 @@ var LibraryTidelarkWeb = {
     replayLocalSaves: function(holder) {
       var S = TLW.saves;
       try {
-        for (var i = 0; i < window.localStorage.length; ++i) {
-          var key = window.localStorage.key(i);
+        var local = TLW.localStore();
+        for (var i = 0; i < local.length; ++i) {
+          var key = local.key(i);
           if (!key || key.indexOf('tidelark:') !== 0) continue;
-          var value = window.localStorage.getItem(key);
+          var value = local.getItem(key);
           if (value === TLW.DELETED) S.files.delete(key); else S.files.set(key, value);
           if (!holder) continue;
           S.pending.set(key, value === TLW.DELETED ? null : value);
@@ -765,6 +537,11 @@ var LibraryTidelarkWeb = {
       } catch (e) {}
       if (S.pending.size) TLW.scheduleCommit();
     },
+
+    // The page's localStorage, or in a worker (which has none) a copy of its entries that
+    // sends each change to the page (set by the worker).
+    local: null,
+    localStore: function() { return TLW.local || window.localStorage; },
 
     DELETED: '\u0100deleted',  // no byte string holds a character past 255
 
@@ -813,9 +590,9 @@ var LibraryTidelarkWeb = {
         });
         try {
           batch.forEach(function(v, k) {
-            var kept = window.localStorage.getItem(k);
+            var kept = TLW.localStore().getItem(k);
             // Committed or refused, the disk's record stands; a newer write keeps its entry.
-            if (kept === (v === null ? TLW.DELETED : v)) window.localStorage.removeItem(k);
+            if (kept === (v === null ? TLW.DELETED : v)) TLW.localStore().removeItem(k);
           });
         } catch (e) {}
         if (apart) {
@@ -891,7 +668,7 @@ var LibraryTidelarkWeb = {
       // leaving at once (a reload, a closed tab) still writes; the next start replays it.
       // Files kept apart are not: localStorage is small, and it is the save's.
       try {
-        if (!apart) window.localStorage.setItem(key, value === null ? TLW.DELETED : value);
+        if (!apart) TLW.localStore().setItem(key, value === null ? TLW.DELETED : value);
       } catch (e) {}
       if (!failed) {
         if (value === null) S.files.delete(key); else S.files.set(key, value);
@@ -904,13 +681,11 @@ var LibraryTidelarkWeb = {
   tlweb_record_layout__deps: ['$TLW'],
   tlweb_record_layout: function(json) {
     TLW.record = JSON.parse(UTF8ToString(json));
-    if (TLW.renderer) TLW.renderer.worker.postMessage({op: 'record', record: TLW.record});
   },
 
   tlweb_bind_texture__deps: ['$TLW'],
   tlweb_bind_texture: function(id, path) {
     TLW.textures[id] = UTF8ToString(path);
-    if (TLW.renderer) TLW.renderer.worker.postMessage({op: 'texture', id: id, path: TLW.textures[id]});
   },
 
   tlweb_draw__deps: ['$TLW'],
@@ -922,8 +697,8 @@ var LibraryTidelarkWeb = {
 
   tlweb_canvas_snapshot__deps: ['$TLW'],
   tlweb_canvas_snapshot: function(name) {
-    // A canvas drawn by the worker cannot be read at once (TLW.snapshotLater can).
-    if (!TLW.canvas || TLW.renderer) return 0;
+    // An OffscreenCanvas cannot be read at once (TLW.snapshotLater can).
+    if (!TLW.canvas || !TLW.canvas.toDataURL) return 0;
     try {
       TLW.shots[UTF8ToString(name)] = TLW.canvas.toDataURL('image/png');
       return 1;
@@ -935,72 +710,42 @@ var LibraryTidelarkWeb = {
   tlweb_audio_preload__deps: ['$TLW'],
   tlweb_audio_preload: function(path) {
     // Sounds are decoded by loadFirst and loadLate, never on the game's demand.
-    return TLW.audio.buffers[UTF8ToString(path)] ? 1 : 0;
+    return TLW.player().has(UTF8ToString(path)) ? 1 : 0;
   },
 
   tlweb_audio_music_play__deps: ['$TLW'],
   tlweb_audio_music_play: function(path, loop) {
-    var m = TLW.audio.music;
-    TLW.stopMusicSource();
-    m.path = UTF8ToString(path);
-    m.loop = !!loop;
-    m.offset = 0;
-    m.state = 'playing';
-    TLW.startMusic();
+    TLW.player().musicPlay(UTF8ToString(path), !!loop);
   },
 
   tlweb_audio_music_pause__deps: ['$TLW'],
   tlweb_audio_music_pause: function() {
-    var m = TLW.audio.music;
-    if (m.state !== 'playing') return;
-    TLW.stopMusicSource();
-    m.state = 'paused';
+    TLW.player().musicPause();
   },
 
   tlweb_audio_music_resume__deps: ['$TLW'],
   tlweb_audio_music_resume: function() {
-    var m = TLW.audio.music;
-    if (m.state !== 'paused') return;
-    m.state = 'playing';
-    TLW.startMusic();
+    TLW.player().musicResume();
   },
 
   tlweb_audio_music_stop__deps: ['$TLW'],
   tlweb_audio_music_stop: function() {
-    TLW.stopMusicSource();
-    TLW.audio.music.state = 'stopped';
-    TLW.audio.music.offset = 0;
+    TLW.player().musicStop();
   },
 
   tlweb_audio_effect_play__deps: ['$TLW'],
   tlweb_audio_effect_play: function(path, loop, pitch, pan, gain) {
-    var A = TLW.audio;
-    if (!A.unlocked || A.silenced) return 0;  // before the first gesture, or hidden: no sound
-    var p = UTF8ToString(path);
-    if (!TLW.startSource(p, !!loop, 0, pitch, pan, gain, 'effects')) return 0;
-    A.log.push({op: 'effect', path: p});
-    return A.nextId++;
+    return TLW.player().effectPlay(UTF8ToString(path), !!loop, pitch, pan, gain);
   },
 
   tlweb_audio_volumes__deps: ['$TLW'],
   tlweb_audio_volumes: function(music, effects) {
-    var A = TLW.audio;
-    A.volumes = {music: music / 100, effects: effects / 100};
-    for (var name in A.buses) A.buses[name].gain.value = A.volumes[name];
+    TLW.player().volumes(music, effects);
   },
 
   tlweb_audio_silence__deps: ['$TLW'],
   tlweb_audio_silence: function(on) {
-    var A = TLW.audio;
-    A.silenced = !!on;
-    if (!A.ctx) return;
-    if (on) {
-      A.ctx.suspend();
-      A.log.push({op: 'silence'});
-    } else if (A.unlocked) {
-      A.ctx.resume();
-      A.log.push({op: 'sound'});
-    }
+    TLW.player().silence(!!on);
   },
 
   tlweb_console: function(level, line) {
