@@ -276,12 +276,14 @@ var TidelarkDriver = (function () {
       tellComfort();
       return result;
     };
-    // What tests look into, without a tick: 'dump' (the game's dump now), 'missing' (the draws
+    // What tests look into, without a tick: 'dump' (the game's dump now), 'state' (the ticks so
+    // far and the dump, from one moment), 'missing' (the draws
     // of images not yet decoded in the current frame), 'frame' (the current frame's packed
     // records as they go to the canvas, with the textures' paths, the canvas's picture of it,
     // and the draws it would lack without one of its images).
     D.inspect = function (what) {
       if (what === 'dump') return Promise.resolve(D.runScript('dump', false).dumps[0]);
+      if (what === 'state') return Promise.resolve({ticks: D.ticks(), dump: D.runScript('dump', false).dumps[0]});
       if (what === 'missing') {
         TLW.missing = 0;
         M()._tl_web_draw();
