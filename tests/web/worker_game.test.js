@@ -18,19 +18,26 @@ const dumpNow = (page) => page.evaluate(() => tidelark.inspect('dump'));
 // The worker's ticks so far and its dump, from one moment.
 const stateNow = (page) => page.evaluate(() => tidelark.inspect('state'));
 
-// A run in progress, played by a script (its frames stepped in the worker), still going.
-const RUNNING = `set FIRSTGIFT true
-set HEARTCOUNT 5
-frames 10
-tap image=image/menu_play.png
-frames 45
-tap label=1
-frames 60
+// A run in progress, reached by scripts (their frames stepped in the worker), waiting between
+// them for each screen: in real time a screen's change follows the display's clock, which a
+// script's frames do not move.
+const TO_A_RUN = [
+  ['set FIRSTGIFT true\nset HEARTCOUNT 5\nframes 10\ntap image=image/menu_play.png', 'SceneStageSelect'],
+  ['frames 10\ntap label=1', 'SceneGame'],
+];
+const RUNNING = `frames 30
 tap 500 300
 frames 30
 expect scene_fields.isGameStarted == true
 expect scene_fields.isPaused == false
 `;
+async function startRun(page) {
+  for (const [script, scene] of TO_A_RUN) {
+    await play(page, script);
+    await until(page, (s) => tidelark.inspect('dump').then((d) => d.scene === s), scene, scene);
+  }
+  await play(page, RUNNING);
+}
 
 async function until(page, fn, what, arg) {
   const end = Date.now() + 60000;
@@ -87,7 +94,7 @@ for (const c of COVERS) {
       await page.mouse.click(corner.x, corner.y);  // a gesture: the sound runs
       await page.waitForFunction(() => tidelark.audioState() === 'running', {timeout: 30000});
     }
-    await play(page, RUNNING);
+    await startRun(page);
     let paused;
     if (c.now) {
       const [before, after] = await page.evaluate((fn) => {
