@@ -12,14 +12,11 @@ const path = require('path');
 const zlib = require('zlib');
 const {launchBrowser, openPage, runScript} = require('../../tests/web/support');
 const {startServer} = require('../../src/web/serve.js');
+const {TO_STAGE_25, median, sleep, freshPage} = require('./bench_common');
 
 const SITE = path.resolve(process.argv[2] || path.join(__dirname, '../../build/web/site'));
 const RUNS = 11;
 
-function median(values) {
-  const v = [...values].sort((a, b) => a - b);
-  return v[Math.floor(v.length / 2)];
-}
 function summary(values, unit) {
   return `median ${median(values).toFixed(2)} ${unit} (min ${Math.min(...values).toFixed(2)}, ` +
          `max ${Math.max(...values).toFixed(2)}, ${values.length} runs)`;
@@ -28,10 +25,7 @@ function summary(values, unit) {
 async function firstFrame(browser, url) {
   const times = [];
   for (let i = 0; i < RUNS; ++i) {
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    await page.setViewport({width: 1024, height: 640});
-    await page.goto(url + '?nosw');
+    const {context, page} = await freshPage(browser, {width: 1024, height: 640}, url + '?nosw');
     await page.waitForFunction('window.tidelark && window.tidelark.firstFrameAt !== null',
                                {timeout: 60000});
     times.push(await page.evaluate(() => tidelark.firstFrameAt));  // ms since navigation start
@@ -40,22 +34,7 @@ async function firstFrame(browser, url) {
   return times;
 }
 
-const BUSY = `clock 1700000000
-seed 25
-set FIRSTGIFT true
-set COIN 5000
-set LASTUNLOCKSTAGE 25
-frames 10
-tap image=image/menu_play.png
-frames 45
-tap image=image/ui_right.png
-frames 30
-tap label=25
-frames 60
-autoplay on
-seconds 20
-autoplay off
-`;
+const BUSY = 'clock 1700000000\n' + TO_STAGE_25 + 'autoplay on\nseconds 20\nautoplay off\n';
 
 async function busyFrame(browser, url) {
   const page = await openPage(browser, url + '?manual&nosw');
@@ -97,12 +76,9 @@ async function ticksPerSecond(browser, url) {
 
 async function firstVisit(browser) {
   const server = await startServer(SITE, 0);
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  await page.setViewport({width: 1024, height: 640});
-  await page.goto(server.url);
+  const {context, page} = await freshPage(browser, {width: 1024, height: 640}, server.url);
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 60000});
-  await new Promise((r) => setTimeout(r, 1000));  // the manifest's icons
+  await sleep(1000);  // the manifest's icons
   const bytes = server.stats.bytesSent, requests = server.stats.requests;
   await context.close();
   await server.close();

@@ -19,6 +19,7 @@ const path = require('path');
 const {launchBrowser, runScript} = require('../../tests/web/support');
 const {startServer} = require('../../src/web/serve.js');
 const {slowCpu} = require('./slow_cpu');
+const {TO_STAGE_25, median, sleep, freshPage} = require('./bench_common');
 
 const args = process.argv.slice(2);
 function option(name) {
@@ -31,20 +32,7 @@ const SLOW = option('--slow') || 'cdp';
 const SITES = args.length ? args.map((s) => path.resolve(s))
                           : [path.join(__dirname, '../../build/web/site')];
 // Stage 25 reached from the title, then autoplay plays it on in real time.
-const BUSY = `seed 25
-set FIRSTGIFT true
-set COIN 5000
-set LASTUNLOCKSTAGE 25
-frames 10
-tap image=image/menu_play.png
-frames 45
-tap image=image/ui_right.png
-frames 30
-tap label=25
-frames 60
-autoplay on
-frames 30
-`;
+const BUSY = TO_STAGE_25 + 'autoplay on\nframes 30\n';
 const VISITS = 3;
 const PHONE = {width: 915, height: 412, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true};
 // Mobile data as Chromium emulates it. In our runs the emscripten data package of the old
@@ -53,17 +41,8 @@ const PHONE = {width: 915, height: 412, deviceScaleFactor: 2.625, isMobile: true
 const MOBILE_NETWORK = {offline: false, latency: 150, downloadThroughput: 1.6e6 / 8,
                         uploadThroughput: 750e3 / 8};
 
-function median(values) {
-  const v = [...values].sort((a, b) => a - b);
-  return v[Math.floor(v.length / 2)];
-}
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
 async function phonePage(browser, url, {cpu = 1} = {}) {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  await page.setViewport(PHONE);
-  if (url) await page.goto(url);
+  const {context, page} = await freshPage(browser, PHONE, url);
   const cdp = await page.target().createCDPSession();
   const slowed = cpu > 1 ? await slowCpu(browser, page, cdp, cpu, SLOW) : null;
   return {context, page, cdp, slowed};

@@ -96,10 +96,12 @@ self.onmessage = function (e) {
     afterState = [];
     try {
       driver.frame(m.t);
-    } finally {
-      var held = afterState;
-      afterState = null;
+    } catch (err) {
+      // Reported as the page's failure; the page's frames go on being answered.
+      setTimeout(function () { throw err; }, 0);
     }
+    var held = afterState;
+    afterState = null;
     var state = {op: 'state', ticks: driver.ticks(), ended: driver.ended(),
                  watchLeft: driver.watchLeft(), drawn: driver.framesDrawn()};
     if (m.watching) {

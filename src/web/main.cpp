@@ -1,6 +1,7 @@
-// The browser program: the game in a page. The page's script (page.js) loads the code, has the web
-// backend decode what the title needs, then starts the game here and drives it: display frames,
-// input, visibility, and scripts through window.tidelark.runScript.
+// The browser program: the game in a page, run on the page or in a worker. The driver
+// (game_driver.js) loads the code, has the web backend decode what the title needs, then starts
+// the game here and drives it with what page.js sends: display frames, input, visibility, and
+// scripts through window.tidelark.runScript.
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
