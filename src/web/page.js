@@ -693,7 +693,7 @@
       openSound();
       worker.postMessage({op: 'init', config: config, canvas: offscreen, width: size[0],
                           height: size[1], sound: sound.on(), local: localEntries()}, [offscreen]);
-      console.info('canvas: drawn by a worker');
+      console.info('game: runs in a worker');
       prepare();
     };
   }
