@@ -1,7 +1,7 @@
 // In real time the whole game runs in a worker where the engine can draw there (Chromium and
 // Firefox; WPE WebKit 2.38 runs it on the page): the page's own thread has no game code, yet the
-// game ticks, a press on the canvas lands, whatever covers the game pauses a run in progress
-// before another tick, and the close button shows the game closed.
+// game ticks, a press on the canvas lands, its sound plays on the page, whatever covers the game
+// pauses a run in progress before another tick, and the close button shows the game closed.
 'use strict';
 const assert = require('assert');
 const {test} = require('node:test');
@@ -95,6 +95,17 @@ for (const c of COVERS) {
       await page.waitForFunction(() => tidelark.audioState() === 'running', {timeout: 30000});
     }
     await startRun(page);
+    if (c.sound) {
+      // The worker's game plays through the page's Web Audio: its music, heard at the output.
+      const log = await page.evaluate(() => tidelark.audioLog());
+      assert.ok(log.some((e) => e.op === 'music' && e.path === 'sound/bgm_bubble.wav'),
+                JSON.stringify(log));
+      await page.waitForFunction(() => {
+        const a = TidelarkAudio.audio.destination, data = new Float32Array(a.fftSize);
+        a.getFloatTimeDomainData(data);
+        return data.some((v) => Math.abs(v) > 1e-4);
+      }, {timeout: 30000});
+    }
     let paused;
     if (c.now) {
       const [before, after] = await page.evaluate((fn) => {
