@@ -10,7 +10,7 @@
 // throttle a worker): a canvas a worker draws is drawn at this machine's full speed. With
 // --slow renderer the whole renderer process (page, workers, compositor) is slowed instead
 // (slow_cpu.js says how); the network's emulation stays Chromium's.
-// Usage: node bench/web/phone_bench.js [SITE_DIR ...] [--query Q] [--only runs]
+// Usage: node bench/web/phone_bench.js [SITE_DIR ...] [--query Q] [--only runs|visits]
 //        [--slow cdp|renderer]   (default build/web/site; each site in turn, so two builds can be
 // measured side by side; Q is added to each page's address, e.g. noworker)
 'use strict';
@@ -152,6 +152,7 @@ async function busyRun(browser, site, cpu, seconds, spanSeconds) {
                   `; ${visits.map((v) => v.titleBytes).join(' / ')} bytes sent by the title, ` +
                   `${visits.map((v) => v.bytes).join(' / ')} bytes in all, in ` +
                   `${visits.map((v) => v.requests).join(' / ')} requests`);
+      if (ONLY === 'visits') continue;
       const four = await busyRun(browser, site, 4, 12, 6);
       console.log(`2. busy run at 4x CPU (canvas ${four.canvas}, script ${four.script}, ` +
                   `${four.scene}, over: ${four.gameOver}): frames shown a second per 6-s span ` +

@@ -334,16 +334,18 @@
     }
   });
 
-  // The sound plays here, wherever the game runs. The phone took it (a call, another app): not
-  // our own silence, so the run pauses.
-  function openSound() {
-    sound.open(AudioCtor);
-    var A = sound.audio;
-    if (!A.ctx) return;
-    A.ctx.addEventListener('statechange', function () {
-      if (A.ctx.state === 'interrupted' || (A.ctx.state === 'suspended' && A.unlocked && !A.silenced))
+  // The sound plays here, wherever the game runs; with the game in a worker, its context is made
+  // by the player's first gesture, which leaves the page's thread free while the game starts.
+  // The phone took it (a call, another app): not our own silence, so the run pauses.
+  sound.onOpen = function (ctx) {
+    ctx.addEventListener('statechange', function () {
+      var A = sound.audio;
+      if (ctx.state === 'interrupted' || (ctx.state === 'suspended' && A.unlocked && !A.silenced))
         cover();
     });
+  };
+  function openSound() {
+    sound.open(AudioCtor, game && game.inWorker);
   }
 
   // --- the online board ------------------------------------------------------------------------

@@ -1,11 +1,12 @@
 // In real time the whole game runs in a worker where the engine can draw there (Chromium and
 // Firefox; WPE WebKit 2.38 runs it on the page): the page's own thread has no game code, yet the
 // game ticks, a press on the canvas lands, its sound plays on the page, whatever covers the game
-// pauses a run in progress before another tick, and the close button shows the game closed.
+// pauses a run in progress before another tick, the close button shows the game closed, and a
+// second tab takes the saving over when the first closes.
 'use strict';
 const assert = require('assert');
 const {test} = require('node:test');
-const {ENGINE, cannot, useBrowser, play, nodeCentre, designToClient, setVisibility,
+const {ENGINE, cannot, useBrowser, openBeside, play, nodeCentre, designToClient, setVisibility,
        waitReady} = require('./support');
 
 const IN_WORKER = {chromium: true, firefox: true};
@@ -152,4 +153,25 @@ test('the close button shows the game closed and saved, from the worker', {skip:
   await Promise.all([page.waitForNavigation(), page.click('#reopen')]);
   await waitReady(page);
   await play(page, 'expect scene == SceneTitle\nexpect record.COIN == 321');
+});
+
+test('a second tab beside plays without saving, and takes the saving over in its worker',
+     {skip: NOT_HERE || cannot('secondTab')}, async (t) => {
+  const first = await open(t);
+  await play(first, 'set COIN 444\nframes 2');
+  await first.evaluate(() => tidelark.saved());
+  const second = await openBeside(first, env.url('nosw'), {viewport: LANDSCAPE});
+  assert.strictEqual(await second.evaluate(() => tidelark.drawnBy()), 'worker');
+  assert.strictEqual(await second.evaluate(() => tidelark.saving), false);
+  assert.match(await second.$eval('#message', (m) => m.textContent), /another tab/);
+  await play(second, 'set COIN 5\nframes 1');
+
+  // The first tab closes: the second saves from now on, from the record the first left.
+  await first.close({runBeforeUnload: true});
+  await second.waitForFunction(() => tidelark.saving === true, {timeout: 60000});
+  assert.match(await second.$eval('#message', (m) => m.textContent), /saves your progress now/);
+  await play(second, 'expect record.COIN == 444\nset COIN 445\nframes 1');
+  await setVisibility(second, 'hidden');
+  await second.evaluate(() => tidelark.saved());
+  await play(second, 'expect stored.COIN == 445');
 });

@@ -13,24 +13,38 @@ var TidelarkAudio = (function () {
     buses: {},                        // 'music' / 'effects' -> GainNode
     log: [],
   };
-  var P = {audio: A};
+  var P = {audio: A, onOpen: null};
+  var Ctor = null, later = false;
 
   // The audio context (none without AudioCtor), held silent until the player's first gesture.
-  P.open = function (AudioCtor) {
+  // later: made by that gesture instead, where buffers can be made without one (opening a
+  // context can hold the page's thread for a tenth of a second on a slow phone). onOpen(ctx)
+  // is called once it is made.
+  P.open = function (AudioCtor, makeLater) {
     if (!AudioCtor || A.ctx) return;
+    Ctor = AudioCtor;
+    later = !!makeLater && typeof AudioBuffer === 'function';
+    if (!later) make(true);
+  };
+  // hold: suspended until the player's gesture (made inside one, it plays at once).
+  function make(hold) {
+    later = false;
     P.declarePlayback();
-    A.ctx = new AudioCtor();
+    A.ctx = new Ctor();
     A.destination = A.ctx.createAnalyser();  // lets a test see that sound really plays
     A.destination.connect(A.ctx.destination);
     // Sound waits for the player's first gesture even where the browser would allow it.
-    if (A.ctx.state === 'running') A.ctx.suspend();
-  };
-  P.on = function () { return !!A.ctx; };
+    if (hold && A.ctx.state === 'running') A.ctx.suspend();
+    if (P.onOpen) P.onOpen(A.ctx);
+  }
+  P.on = function () { return !!A.ctx || later; };
 
   // A decoded sound: its rate and one Float32Array of samples a channel.
   P.keep = function (name, rate, channels) {
-    if (!A.ctx || !channels.length) return;
-    var buffer = A.ctx.createBuffer(channels.length, channels[0].length, rate);
+    if (!P.on() || !channels.length) return;
+    var n = channels.length, frames = channels[0].length;
+    var buffer = A.ctx ? A.ctx.createBuffer(n, frames, rate)
+                       : new AudioBuffer({numberOfChannels: n, length: frames, sampleRate: rate});
     for (var c = 0; c < channels.length; ++c) {
       if (buffer.copyToChannel) buffer.copyToChannel(channels[c], c);
       else buffer.getChannelData(c).set(channels[c]);
@@ -148,6 +162,7 @@ var TidelarkAudio = (function () {
   // later one starts it again after the phone stopped it (a call, another app, the system
   // suspending the page's audio), which phones' browsers allow only inside a gesture.
   P.unlock = function () {
+    if (later) make(false);
     if (!A.ctx) return;
     var first = !A.unlocked;
     A.unlocked = true;
