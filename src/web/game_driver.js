@@ -195,14 +195,24 @@ var TidelarkDriver = (function () {
 
     // --- what the page sends ----------------------------------------------------------------
     // A display frame (its time in ms): the game's ticks and its drawing, unless the screen
-    // waits for its images or the game has ended. True: the frame was taken (never dropped here).
+    // waits for its images or the game has ended. False: its drawing was left out (a late frame
+    // for the canvas's pixel budget).
     D.frame = function (t) {
       if (!started || late.waiting || inspecting || (!config.watching && D.ended())) return true;
+      // A thread too slow for both draws less often, never ticks fewer: a frame is drawn once as
+      // long has passed since the last drawing as that drawing took, so the ticks get at least
+      // half of the thread (with the game in a worker, they share one).
+      var skip = performance.now() - TLW.drawnAt < TLW.drawMs;
+      TLW.skipDraw = skip;
       TLW.missing = 0;
-      M()._tl_web_frame(t);
+      try {
+        M()._tl_web_frame(t);
+      } finally {
+        TLW.skipDraw = false;
+      }
       if (TLW.missing && !late.done) startWaiting();
       tellComfort();
-      return true;
+      return !skip;
     };
     // source and phase by name (page_constants.h); x, y in design units.
     D.pointer = function (source, phase, x, y) {

@@ -94,8 +94,9 @@ self.onmessage = function (e) {
     init(m);
   } else if (m.op === 'frame') {
     afterState = [];
+    var drew = true;
     try {
-      driver.frame(m.t);
+      drew = driver.frame(m.t);
     } catch (err) {
       // Reported as the page's failure; the page's frames go on being answered.
       setTimeout(function () { throw err; }, 0);
@@ -103,7 +104,7 @@ self.onmessage = function (e) {
     var held = afterState;
     afterState = null;
     var state = {op: 'state', ticks: driver.ticks(), ended: driver.ended(),
-                 watchLeft: driver.watchLeft(), drawn: driver.framesDrawn()};
+                 watchLeft: driver.watchLeft(), drawn: driver.framesDrawn(), drew: drew};
     if (m.watching) {
       var w = driver.watchState();
       if (w !== lastWatch) state.watch = lastWatch = w;

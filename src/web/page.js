@@ -567,7 +567,7 @@
   // next one's time catches the ticks up).
   function inWorker(worker) {
     var state = {ticks: 0, ended: false, watchLeft: false, drawn: 0, watch: 'null'};
-    var asks = new Map(), nextAsk = 1, busy = false;
+    var asks = new Map(), nextAsk = 1, busy = false, leftOut = false;
     function call(name) {
       return function () {
         worker.postMessage({op: 'call', name: name, args: Array.prototype.slice.call(arguments)});
@@ -595,11 +595,15 @@
       prepareCall(what);
     };
     g.unlocked = function () { worker.postMessage({op: 'unlocked'}); };
+    // False: the frame was late (still busy, or the last one's drawing was left out).
     g.frame = function (t) {
-      if (busy) return false;
-      busy = true;
-      worker.postMessage({op: 'frame', t: t, watching: watching});
-      return true;
+      var late = busy || leftOut;
+      leftOut = false;
+      if (!busy) {
+        busy = true;
+        worker.postMessage({op: 'frame', t: t, watching: watching});
+      }
+      return !late;
     };
     g.ticks = function () { return state.ticks; };
     g.ended = function () { return state.ended; };
@@ -611,6 +615,7 @@
       var m = e.data;
       if (m.op === 'state') {
         busy = false;
+        leftOut = !m.drew;
         state.ticks = m.ticks;
         state.ended = m.ended;
         state.watchLeft = m.watchLeft;

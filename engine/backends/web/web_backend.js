@@ -387,10 +387,19 @@ var LibraryTidelarkWeb = {
       ctx.globalCompositeOperation = 'source-over';
     },
 
-    // A frame of the game, drawn on the canvas (the page's, or the worker's OffscreenCanvas).
+    // A frame of the game, drawn on the canvas (the page's, or the worker's OffscreenCanvas),
+    // unless the driver asked for this display frame's drawing to be left out (skipDraw); how
+    // long the last drawing took, and when it ended (ms), for the driver to decide by.
+    skipDraw: false,
+    drawMs: 0,
+    drawnAt: -Infinity,
     frame: function(rec, count, textBytes, clear) {
+      if (TLW.skipDraw) return;
+      var start = performance.now();
       TLW.draw(rec, count, TLW.splitTexts(textBytes), clear);
       TLW.framesDrawn++;
+      TLW.drawnAt = performance.now();
+      TLW.drawMs = TLW.drawnAt - start;
     },
 
     // The canvas's pixel size; true when it changed (which clears it).
