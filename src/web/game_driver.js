@@ -6,7 +6,8 @@
 // the same display frames, so the ticks are the desktop's.
 //
 // TidelarkDriver.create(config, hooks) makes one: config {manual, seed, storeGrant, storage
-// (the page has IndexedDB), watching}; hooks are the page's: progress(fraction), say(text),
+// (the page has IndexedDB), watching}, or null until D.configure(config) gives it (a worker
+// loads the code while the page's answer is on its way); hooks are the page's: progress(fraction), say(text),
 // openSound(), noStorage(), started({saving}), waiting(on, fraction), lateProgress(fraction),
 // lateDone(), comfort(text), tookSave(), failed(text).
 var TidelarkDriver = (function () {
@@ -39,9 +40,10 @@ var TidelarkDriver = (function () {
   function create(config, hooks) {
     var D = {};
     var SEAM = null;  // the numbers page and game exchange, by name, as the game declares them
-    var canvas = null, started = false, storage = config.storage, board = null;
-    var codeResolve, prepareResolve;
+    var canvas = null, started = false, storage = null, board = null;
+    var codeResolve, prepareResolve, configResolve;
     var codeIn = new Promise(function (res) { codeResolve = res; });
+    var configured = new Promise(function (res) { configResolve = res; });
     var prepared = new Promise(function (res) { prepareResolve = res; });
     var late = {done: false, fraction: 0, waiting: false};
     var comfortShown = '';
@@ -83,6 +85,7 @@ var TidelarkDriver = (function () {
     // The canvas the game draws on: the page's element, or the worker's OffscreenCanvas.
     D.setCanvas = function (c) {
       canvas = c;
+      if (typeof TLW !== 'undefined') TLW.canvas = c;
     };
     // Its pixel size; a change clears it, so the frame is drawn again.
     D.resize = function (width, height) {
@@ -121,7 +124,14 @@ var TidelarkDriver = (function () {
       return TLW.loadFirst(hooks.openSound, face[0], face[1]);
     }
 
-    codeIn.then(function () {
+    D.configure = function (c) {
+      config = c;
+      storage = c.storage;
+      configResolve();
+    };
+    if (config) D.configure(config);
+
+    Promise.all([codeIn, configured]).then(function () {
       var first = decodeFirst();
       return prepared.then(function (what) {
         var before = config.watching ? what.run : openSaves(what.holder);

@@ -62,15 +62,14 @@ function hook(name) {
   };
 }
 
-function init(m) {
+// The code loads at once, while the page answers the hello with the canvas and its settings.
+function load() {
   importScripts('game_driver.js');
   var hooks = {};
   ['progress', 'say', 'noStorage', 'started', 'waiting', 'lateProgress', 'lateDone', 'comfort',
    'tookSave', 'failed'].forEach(function (name) { hooks[name] = hook(name); });
   hooks.openSound = function () {};  // the page opened its sound itself
-  driver = TidelarkDriver.create(m.config, hooks);
-  driver.setCanvas(m.canvas);
-  driver.resize(m.width, m.height);
+  driver = TidelarkDriver.create(null, hooks);
   // What the game's code calls on the page, taken here.
   self.tidelark = {
     notice: function (text) { post({op: 'notice', text: text}); },
@@ -84,8 +83,14 @@ function init(m) {
   };
   self.Module = driver.moduleConfig();
   importScripts('tidelark.js');
+}
+
+function init(m) {
+  driver.setCanvas(m.canvas);
+  driver.resize(m.width, m.height);
   TLW.sound = TLW.remotePlayer(post, m.sound);
   TLW.local = localCopy(m.local);
+  driver.configure(m.config);
 }
 
 self.onmessage = function (e) {
@@ -121,3 +126,5 @@ self.onmessage = function (e) {
       function (err) { post({op: 'answer', id: m.id, error: String(err)}); });
   }
 };
+
+if (ok) load();
