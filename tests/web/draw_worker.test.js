@@ -25,14 +25,21 @@ async function until(page, fn, arg, what) {
   }
 }
 
-test('in real time frames keep coming, drawn where the engine can draw them', async (t) => {
-  const page = await env.open(t, 'nosw');
-  assert.strictEqual(await page.evaluate(() => tidelark.drawnBy()), DRAWN_BY[ENGINE]);
-  const start = await page.evaluate(() => [tidelark.framesDrawn(), tidelark.ticks()]);
-  await until(page, (s) => tidelark.framesDrawn() >= s[0] + 10 && tidelark.ticks() >= s[1] + 10,
-              start, 'ten more frames drawn and ticks run');
-  if (page.errors) assert.deepStrictEqual(page.errors, []);
-});
+// In real time frames keep coming wherever the game runs: in the worker where the engine can
+// run it there, on the page with ?noworker.
+for (const [query, where] of [['nosw', DRAWN_BY[ENGINE]], ['nosw&noworker', 'page']]) {
+  test(`in real time frames keep coming, drawn where the engine can draw them (?${query})`,
+       async (t) => {
+    const page = await env.open(t, query);
+    assert.strictEqual(await page.evaluate(() => tidelark.drawnBy()), where);
+    assert.strictEqual(await page.evaluate(() => typeof Module), where === 'page' ? 'object' : 'undefined',
+                       'the game\'s code is where the game runs');
+    const start = await page.evaluate(() => [tidelark.framesDrawn(), tidelark.ticks()]);
+    await until(page, (s) => tidelark.framesDrawn() >= s[0] + 10 && tidelark.ticks() >= s[1] + 10,
+                start, 'ten more frames drawn and ticks run');
+    if (page.errors) assert.deepStrictEqual(page.errors, []);
+  });
+}
 
 test('the worker draws a frame of the game as the page draws it, and sees what it lacks',
      {skip: NO_WORKER}, async (t) => {
