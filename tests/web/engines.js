@@ -177,8 +177,8 @@ function withCleanUp(browser, engine, cleanUp) {
 }
 
 // --- WPE WebKit over WebDriver ----------------------------------------------------------------
-const KEYS = {Escape: '\uE00C', Backspace: '\uE003', ' ': '\uE00D', ArrowUp: '\uE013',
-              ArrowDown: '\uE015', Enter: '\uE007'};
+const KEYS = {Escape: '\uE00C', Backspace: '\uE003', ' ': '\uE00D', ArrowLeft: '\uE012',
+              ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015', Enter: '\uE007'};
 
 // Runs fn (a function or an expression's text) in the page with args, awaiting a promise it
 // returns. The answer crosses as JSON text (WebDriver reorders an object's keys) together with

@@ -1,6 +1,6 @@
 // Runs as links: /#watch=ID opens the page on a run of the board that serves it and plays it
 // back to the dumps the run wrote, nothing of the save opened; a recording dropped on the page
-// plays the same way; the bar pauses, plays on, restarts and leaves by mouse, touch and keys;
+// plays the same way; the bar pauses, plays on, restarts and leaves by mouse, keys and touch;
 // a link or a file that cannot be watched says why and still leaves.
 'use strict';
 const assert = require('assert');
@@ -10,7 +10,8 @@ const os = require('os');
 const path = require('path');
 const readline = require('readline');
 const {test, before, after} = require('node:test');
-const {SITE, PROGRAM, launchBrowser, openOwnPage, waitReady, designToClient} = require('./support');
+const {SITE, PROGRAM, cannot, launchBrowser, openOwnPage, waitReady, designToClient} =
+    require('./support');
 
 const BOARD = process.env.TIDELARK_BOARD || path.join(path.dirname(PROGRAM), 'tidelark-board');
 // A seeded session the game plays itself into a run: 15 seconds to watch, time enough for the
@@ -114,33 +115,50 @@ test('a watch link plays the board\'s run to the dumps it wrote, opening nothing
   assert.deepStrictEqual(page.errors, []);
 });
 
-test('the bar pauses, plays on, restarts and leaves by mouse, keys and touch', async (t) => {
-  const page = await openOwnPage(t, env.browser, `${env.url}/?nosw#watch=${env.id}`,
-                                 {touch: true});
+test('the bar pauses, plays on, restarts and leaves by mouse and keys', async (t) => {
+  const page = await openOwnPage(t, env.browser, `${env.url}/?nosw#watch=${env.id}`);
   await until(page, () => window.tidelark.watch().frame > 30, null, 'frames played');
   await clickBar(page, 'pause');
   await until(page, () => window.tidelark.watch().paused, null, 'a pause');
   const held = (await watchState(page)).frame;
   await displayFrames(page, 20);
   assert.strictEqual((await watchState(page)).frame, held, 'frames ran while paused');
-  await page.keyboard.press('Space');
+  // ' ' is the space bar's key in every engine's driver.
+  await page.keyboard.press(' ');
   await until(page, (f) => window.tidelark.watch().frame > f + 10, held, 'playing on after Space');
   assert.strictEqual((await watchState(page)).plays, 1);
   await page.keyboard.press('ArrowLeft');
   await until(page, () => window.tidelark.watch().plays === 2, null, 'a restart by the left arrow');
+  await clickBar(page, 'restart');
+  await until(page, () => window.tidelark.watch().plays === 3, null, 'a restart by a click');
+  assert.strictEqual((await watchState(page)).reason, '');
+  await clickBar(page, 'leave');
+  await leftToTheGame(page);
+  assert.deepStrictEqual(page.errors, []);
+});
+
+test('the bar pauses, restarts and leaves by touch', {skip: cannot('touch')}, async (t) => {
+  const page = await openOwnPage(t, env.browser, `${env.url}/?nosw#watch=${env.id}`,
+                                 {touch: true});
+  await until(page, () => window.tidelark.watch().frame > 30, null, 'frames played');
   await tapBar(page, 'pause');
   await until(page, () => window.tidelark.watch().paused, null, 'a pause by touch');
   await tapBar(page, 'restart');
-  await until(page, () => window.tidelark.watch().plays === 3, null, 'a restart by touch');
+  await until(page, () => window.tidelark.watch().plays === 2, null, 'a restart by touch');
   assert.strictEqual((await watchState(page)).reason, '');
   await tapBar(page, 'leave');
+  await leftToTheGame(page);
+  assert.deepStrictEqual(page.errors, []);
+});
+
+// LEAVE loads the game again, not a watch.
+async function leftToTheGame(page) {
   await page.waitForFunction(() => location.hash === '' && window.tidelark &&
                              window.tidelark.firstFrameAt !== null, {timeout: 60000});
   await waitReady(page);
   assert.strictEqual(await page.evaluate(() => window.tidelark.watch()), null,
                      'the game, not a watch, after leaving');
-  assert.deepStrictEqual(page.errors, []);
-});
+}
 
 // The file goes through the page's own drop handler, as a drag from the desktop brings it.
 function drop(page, text, name) {
@@ -161,29 +179,31 @@ test('a recording dropped on the page plays back the same way', async (t) => {
   assert.deepStrictEqual(page.errors, []);
 });
 
-test('what cannot be watched says why on the bar and still leaves', async (t) => {
-  const cases = [
-    {what: 'a run the board does not have', url: `${env.url}/?nosw#watch=nosuchrun`,
-     reason: 'unavailable'},
-    {what: 'a dropped file of another game', url: `${env.url}/?nosw`, file: 'hello\nworld\n',
-     reason: 'malformed'},
-    {what: 'another version', url: `${env.url}/?nosw`,
-     file: env.recording.replace(/^version .*$/m, 'version 0.0.1'), reason: 'version'},
-  ];
-  for (const c of cases) {
-    const page = await openOwnPage(t, env.browser, c.url);
+// Each case on a page of its own test, so an engine whose driver holds one session at a time
+// has closed the last before the next opens.
+const UNWATCHABLE = [
+  {what: 'a run the board does not have', hash: '#watch=nosuchrun', reason: 'unavailable'},
+  {what: 'a dropped file of another game', file: () => 'hello\nworld\n', reason: 'malformed'},
+  {what: 'another version', reason: 'version',
+   file: () => env.recording.replace(/^version .*$/m, 'version 0.0.1')},
+];
+for (const c of UNWATCHABLE) {
+  test(`what cannot be watched says why on the bar and still leaves: ${c.what}`, async (t) => {
+    const page = await openOwnPage(t, env.browser, `${env.url}/?nosw${c.hash || ''}`);
     if (c.file) {
-      await drop(page, c.file, 'bad.txt');
+      await drop(page, c.file(), 'bad.txt');
       await page.waitForFunction(() => location.hash === '#watch=file', {timeout: 60000});
       await waitReady(page);
     }
     const state = await watchState(page);
-    assert.strictEqual(state.reason, c.reason, c.what);
-    assert.ok(state.problem.length > 0, c.what);
-    assert.ok(page.warnings.some((w) => w.includes('watch: cannot watch')), c.what);
+    assert.strictEqual(state.reason, c.reason);
+    assert.ok(state.problem.length > 0);
+    // The watch says why as it loads, where the driver sees the console that early.
+    if (!cannot('loadLog'))
+      assert.ok(page.warnings.some((w) => w.includes('watch: cannot watch')), page.warnings.join());
     await clickBar(page, 'leave');
     await page.waitForFunction(() => location.hash === '', {timeout: 60000});
     await waitReady(page);
-    assert.strictEqual(await page.evaluate(() => window.tidelark.watch()), null, c.what);
-  }
-});
+    assert.strictEqual(await page.evaluate(() => window.tidelark.watch()), null);
+  });
+}
