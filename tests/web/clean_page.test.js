@@ -6,7 +6,7 @@
 const assert = require('assert');
 const fs = require('fs');
 const {test} = require('node:test');
-const {useBrowser, cannot, play} = require('./support');
+const {useBrowser, cannot, play, waitReady} = require('./support');
 
 const env = useBrowser();
 
@@ -15,7 +15,8 @@ const PHONE = {width: 915, height: 412, deviceScaleFactor: 2.625};
 const WINDOW = {width: 1280, height: 800};
 
 async function axeViolations(page) {
-  await page.evaluate(AXE);
+  // Run as a script of the page's own, however the driver evaluates a text.
+  await page.evaluate((source) => { (0, eval)(source); }, AXE);
   return page.evaluate(async () => {
     const result = await axe.run(document, {resultTypes: ['violations']});
     return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`);
@@ -35,20 +36,23 @@ function layoutShift(page) {
 
 test('axe finds no violation on the title, with the settings open, or closed', async (t) => {
   const sizes = cannot('viewport') ? [[null, false]] : [[PHONE, !cannot('touch')], [WINDOW, false]];
+  let page;
   for (const [viewport, touch] of sizes) {
-    const page = await env.open(t, 'manual&nosw', viewport ? {viewport, touch} : {});
+    page = await env.open(t, 'manual&nosw', viewport ? {viewport, touch} : {});
     assert.deepStrictEqual(await axeViolations(page), [], `title at ${viewport && viewport.width}`);
     await page.click('#settings');
     assert.deepStrictEqual(await axeViolations(page), [], `settings at ${viewport && viewport.width}`);
   }
-  const page = await env.open(t, 'manual&nosw');
+  // The last page loaded afresh (a driver may hold one session at a time).
+  await page.goto(env.url('manual&nosw'));
+  await waitReady(page);
   await play(page, 'frames 10\ntap image=image/close2.png\nframes 1');
   await page.waitForFunction(() => !document.getElementById('closed').hidden);
   assert.deepStrictEqual(await axeViolations(page), [], 'the closed page');
 });
 
 test('nothing shifts the layout while the page loads, in a phone or a window',
-     {skip: cannot('viewport')}, async (t) => {
+     {skip: cannot('layoutShift') || cannot('viewport')}, async (t) => {
   for (const [viewport, touch] of [[PHONE, !cannot('touch')], [WINDOW, false]]) {
     const page = await env.open(t, 'nosw', {viewport, touch});
     await page.evaluate(() => tidelark.ready);

@@ -8,7 +8,9 @@ const {test} = require('node:test');
 const {useBrowser, cannot, play, waitReady, designToClient, setVisibility} = require('./support');
 
 const env = useBrowser();
-const open = (t, options = {}) => env.open(t, 'manual&nosw', {viewport: LANDSCAPE, ...options});
+// A landscape window; a driver with a fixed viewport has a landscape one of its own.
+const open = (t, options = {}) =>
+  env.open(t, 'manual&nosw', cannot('viewport') ? options : {viewport: LANDSCAPE, ...options});
 
 const LANDSCAPE = {width: 915, height: 412};
 const RUNNING = `set FIRSTGIFT true
@@ -105,7 +107,10 @@ test('the close button shows the game closed and saved, and opens it again', asy
   assert.strictEqual(await page.$eval('#game', (c) => getComputedStyle(c).visibility), 'hidden');
   assert.match(await page.$eval('#closed', (e) => e.textContent), /closed/);
   await page.evaluate(() => tidelark.saved());  // the save is on disk before the reload
-  await Promise.all([page.waitForNavigation(), page.click('#reopen')]);
+  // A mark the reload's new document does not have (every driver can wait for that).
+  await page.evaluate(() => { window.tlBeforeReopen = true; });
+  await page.click('#reopen');
+  await page.waitForFunction(() => !window.tlBeforeReopen && !!window.tidelark, {timeout: 60000});
   await waitReady(page);
   await play(page, 'expect scene == SceneTitle\nexpect record.COIN == 321');
 });

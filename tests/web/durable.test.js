@@ -9,7 +9,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const {test} = require('node:test');
-const {useBrowser, launchBrowser, openPage, play, waitReady, setVisibility, SITE} =
+const {useBrowser, launchBrowser, openPage, play, waitReady, setVisibility, cannot, SITE} =
     require('./support');
 const {startServer} = require('../../src/web/serve.js');
 
@@ -25,7 +25,7 @@ async function saveByHiding(page) {
 }
 
 test('a save the page acknowledged survives the browser being killed at once, every time',
-     async () => {
+     {skip: cannot('keptProfile')}, async () => {
        const server = await startServer(SITE, 0);
        const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tidelark-profile-'));
        try {
@@ -60,7 +60,8 @@ test('a save in localStorage (an older page\'s, or one not yet committed) is mov
   assert.match(saved || '', /\ni COIN 321\n/);
 
   // The same origin as an older page left it: the record in localStorage, no database.
-  await page.goto(env.url().replace(/\/$/, '') + '/manifest.webmanifest');
+  // A plain text file: every engine ends loading it (Firefox shows JSON in a viewer of its own).
+  await page.goto(env.url().replace(/\/$/, '') + '/version.txt');
   await page.evaluate((key, bytes) => new Promise((resolve, reject) => {
     const request = indexedDB.deleteDatabase('tidelark');
     request.onsuccess = () => {

@@ -20,6 +20,8 @@ const ABILITIES = {
     // puppeteer marks every evaluate over WebDriver BiDi as a user activation.
     noGestureYet: 'every script call counts as a user gesture in Firefox over WebDriver BiDi',
     touch: 'puppeteer emulates no touch screen in Firefox',
+    keptProfile: 'each Firefox here starts on a fresh profile (the kill-and-restart case is Chromium\'s)',
+    layoutShift: 'Firefox reports no layout shifts (no layout-shift performance entries)',
   },
   wpe: {
     viewport: 'the WPE driver keeps a fixed 800x600 viewport',
@@ -28,6 +30,8 @@ const ABILITIES = {
     beforeLoad: 'WebDriver classic runs no script before the page\'s own',
     loadLog: 'WebDriver classic sees no console line written while the page loads',
     secondTab: 'a WPE session has one view; a second session has storage of its own',
+    keptProfile: 'a WebKit automation session keeps its storage only for its own life',
+    layoutShift: 'WebKit reports no layout shifts (no layout-shift performance entries)',
   },
 };
 

@@ -34,8 +34,11 @@ function drawAndRead(page, records, clear, points) {
       numbers[o + F.Flags] = r.flags.reduce((bits, name) => bits | L.flag[name], 0);
     });
     TLW.draw(numbers, recs.length, [], clearColour);
+    // The points are design pixels; a driver with a smaller fixed window has a smaller canvas.
     const ctx = TLW.canvas.getContext('2d');
-    return at.map(([x, y]) => Array.from(ctx.getImageData(x, y, 1, 1).data.slice(0, 3)));
+    const sx = TLW.canvas.width / TLW.designWidth, sy = TLW.canvas.height / TLW.designHeight;
+    return at.map(([x, y]) =>
+      Array.from(ctx.getImageData(Math.round(x * sx), Math.round(y * sy), 1, 1).data.slice(0, 3)));
   }, records, clear, points);
 }
 
