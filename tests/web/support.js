@@ -104,8 +104,13 @@ async function openPage(browser, url, options) {
 
 // The title drawn and everything behind it loaded: a test drives the whole game from there.
 async function waitReady(page) {
-  await page.waitForFunction('window.tidelark && window.tidelark.firstFrameAt !== null && ' +
-                             'window.tidelark.lateAt !== null', {timeout: 60000});
+  try {
+    await page.waitForFunction('window.tidelark && window.tidelark.firstFrameAt !== null && ' +
+                               'window.tidelark.lateAt !== null', {timeout: 60000});
+  } catch (e) {
+    // A page that never starts has usually said why (a trap of the game's code, a failed fetch).
+    throw new Error(`${e.message}; the page's errors: ${JSON.stringify(page.errors || [])}`);
+  }
 }
 
 function runScript(page, text) {
