@@ -9,7 +9,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const {test} = require('node:test');
-const {useBrowser, launchBrowser, openPage, play, waitReady, setVisibility, cannot, SITE} =
+const {useBrowser, launchBrowser, openPage, play, waitReady, setVisibility, cannot, ENGINE, SITE} =
     require('./support');
 const {startServer} = require('../../src/web/serve.js');
 
@@ -30,7 +30,7 @@ test('a save the page acknowledged survives the browser being killed at once, ev
        const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tidelark-profile-'));
        try {
          for (let run = 1; run <= 21; ++run) {
-           const browser = await launchBrowser('chromium', {profile});
+           const browser = await launchBrowser(ENGINE, {profile});
            const page = await openPage(browser, server.url + '?manual&nosw');
            // What the run before saved is what this one starts from.
            if (run > 1) await play(page, `expect record.COIN == ${run * 100 - 100}`);
@@ -40,10 +40,9 @@ test('a save the page acknowledged survives the browser being killed at once, ev
            }
            await play(page, `set COIN ${run * 100}\nframes 1`);
            assert.strictEqual(await saveByHiding(page), true, `run ${run}`);
-           const chromium = browser.process();
-           chromium.kill('SIGKILL');
-           if (chromium.exitCode === null && chromium.signalCode === null)
-             await once(chromium, 'exit');
+           const killed = browser.process();
+           killed.kill('SIGKILL');
+           if (killed.exitCode === null && killed.signalCode === null) await once(killed, 'exit');
          }
        } finally {
          await server.close();

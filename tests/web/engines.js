@@ -20,7 +20,6 @@ const ABILITIES = {
     // puppeteer marks every evaluate over WebDriver BiDi as a user activation.
     noGestureYet: 'every script call counts as a user gesture in Firefox over WebDriver BiDi',
     touch: 'puppeteer emulates no touch screen in Firefox',
-    keptProfile: 'each Firefox here starts on a fresh profile (the kill-and-restart case is Chromium\'s)',
     layoutShift: 'Firefox reports no layout shifts (no layout-shift performance entries)',
   },
   wpe: {
@@ -141,9 +140,9 @@ async function startSoundServer() {
   };
 }
 
-async function launchFirefox() {
+async function launchFirefox(profile = null) {
   const sound = await startSoundServer();
-  const userDataDir = scratch('firefox');
+  const userDataDir = profile || scratch('firefox');
   let browser;
   try {
     browser = await puppeteer.launch({
@@ -161,9 +160,11 @@ async function launchFirefox() {
     await sound.stop();
     throw e;
   }
+  // A Firefox killed by its test takes its sound server with it.
+  browser.process().once('exit', () => sound.stop());
   return withCleanUp(browser, 'firefox', async () => {
     await sound.stop();
-    fs.rmSync(userDataDir, {recursive: true, force: true});
+    if (!profile) fs.rmSync(userDataDir, {recursive: true, force: true});
   });
 }
 
@@ -411,14 +412,14 @@ async function launchWpe() {
 
 const LAUNCH = {chromium: launchChromium, firefox: launchFirefox, wpe: launchWpe};
 
-// A headless browser of the engine; args are extra command-line arguments and profile a profile
-// folder the caller keeps (both Chromium only).
+// A headless browser of the engine; args are extra command-line arguments (Chromium only) and
+// profile a profile folder the caller keeps (Chromium and Firefox).
 async function launchEngine(engine, {args = [], profile = null} = {}) {
   const launch = LAUNCH[engine];
   if (!launch) throw new Error(`no browser engine "${engine}" (known: ${Object.keys(LAUNCH)})`);
-  if ((args.length || profile) && engine !== 'chromium')
-    throw new Error(`${engine} takes no extra arguments or profile`);
-  return engine === 'chromium' ? launchChromium(args, profile) : launch(args);
+  if (args.length && engine !== 'chromium') throw new Error(`${engine} takes no extra arguments`);
+  if (profile && engine === 'wpe') throw new Error(ABILITIES.wpe.keptProfile);
+  return engine === 'chromium' ? launchChromium(args, profile) : launch(profile);
 }
 
 module.exports = {ENGINE_NAMES: Object.keys(LAUNCH), ABILITIES, launchEngine, engineInstalled,
