@@ -191,7 +191,8 @@ for (const [what, refused] of [['a waiting run', QUEUE], ['the last run', LAST_R
          await page.evaluate((prefix) => {
            const put = IDBObjectStore.prototype.put;
            IDBObjectStore.prototype.put = function (value, key) {
-             if (String(key).startsWith(prefix)) throw new DOMException('full', 'QuotaExceededError');
+             if (String(key).startsWith(prefix))
+               throw new DOMException('full', 'QuotaExceededError');
              return put.call(this, value, key);
            };
          }, refused);
