@@ -74,3 +74,24 @@ for (const [what, records, clear, checks] of CASES) {
     assert.deepStrictEqual(page.errors, []);
   });
 }
+
+// The tint cache holds a few colours here, so tints are dropped and their canvases painted again
+// with other colours, some within one frame: every draw still shows its own colour.
+test('tints beyond the cache keep their own colours', async (t) => {
+  const page = await env.open(t, 'manual&nosw');
+  await page.evaluate(() => { TLW.maxTints = 2; });
+  const [A, B, C, D] = [[255, 0, 0], [0, 255, 0], [0, 0, 255], [255, 255, 0]];
+  const tint = (rgb, x = 100) => record({x, rgba: [...rgb, 255]});
+  const FRAMES = [
+    [A], [B], [A], [C], [B], [A], [D], [C],
+    [A, B, C, D],  // each one's canvas taken by a later one of the same frame
+    [D, C, B, A],
+  ];
+  for (const frame of FRAMES) {
+    const records = frame.map((rgb, i) => tint(rgb, 10 + i * 250));
+    const points = frame.map((rgb, i) => [10 + i * 250 + 40, 150]);
+    const seen = await drawAndRead(page, records, 'rgb(0,0,0)', points);
+    frame.forEach((rgb, i) => near(seen[i], rgb, `${JSON.stringify(frame)}, draw ${i}`));
+  }
+  assert.deepStrictEqual(page.errors, []);
+});

@@ -26,7 +26,7 @@ var LibraryTidelarkWeb = {
     images: {},        // asset path -> ImageBitmap
     missing: 0,        // draws of an image not (yet) decoded, counted for the page to read
     textures: {},      // texture id -> asset path
-    tints: null,       // "id r g b" -> canvas with the multiplied image (a Map, made on first use)
+    tints: null,       // "id r g b" -> canvas with the multiplied image (see tinted)
     maxTints: 256,
     shots: {},         // screenshot name -> data URL
     decoder: null,     // the frame's texts' UTF-8 decoder (made on first use)
@@ -265,19 +265,36 @@ var LibraryTidelarkWeb = {
       return TLW.ctx;
     },
 
+    // A fading particle asks for a colour of its own nearly every frame, and a new canvas costs
+    // several plain draws. So a full cache drops only its least recently used tint (the steady
+    // ones stay) and, when the sizes agree, paints the new tint into that tint's canvas.
     tinted: function(id, image, r, g, b) {
       var key = id + ' ' + r + ' ' + g + ' ' + b;
-      if (!TLW.tints) TLW.tints = new Map();
-      var hit = TLW.tints.get(key);
-      if (hit) return hit;
-      if (TLW.tints.size >= TLW.maxTints) TLW.tints.clear();  // colours that animate
-      var c = typeof OffscreenCanvas !== 'undefined' ? new OffscreenCanvas(image.width, image.height)
-                                                      : document.createElement('canvas');
-      c.width = image.width;
-      c.height = image.height;
+      if (!TLW.tints) TLW.tints = new Map();  // least recently used first
+      var c = TLW.tints.get(key);
+      if (c) {
+        TLW.tints.delete(key);
+        TLW.tints.set(key, c);
+        return c;
+      }
+      var w = image.width, h = image.height;
+      if (TLW.tints.size >= TLW.maxTints) {
+        var oldest = TLW.tints.keys().next().value;
+        c = TLW.tints.get(oldest);
+        TLW.tints.delete(oldest);
+        if (c.width !== w || c.height !== h) c = null;
+      }
+      if (!c) {
+        c = typeof OffscreenCanvas !== 'undefined' ? new OffscreenCanvas(w, h)
+                                                   : document.createElement('canvas');
+        c.width = w;
+        c.height = h;
+      }
+      // The opaque fill covers whatever the canvas held, so a reused one ends as a new one would.
       var t = c.getContext('2d');
+      t.globalCompositeOperation = 'source-over';
       t.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
-      t.fillRect(0, 0, c.width, c.height);
+      t.fillRect(0, 0, w, h);
       t.globalCompositeOperation = 'multiply';
       t.drawImage(image, 0, 0);
       t.globalCompositeOperation = 'destination-in';
