@@ -2,7 +2,8 @@
 // The page as a phone on mobile data meets it, in headless Chromium with its own throttling:
 //   1. a cold first visit (fresh profile, service worker on) at 150 ms round trip, 1.6 Mbps and
 //      4x CPU, in a 915 x 412 landscape phone at density 2.625: when the title is drawn, when
-//      everything else is in, and the bytes our server sent until the service worker holds it;
+//      everything else is in, the bytes that had arrived by the title, and the bytes our server
+//      sent until the service worker holds it;
 //   2. a busy run (stage 25, autoplay) at 4x CPU in that phone: frames drawn a second and the
 //      delay from a touch to the page's handler (a touch beside the canvas, so autoplay plays on);
 //   3. the same busy run at 6x CPU for 30 s: ticks a second in each 6-s span.
@@ -58,7 +59,13 @@ async function coldVisit(browser, site) {
   await page.goto(server.url + (QUERY ? '?' + QUERY : ''));
   await page.waitForFunction('window.tidelark && tidelark.firstFrameAt !== null', {timeout: 120000});
   const title = await page.evaluate(() => tidelark.firstFrameAt);
-  const titleBytes = server.stats.bytesSent - bytesBefore;
+  // What had arrived by then, by the page's own timing: our server hands a file to the socket at
+  // once and the emulated network delivers it later, so its count at this point includes files
+  // still on their way (late.data).
+  const titleBytes = await page.evaluate(() =>
+    performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
+      .filter((e) => e.responseEnd <= tidelark.firstFrameAt)
+      .reduce((sum, e) => sum + e.encodedBodySize, 0));
   await page.waitForFunction('tidelark.lateAt === undefined || tidelark.lateAt !== null',
                              {timeout: 120000});
   const all = await page.evaluate(() => tidelark.lateAt || tidelark.firstFrameAt);
@@ -149,7 +156,7 @@ async function busyRun(browser, site, cpu, seconds, spanSeconds) {
       if (visits.length) console.log(`1. cold first visit (150 ms, 1.6 Mbps, 4x CPU): title drawn at ` +
                   visits.map((v) => (v.title / 1000).toFixed(2) + ' s').join(', ') +
                   `; everything in at ${visits.map((v) => (v.all / 1000).toFixed(2) + ' s').join(', ')}` +
-                  `; ${visits.map((v) => v.titleBytes).join(' / ')} bytes sent by the title, ` +
+                  `; ${visits.map((v) => v.titleBytes).join(' / ')} bytes arrived by the title, ` +
                   `${visits.map((v) => v.bytes).join(' / ')} bytes in all, in ` +
                   `${visits.map((v) => v.requests).join(' / ')} requests`);
       if (ONLY === 'visits') continue;
