@@ -73,5 +73,8 @@ test('with the server gone a reload starts the game and a run plays', async (t) 
   await play(page, 'set FIRSTGIFT true\nframes 10\ntap image=image/menu_play.png\n' +
                    'frames 45\ntap label=1\nframes 60\ntap 500 300\nframes 300\n' +
                    'expect scene_fields.isGameStarted == true\nexpect scene_fields.score > 0');
+  // The page's other name comes from the same kept copy.
+  await page.goto(server.url + 'index.html?manual');
+  await waitReady(page);
   assert.deepStrictEqual(page.errors, []);
 });
