@@ -10,7 +10,7 @@
 // Chromium's CPU throttling slows the page's own thread only, not a worker's (it refuses to
 // throttle a worker): a canvas a worker draws is drawn at this machine's full speed. With
 // --slow renderer the whole renderer process (page, workers, compositor) is slowed instead
-// (slow_cpu.js says how); the network's emulation stays Chromium's.
+// (slow_cpu.js says how). The network is slowed by slow_link.js, a proxy in front of our server.
 // Usage: node bench/web/phone_bench.js [SITE_DIR ...] [--query Q] [--only runs|visits]
 //        [--slow cdp|renderer]   (default build/web/site; each site in turn, so two builds can be
 // measured side by side; Q is added to each page's address, e.g. noworker)
@@ -20,6 +20,7 @@ const path = require('path');
 const {launchBrowser, runScript} = require('../../tests/web/support');
 const {startServer} = require('../../src/web/serve.js');
 const {slowCpu} = require('./slow_cpu');
+const {slowLink} = require('./slow_link');
 const {TO_STAGE_25, median, sleep, freshPage} = require('./bench_common');
 
 const args = process.argv.slice(2);
@@ -36,11 +37,9 @@ const SITES = args.length ? args.map((s) => path.resolve(s))
 const BUSY = TO_STAGE_25 + 'autoplay on\nframes 30\n';
 const VISITS = 3;
 const PHONE = {width: 915, height: 412, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true};
-// Mobile data as Chromium emulates it. In our runs the emscripten data package of the old
-// build came through it far faster than 1.6 Mbps, so the times of a visit understate what a
-// phone waits; the bytes are exact (counted by our server).
-const MOBILE_NETWORK = {offline: false, latency: 150, downloadThroughput: 1.6e6 / 8,
-                        uploadThroughput: 750e3 / 8};
+// Mobile data, made by slow_link.js in front of our server for every request of the page and
+// its workers; the bytes in all are counted by our server.
+const MOBILE_NETWORK = {latency: 150, downloadThroughput: 1.6e6 / 8};
 
 async function phonePage(browser, url, {cpu = 1} = {}) {
   const {context, page} = await freshPage(browser, PHONE, url);
@@ -51,21 +50,19 @@ async function phonePage(browser, url, {cpu = 1} = {}) {
 
 async function coldVisit(browser, site) {
   const server = await startServer(site, 0);
+  // The page's network and its workers' alike (Chromium's emulation leaves a worker's out).
+  const link = await slowLink(server.port, {rttMs: MOBILE_NETWORK.latency,
+                                            bitsPerSecond: MOBILE_NETWORK.downloadThroughput * 8});
   // A file of the site's origin first, so the throttling is set in the renderer the game loads in.
-  const {context, page, cdp, slowed} = await phonePage(browser, server.url + 'version.txt', {cpu: 4});
-  await cdp.send('Network.enable');
-  await cdp.send('Network.emulateNetworkConditions', MOBILE_NETWORK);
+  const {context, page, slowed} = await phonePage(browser, link.url + 'version.txt', {cpu: 4});
   const bytesBefore = server.stats.bytesSent, requestsBefore = server.stats.requests;
-  await page.goto(server.url + (QUERY ? '?' + QUERY : ''));
+  await page.goto(link.url + (QUERY ? '?' + QUERY : ''));
   await page.waitForFunction('window.tidelark && tidelark.firstFrameAt !== null', {timeout: 120000});
   const title = await page.evaluate(() => tidelark.firstFrameAt);
-  // What had arrived by then, by the page's own timing: our server hands a file to the socket at
-  // once and the emulated network delivers it later, so its count at this point includes files
-  // still on their way (late.data).
-  const titleBytes = await page.evaluate(() =>
-    performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
-      .filter((e) => e.responseEnd <= tidelark.firstFrameAt)
-      .reduce((sum, e) => sum + e.encodedBodySize, 0));
+  // What the browser had by then (headers included): our server hands a file to its socket at
+  // once, so its own count includes files still on their way (late.data).
+  const titleBytes = link.arrivedBy(
+      await page.evaluate(() => performance.timeOrigin + tidelark.firstFrameAt));
   await page.waitForFunction('tidelark.lateAt === undefined || tidelark.lateAt !== null',
                              {timeout: 120000});
   const all = await page.evaluate(() => tidelark.lateAt || tidelark.firstFrameAt);
@@ -74,6 +71,7 @@ async function coldVisit(browser, site) {
   const bytes = server.stats.bytesSent - bytesBefore, requests = server.stats.requests - requestsBefore;
   await slowed.stop();
   await context.close();
+  await link.close();
   await server.close();
   return {title, titleBytes, all, bytes, requests};
 }
