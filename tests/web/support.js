@@ -52,14 +52,33 @@ function useBrowser({engine = ENGINE, args = [], site = SITE} = {}) {
 // when test t ends, so that no test sees what another left. beforeLoad runs in the page before
 // any of its own code; unless wait is false, this resolves once the game has drawn its title.
 async function openOwnPage(t, browser, url, {beforeLoad = null, ...options} = {}) {
-  const context = await browser.createBrowserContext();
-  t.after(() => context.close());
-  const page = await context.newPage();
-  if (beforeLoad) {
-    if (!page.evaluateOnNewDocument) throw new Error(cannot('beforeLoad', browser.engine));
-    await page.evaluateOnNewDocument(beforeLoad);
+  const open = async () => {
+    const context = await browser.createBrowserContext();
+    t.after(() => context.close());
+    const page = await context.newPage();
+    if (beforeLoad) {
+      if (!page.evaluateOnNewDocument) throw new Error(cannot('beforeLoad', browser.engine));
+      await page.evaluateOnNewDocument(beforeLoad);
+    }
+    return {context, page: await preparePage(page, url, {...options, wait: false})};
+  };
+  const first = await open();
+  if (options.wait === false) return first.page;
+  try {
+    await waitReady(first.page);
+    return first.page;
+  } catch (e) {
+    if (browser.engine !== 'wpe') throw e;
+    // WPE's WebAssembly now and then traps while a page starts (docs/webkit.md): such a page
+    // gets one more go in a fresh session, the trap said loudly; any other failure fails at once.
+    console.error(`\n*** WPE: a page never got ready, opened once more in a fresh session: ` +
+                  `${url}\n*** ${e.message}\n*** the page's errors: ` +
+                  `${JSON.stringify(first.page.errors || [])}\n`);
+    await first.context.close();
   }
-  return preparePage(page, url, options);
+  const second = await open();
+  await waitReady(second.page);
+  return second.page;
 }
 
 // Another tab beside page: same browser context, so the same storage.
