@@ -9,7 +9,11 @@ var ok = false;
 try {
   ok = !!(self.fonts && typeof FontFace !== 'undefined' && new OffscreenCanvas(1, 1).getContext('2d'));
 } catch (e) {}
-self.postMessage({op: 'hello', ok: ok});
+// Where the worker has display frames of its own, it times its frames itself: a long task on the
+// page's thread then delays only the page, never the game's clock (held past the pacer's limit,
+// ticks would be lost). Elsewhere the page's display frames are sent here.
+var ownFrames = typeof self.requestAnimationFrame === 'function';
+self.postMessage({op: 'hello', ok: ok, ownFrames: ownFrames});
 
 function post(message, transfer) {
   self.postMessage(message, transfer || []);
@@ -93,38 +97,66 @@ function init(m) {
   driver.configure(m.config);
 }
 
-self.onmessage = function (e) {
-  var m = e.data;
+// (Names of their own: the game's code, loaded into this scope, has a run() and more.)
+// One frame: the game's ticks and drawing, then its state for the page, then what the game told
+// the page during it. t: the frame's time on this thread's clock (own frames) or the page's.
+function gameFrame(t, watching) {
+  afterState = [];
+  var drew = true;
+  try {
+    drew = driver.frame(t);
+  } catch (err) {
+    // Reported as the page's failure; the frames go on.
+    setTimeout(function () { throw err; }, 0);
+  }
+  var held = afterState;
+  afterState = null;
+  var state = {op: 'state', t: t, ticks: driver.ticks(), ended: driver.ended(),
+               watchLeft: driver.watchLeft(), drawn: driver.framesDrawn(), drew: drew};
+  if (watching) {
+    var w = driver.watchState();
+    if (w !== lastWatch) state.watch = lastWatch = w;
+  }
+  post(state);
+  held.forEach(function (h) { post(h); });
+}
+
+// The worker's own frames, from the page's word to run (sent after what the page does at the
+// start) until the game has ended or the watch is left, as the page's own loop would stop.
+// Input comes as messages, so each touch falls between two frames in the order it was made.
+function runOwnFrames(watching) {
+  self.requestAnimationFrame(function step(t) {
+    gameFrame(t, watching);
+    if (watching ? driver.watchLeft() : driver.ended()) return;
+    self.requestAnimationFrame(step);
+  });
+}
+
+function handleMessage(m) {
   if (m.op === 'init') {
     init(m);
+  } else if (m.op === 'batch') {
+    m.messages.forEach(handleMessage);
   } else if (m.op === 'frame') {
-    afterState = [];
-    var drew = true;
-    try {
-      drew = driver.frame(m.t);
-    } catch (err) {
-      // Reported as the page's failure; the page's frames go on being answered.
-      setTimeout(function () { throw err; }, 0);
-    }
-    var held = afterState;
-    afterState = null;
-    var state = {op: 'state', ticks: driver.ticks(), ended: driver.ended(),
-                 watchLeft: driver.watchLeft(), drawn: driver.framesDrawn(), drew: drew};
-    if (m.watching) {
-      var w = driver.watchState();
-      if (w !== lastWatch) state.watch = lastWatch = w;
-    }
-    post(state);
-    held.forEach(function (h) { post(h); });
+    gameFrame(m.t, m.watching);
+  } else if (m.op === 'run') {
+    runOwnFrames(m.watching);
   } else if (m.op === 'call') {
     driver[m.name].apply(null, m.args);
   } else if (m.op === 'unlocked') {
     if (TLW.sound) TLW.sound.unlocked();
   } else if (m.op === 'ask') {
-    Promise.resolve().then(function () { return driver[m.name].apply(null, m.args); }).then(
-      function (value) { post({op: 'answer', id: m.id, value: value}); },
-      function (err) { post({op: 'answer', id: m.id, error: String(err)}); });
+    // Asked now, in its place among the batch's calls; answered when ready.
+    var value;
+    try {
+      value = Promise.resolve(driver[m.name].apply(null, m.args));
+    } catch (err) {
+      value = Promise.reject(err);
+    }
+    value.then(function (v) { post({op: 'answer', id: m.id, value: v}); },
+               function (err) { post({op: 'answer', id: m.id, error: String(err)}); });
   }
-};
+}
+self.onmessage = function (e) { handleMessage(e.data); };
 
 if (ok) load();

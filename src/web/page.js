@@ -450,7 +450,8 @@
       return;
     }
     if (!watching && checkClosed()) return;
-    watchFrames(t, !game.frame(t));
+    // A worker with frames of its own reports them as they come (its state).
+    if (!game.ownFrames) watchFrames(t, !game.frame(t));
     requestAnimationFrame(loop);
   }
   var lateResolve;
@@ -473,7 +474,10 @@
       if (lockArrived && !s.saving && !watching) game.takeSave();
       visibility();
       checkUpright();
-      if (!manual || watching) requestAnimationFrame(loop);
+      if (!manual || watching) {
+        if (game.ownFrames) game.run();
+        requestAnimationFrame(loop);
+      }
       // Scripts and tests play the whole game: they start once everything is in.
       lateDone.then(readyResolve);
     },
@@ -564,13 +568,29 @@
   // The game in a worker: the same calls sent as messages, in order; what the page asks is
   // answered from what the worker sent after its last frame, or by a message back. One frame
   // is in flight at a time: a display frame while the worker is still busy is dropped (the
-  // next one's time catches the ticks up).
-  function inWorker(worker) {
+  // next one's time catches the ticks up). ownFrames: the worker times its frames itself, and
+  // this thread's frames only watch for the game's end.
+  function inWorker(worker, ownFrames) {
     var state = {ticks: 0, ended: false, watchLeft: false, drawn: 0, watch: 'null'};
     var asks = new Map(), nextAsk = 1, busy = false, leftOut = false;
+    // What one task of this thread sends goes in one message, so the worker's own frames fall
+    // between this thread's tasks, never inside one (a cover lands before another tick).
+    var outbox = null;
+    function send(message) {
+      if (outbox) {
+        outbox.push(message);
+        return;
+      }
+      outbox = [message];
+      Promise.resolve().then(function () {
+        var messages = outbox;
+        outbox = null;
+        worker.postMessage(messages.length === 1 ? messages[0] : {op: 'batch', messages: messages});
+      });
+    }
     function call(name) {
       return function () {
-        worker.postMessage({op: 'call', name: name, args: Array.prototype.slice.call(arguments)});
+        send({op: 'call', name: name, args: Array.prototype.slice.call(arguments)});
       };
     }
     function ask(name) {
@@ -578,11 +598,11 @@
         var args = Array.prototype.slice.call(arguments), id = nextAsk++;
         return new Promise(function (resolve, reject) {
           asks.set(id, {resolve: resolve, reject: reject});
-          worker.postMessage({op: 'ask', id: id, name: name, args: args});
+          send({op: 'ask', id: id, name: name, args: args});
         });
       };
     }
-    var g = {inWorker: true, board: function () { return boardName; }};
+    var g = {inWorker: true, ownFrames: ownFrames, board: function () { return boardName; }};
     var boardName = null;
     ['prepare', 'resize', 'pointer', 'key', 'volumeKey', 'setComfort', 'cover', 'visibility',
      'takeSave'].forEach(function (name) { g[name] = call(name); });
@@ -594,14 +614,15 @@
       boardName = what.board || null;
       prepareCall(what);
     };
-    g.unlocked = function () { worker.postMessage({op: 'unlocked'}); };
+    g.unlocked = function () { send({op: 'unlocked'}); };
+    g.run = function () { send({op: 'run', watching: watching}); };
     // False: the frame was late (still busy, or the last one's drawing was left out).
     g.frame = function (t) {
       var late = busy || leftOut;
       leftOut = false;
       if (!busy) {
         busy = true;
-        worker.postMessage({op: 'frame', t: t, watching: watching});
+        send({op: 'frame', t: t, watching: watching});
       }
       return !late;
     };
@@ -621,6 +642,7 @@
         state.watchLeft = m.watchLeft;
         state.drawn = m.drawn;
         if (m.watch !== undefined) state.watch = m.watch;
+        if (ownFrames) watchFrames(m.t, !m.drew);
       } else if (m.op === 'hook') {
         hooks[m.name].apply(null, m.args);
       } else if (m.op === 'sound') {
@@ -696,7 +718,7 @@
         say('Tidelark stopped: ' + ev.message);
         readyReject(new Error(ev.message));
       };
-      game = inWorker(worker);
+      game = inWorker(worker, !!e.data.ownFrames);
       openSound();
       worker.postMessage({op: 'init', config: config, canvas: offscreen, width: size[0],
                           height: size[1], sound: sound.on(), local: localEntries()}, [offscreen]);

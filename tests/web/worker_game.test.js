@@ -1,8 +1,8 @@
 // In real time the whole game runs in a worker where the engine can draw there (Chromium and
 // Firefox; WPE WebKit 2.38 runs it on the page): the page's own thread has no game code, yet the
-// game ticks, a press on the canvas lands, its sound plays on the page, whatever covers the game
-// pauses a run in progress before another tick, the close button shows the game closed, and a
-// second tab takes the saving over when the first closes.
+// game ticks (on the worker's own clock), a press on the canvas lands, its sound plays on the
+// page, whatever covers the game pauses a run in progress before another tick, the close button
+// shows the game closed, and a second tab takes the saving over when the first closes.
 'use strict';
 const assert = require('assert');
 const {test} = require('node:test');
@@ -59,6 +59,23 @@ test('the game ticks in the worker, and a press on the title lands', {skip: NOT_
   assert.strictEqual(title.scene, 'SceneTitle');
   const ticks = await page.evaluate(() => tidelark.ticks());
   await until(page, (n) => tidelark.ticks() > n + 30, 'thirty more ticks', ticks);
+  const at = await nodeCentre(page, title, 'image/menu_play.png');
+  if (cannot('touch')) await page.mouse.click(at.x, at.y);
+  else await page.touchscreen.tap(at.x, at.y);
+  await until(page, () => tidelark.inspect('dump').then((d) => d.scene === 'SceneStageSelect'),
+              'the stage select');
+  if (page.errors) assert.deepStrictEqual(page.errors, []);
+});
+
+// The worker times its own frames: with the page's display frames stopped (as a long task on
+// the page's thread stops them) the game ticks on, and a press still lands between its frames.
+test('the game keeps time in the worker while the page has no display frames', {skip: NOT_HERE},
+     async (t) => {
+  const page = await open(t, {touch: !cannot('touch')});
+  const title = await dumpNow(page);
+  await page.evaluate(() => { window.requestAnimationFrame = () => 0; });
+  const ticks = await page.evaluate(() => tidelark.ticks());
+  await until(page, (n) => tidelark.ticks() > n + 60, 'sixty more ticks', ticks);
   const at = await nodeCentre(page, title, 'image/menu_play.png');
   if (cannot('touch')) await page.mouse.click(at.x, at.y);
   else await page.touchscreen.tap(at.x, at.y);
