@@ -49,6 +49,15 @@ async function until(page, fn, what, arg) {
   }
 }
 
+// Presses the title's play button (by touch where the page has it); waits for the stage select.
+async function pressPlay(page, title) {
+  const at = await nodeCentre(page, title, 'image/menu_play.png');
+  if (cannot('touch')) await page.mouse.click(at.x, at.y);
+  else await page.touchscreen.tap(at.x, at.y);
+  await until(page, () => tidelark.inspect('dump').then((d) => d.scene === 'SceneStageSelect'),
+              'the stage select');
+}
+
 test('the game ticks in the worker, and a press on the title lands', {skip: NOT_HERE},
      async (t) => {
   const page = await open(t, {touch: !cannot('touch')});
@@ -59,11 +68,7 @@ test('the game ticks in the worker, and a press on the title lands', {skip: NOT_
   assert.strictEqual(title.scene, 'SceneTitle');
   const ticks = await page.evaluate(() => tidelark.ticks());
   await until(page, (n) => tidelark.ticks() > n + 30, 'thirty more ticks', ticks);
-  const at = await nodeCentre(page, title, 'image/menu_play.png');
-  if (cannot('touch')) await page.mouse.click(at.x, at.y);
-  else await page.touchscreen.tap(at.x, at.y);
-  await until(page, () => tidelark.inspect('dump').then((d) => d.scene === 'SceneStageSelect'),
-              'the stage select');
+  await pressPlay(page, title);
   if (page.errors) assert.deepStrictEqual(page.errors, []);
 });
 
@@ -76,11 +81,7 @@ test('the game keeps time in the worker while the page has no display frames', {
   await page.evaluate(() => { window.requestAnimationFrame = () => 0; });
   const ticks = await page.evaluate(() => tidelark.ticks());
   await until(page, (n) => tidelark.ticks() > n + 60, 'sixty more ticks', ticks);
-  const at = await nodeCentre(page, title, 'image/menu_play.png');
-  if (cannot('touch')) await page.mouse.click(at.x, at.y);
-  else await page.touchscreen.tap(at.x, at.y);
-  await until(page, () => tidelark.inspect('dump').then((d) => d.scene === 'SceneStageSelect'),
-              'the stage select');
+  await pressPlay(page, title);
   if (page.errors) assert.deepStrictEqual(page.errors, []);
 });
 
