@@ -5,7 +5,7 @@
 'use strict';
 const assert = require('assert');
 const {test} = require('node:test');
-const {ENGINE, useBrowser} = require('./support');
+const {ENGINE, useBrowser, waitInPage} = require('./support');
 
 const DRAWN_BY = {chromium: 'worker', firefox: 'worker', wpe: 'page'};
 const NO_WORKER = DRAWN_BY[ENGINE] === 'worker' ? false : `${ENGINE} draws the canvas on the page`;
@@ -15,15 +15,6 @@ const MAX_SHARE = 0.0005;
 const MAX_DELTA = 16;
 
 const env = useBrowser();
-
-async function until(page, fn, arg, what) {
-  const end = Date.now() + 30000;
-  for (;;) {
-    if (await page.evaluate(fn, arg)) return;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 100));
-  }
-}
 
 // In real time frames keep coming wherever the game runs: in the worker where the engine can
 // run it there, on the page with ?noworker.
@@ -35,8 +26,9 @@ for (const [query, where] of [['nosw', DRAWN_BY[ENGINE]], ['nosw&noworker', 'pag
     assert.strictEqual(await page.evaluate(() => typeof Module), where === 'page' ? 'object' : 'undefined',
                        'the game\'s code is where the game runs');
     const start = await page.evaluate(() => [tidelark.framesDrawn(), tidelark.ticks()]);
-    await until(page, (s) => tidelark.framesDrawn() >= s[0] + 10 && tidelark.ticks() >= s[1] + 10,
-                start, 'ten more frames drawn and ticks run');
+    await waitInPage(page, 'ten more frames drawn and ticks run',
+                     (s) => tidelark.framesDrawn() >= s[0] + 10 && tidelark.ticks() >= s[1] + 10,
+                     start, 30000);
     if (page.errors) assert.deepStrictEqual(page.errors, []);
   });
 }

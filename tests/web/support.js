@@ -229,6 +229,17 @@ function setVisibility(page, state) {
   }, state);
 }
 
+// Polls fn(arg) in the page (fn may return a promise) until it is true; fails naming what.
+async function waitInPage(page, what, fn, arg, timeout = 60000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    if (await page.evaluate(fn, arg)) return;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
 module.exports = {SITE, PROGRAM, ENGINE, cannot, useBrowser, openOwnPage, openBeside, setUp, openPage, waitReady,
                   runScript, desktopDumps, normalise, assertSameDumps, readScript,
-                  launchBrowser, findNode, designToClient, nodeCentre, play, setVisibility};
+                  launchBrowser, findNode, designToClient, nodeCentre, play, setVisibility,
+                  waitInPage};

@@ -7,7 +7,7 @@
 const assert = require('assert');
 const {test} = require('node:test');
 const {ENGINE, cannot, useBrowser, openBeside, play, nodeCentre, designToClient, setVisibility,
-       waitReady} = require('./support');
+       waitReady, waitInPage} = require('./support');
 
 const IN_WORKER = {chromium: true, firefox: true};
 const NOT_HERE = IN_WORKER[ENGINE] ? false : `${ENGINE} runs the game on the page`;
@@ -35,18 +35,10 @@ expect scene_fields.isPaused == false
 async function startRun(page) {
   for (const [script, scene] of TO_A_RUN) {
     await play(page, script);
-    await until(page, (s) => tidelark.inspect('dump').then((d) => d.scene === s), scene, scene);
+    await waitInPage(page, scene,
+                     (s) => tidelark.inspect('dump').then((d) => d.scene === s), scene);
   }
   await play(page, RUNNING);
-}
-
-async function until(page, fn, what, arg) {
-  const end = Date.now() + 60000;
-  for (;;) {
-    if (await page.evaluate(fn, arg)) return;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 50));
-  }
 }
 
 // Presses the title's play button (by touch where the page has it); waits for the stage select.
@@ -54,8 +46,8 @@ async function pressPlay(page, title) {
   const at = await nodeCentre(page, title, 'image/menu_play.png');
   if (cannot('touch')) await page.mouse.click(at.x, at.y);
   else await page.touchscreen.tap(at.x, at.y);
-  await until(page, () => tidelark.inspect('dump').then((d) => d.scene === 'SceneStageSelect'),
-              'the stage select');
+  await waitInPage(page, 'the stage select',
+                   () => tidelark.inspect('dump').then((d) => d.scene === 'SceneStageSelect'));
 }
 
 test('the game ticks in the worker, and a press on the title lands', {skip: NOT_HERE},
@@ -67,7 +59,7 @@ test('the game ticks in the worker, and a press on the title lands', {skip: NOT_
   const title = await dumpNow(page);
   assert.strictEqual(title.scene, 'SceneTitle');
   const ticks = await page.evaluate(() => tidelark.ticks());
-  await until(page, (n) => tidelark.ticks() > n + 30, 'thirty more ticks', ticks);
+  await waitInPage(page, 'thirty more ticks', (n) => tidelark.ticks() > n + 30, ticks);
   await pressPlay(page, title);
   if (page.errors) assert.deepStrictEqual(page.errors, []);
 });
@@ -80,7 +72,7 @@ test('the game keeps time in the worker while the page has no display frames', {
   const title = await dumpNow(page);
   await page.evaluate(() => { window.requestAnimationFrame = () => 0; });
   const ticks = await page.evaluate(() => tidelark.ticks());
-  await until(page, (n) => tidelark.ticks() > n + 60, 'sixty more ticks', ticks);
+  await waitInPage(page, 'sixty more ticks', (n) => tidelark.ticks() > n + 60, ticks);
   await pressPlay(page, title);
   if (page.errors) assert.deepStrictEqual(page.errors, []);
 });
@@ -138,14 +130,14 @@ for (const c of COVERS) {
       paused = after;
     } else {
       await c.later(page);
-      await until(page, () => tidelark.inspect('dump').then((d) => d.scene_fields.isPaused),
-                  'the pause');
+      await waitInPage(page, 'the pause',
+                       () => tidelark.inspect('dump').then((d) => d.scene_fields.isPaused));
       paused = await stateNow(page);
     }
     // Uncovered again, real time goes on in the worker; the run stays where it was.
     if (c.after) await c.after(page);
-    await until(page, (n) => tidelark.inspect('state').then((s) => s.ticks > n + 30),
-                'thirty more ticks', paused.ticks);
+    await waitInPage(page, 'thirty more ticks',
+                     (n) => tidelark.inspect('state').then((s) => s.ticks > n + 30), paused.ticks);
     const later = (await stateNow(page)).dump.scene_fields, then = paused.dump.scene_fields;
     assert.strictEqual(later.isPaused, true, 'still paused');
     assert.strictEqual(later.score, then.score, 'the run stays');
